@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test through ctest. Under CI (CI=true) or with
+# --sanitize it then builds the sanitizer-marked tests with ASan/UBSan and the threaded ones with
+# TSan, and runs those too.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+export SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=offscreen
+jobs="$(nproc)"
+
+"$root/scripts/build.sh"
+# Rendering tests want a display; give them a virtual one when none is set.
+run_ctest() {
+  local dir="$1"; shift
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a -s "-screen 0 1280x1400x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+  else
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+  fi
+}
+run_ctest "$root/build"
+
+sanitize="${CI:-}"
+for a in "$@"; do [ "$a" = "--sanitize" ] && sanitize=1; done
+if [ -n "$sanitize" ] && [ "$sanitize" != "false" ]; then
+  echo "== ASan/UBSan build"
+  BUILD_DIR="$root/build-asan" BUILD_TARGET=tc_sanitize_tests "$root/scripts/build.sh" \
+    -DTC_SANITIZE=address,undefined -DTC_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  run_ctest "$root/build-asan" -L sanitize
+  echo "== TSan build"
+  BUILD_DIR="$root/build-tsan" BUILD_TARGET=tc_thread_tests "$root/scripts/build.sh" \
+    -DTC_SANITIZE=thread -DTC_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  TSAN_OPTIONS="halt_on_error=1" run_ctest "$root/build-tsan" -L threads
+fi
