@@ -53,6 +53,13 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// A half-line in world space; direction is normalised.
+struct Ray {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 1};
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 namespace math {
 
 constexpr float kDeg2Rad = 3.14159265358979323846f / 180.0f;

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/testing/World.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(EulerAngles, AppliedZThenXThenYAndReadBack) {
+    // Euler(90, 0, 0) lays an upright object flat: its up axis points along +z.
+    ExpectNear(math::Euler(90, 0, 0) * Vec3(0, 1, 0), {0, 0, 1});
+    // A y turn of 90 takes forward (+z) to right (+x).
+    ExpectNear(math::Euler(0, 90, 0) * Vec3(0, 0, 1), {1, 0, 0});
+    // Order: z first, then x, then y.
+    Quat q = math::Euler(30, 40, 50);
+    Quat manual = math::AngleAxis(40, {0, 1, 0}) * math::AngleAxis(30, {1, 0, 0}) * math::AngleAxis(50, {0, 0, 1});
+    ExpectNear(q * Vec3(1, 2, 3), manual * Vec3(1, 2, 3));
+    for (Vec3 e : {Vec3(30, 40, 50), Vec3(10, 200, 300), Vec3(0, 0, 350), Vec3(80, 0, 0)}) {
+        Vec3 back = math::EulerAngles(math::Euler(e));
+        ExpectNear(math::Euler(back) * Vec3(1, 2, 3), math::Euler(e) * Vec3(1, 2, 3));
+        EXPECT_GE(back.y, 0.0f);
+        EXPECT_LT(back.y, 360.0f);
+    }
+    ExpectNear(math::EulerAngles(math::Euler(30, 40, 50)), {30, 40, 50}, 1e-3f);
+}
+
+TEST(Transforms, WorldAndLocalPosesAndReparentingKeepingTheWorldPose) {
+    engine::testing::World world;
+    GameObject* p = GameObject::Create("P");
+    p->transform()->SetLocalPosition({10, 0, 0});
+    p->transform()->SetLocalEulerAngles({0, 90, 0});
+    p->transform()->SetLocalScale({2, 2, 2});
+    GameObject* c = GameObject::Create("C", p->transform());
+    c->transform()->SetLocalPosition({0, 0, 1});
+    ExpectNear(c->transform()->position(), {12, 0, 0});
+    ExpectNear(c->transform()->InverseTransformPoint({12, 0, 0}), {0, 0, 0});
+    ExpectNear(p->transform()->InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+
+    c->transform()->SetParent(nullptr, true);
+    ExpectNear(c->transform()->position(), {12, 0, 0});
+    ExpectNear(c->transform()->localScale(), {2, 2, 2});
+    c->transform()->SetParent(p->transform(), false);  // keeps local values
+    ExpectNear(c->transform()->localPosition(), {12, 0, 0});
+
+    // Moving the parent moves the child's cached world pose.
+    p->transform()->SetPosition({0, 0, 0});
+    p->transform()->SetLocalScale({1, 1, 1});
+    p->transform()->SetRotation(Quat(1, 0, 0, 0));
+    ExpectNear(c->transform()->position(), {12, 0, 0});
+}
+
+TEST(RectTransforms, AnchorsPivotSizeAndCorners) {
+    engine::testing::World world;
+    GameObject* canvas = GameObject::CreateUI("Canvas");
+    canvas->rectTransform()->SetRootSize({720, 1280});
+    GameObject* bar = GameObject::CreateUI("Bar", canvas->transform());
+    RectTransform* rt = bar->rectTransform();
+    // A top bar stretched across the width, 100 high, pinned to the top edge.
+    rt->SetAnchors({0, 1}, {1, 1});
+    rt->SetPivot({0.5f, 1});
+    rt->SetSizeDelta({-40, 100});
+    rt->SetAnchoredPosition({0, -10});
+    Rect r = rt->rect();
+    EXPECT_FLOAT_EQ(r.width, 680);
+    EXPECT_FLOAT_EQ(r.height, 100);
+    auto corners = rt->GetWorldCorners();  // canvas spans 0..720 x 0..1280 (pivot at its centre)
+    ExpectNear(corners[0], {20 - 360, 1280 - 110 - 640, 0});
+    ExpectNear(corners[2], {700 - 360, 1280 - 10 - 640, 0});
+
+    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 300);
+    EXPECT_FLOAT_EQ(rt->rect().width, 300);
+    EXPECT_FLOAT_EQ(rt->sizeDelta().x, 300 - 720);
+
+    // Children follow a parent's resize.
+    GameObject* fill = GameObject::CreateUI("Fill", bar->transform());
+    fill->rectTransform()->Stretch();
+    EXPECT_FLOAT_EQ(fill->rectTransform()->rect().width, 300);
+    rt->SetSizeDelta({0, 50});
+    EXPECT_FLOAT_EQ(fill->rectTransform()->rect().width, 720);
+    EXPECT_FLOAT_EQ(fill->rectTransform()->rect().height, 50);
+
+    // Offsets move edges without moving the other edge.
+    auto before = fill->rectTransform()->GetWorldCorners();
+    fill->rectTransform()->SetOffsetMin({10, 5});
+    auto after = fill->rectTransform()->GetWorldCorners();
+    ExpectNear(after[2], before[2]);
+    ExpectNear(after[0], before[0] + Vec3(10, 5, 0));
+}
+
+}  // namespace
