@@ -8,6 +8,9 @@ if(TC_SANITIZE)
   add_link_options(-fsanitize=${TC_SANITIZE})
 endif()
 
+# Folders to leave out of this build tree (a developer's partial build), e.g. "tests/native".
+set(TC_SKIP_FOLDERS "" CACHE STRING "Folders to leave out of the build")
+
 # Adds every leaf folder (one holding a CMakeLists.txt) below the given roots, shallow ones first.
 function(tc_add_folders)
   foreach(root ${ARGN})
@@ -22,6 +25,9 @@ function(tc_add_folders)
         continue()
       endif()
       get_filename_component(d "${l}" DIRECTORY)
+      if(d IN_LIST TC_SKIP_FOLDERS)
+        continue()
+      endif()
       add_subdirectory("${CMAKE_SOURCE_DIR}/${d}" "${CMAKE_BINARY_DIR}/${d}")
     endforeach()
   endforeach()

@@ -28,7 +28,11 @@ void RectTransform::UpdateLayout() {
         m_vLocalPosition.y = p.y;
         MarkDirty();
     }
-    ++m_iLayoutVersion;
+    Rect r = rect();
+    if (r != m_oLastRect) {
+        m_oLastRect = r;
+        ++m_iLayoutVersion;
+    }
     PropagateToChildren();
 }
 
@@ -40,27 +44,33 @@ void RectTransform::PropagateToChildren() {
 void RectTransform::LayoutChanged(bool) { UpdateLayout(); }
 
 void RectTransform::SetAnchorMin(Vec2 v) {
+    if (v == m_vAnchorMin) return;
     m_vAnchorMin = v;
     LayoutChanged(true);
 }
 void RectTransform::SetAnchorMax(Vec2 v) {
+    if (v == m_vAnchorMax) return;
     m_vAnchorMax = v;
     LayoutChanged(true);
 }
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    if (min == m_vAnchorMin && max == m_vAnchorMax) return;
     m_vAnchorMin = min;
     m_vAnchorMax = max;
     LayoutChanged(true);
 }
 void RectTransform::SetPivot(Vec2 v) {
+    if (v == m_vPivot) return;
     m_vPivot = v;
     LayoutChanged(true);
 }
 void RectTransform::SetAnchoredPosition(Vec2 v) {
+    if (v == m_vAnchoredPosition) return;
     m_vAnchoredPosition = v;
     LayoutChanged(false);
 }
 void RectTransform::SetSizeDelta(Vec2 v) {
+    if (v == m_vSizeDelta) return;
     m_vSizeDelta = v;
     LayoutChanged(true);
 }
@@ -96,7 +106,9 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     int i = static_cast<int>(axis);
     Rect pr = ParentRect();
     float parentSize = i == 0 ? pr.width : pr.height;
-    m_vSizeDelta[i] = size - parentSize * (m_vAnchorMax[i] - m_vAnchorMin[i]);
+    float d = size - parentSize * (m_vAnchorMax[i] - m_vAnchorMin[i]);
+    if (d == m_vSizeDelta[i]) return;
+    m_vSizeDelta[i] = d;
     LayoutChanged(true);
 }
 
@@ -104,6 +116,10 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     bool end = edge == Edge::Top || edge == Edge::Right;
     float a = end ? 1.0f : 0.0f;
+    float pos = end ? -inset - size * (1 - m_vPivot[axis]) : inset + size * m_vPivot[axis];
+    if (m_vAnchorMin[axis] == a && m_vAnchorMax[axis] == a && m_vSizeDelta[axis] == size &&
+        m_vAnchoredPosition[axis] == pos)
+        return;
     m_vAnchorMin[axis] = a;
     m_vAnchorMax[axis] = a;
     m_vSizeDelta[axis] = size;

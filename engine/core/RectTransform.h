@@ -74,6 +74,7 @@ private:
     bool m_bHasRootSize = false;
     Vec2 m_vRootSize{0, 0};
     uint64_t m_iLayoutVersion = 1;
+    Rect m_oLastRect{0, 0, -1, -1};
 };
 
 }  // namespace engine
