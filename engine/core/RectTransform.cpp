@@ -75,6 +75,11 @@ void RectTransform::SetSizeDelta(Vec2 v) {
     LayoutChanged(true);
 }
 
+void RectTransform::SetLocalPosition(Vec3 p) {
+    m_vAnchoredPosition += Vec2(p.x - m_vLocalPosition.x, p.y - m_vLocalPosition.y);
+    Transform::SetLocalPosition(p);
+}
+
 Vec2 RectTransform::offsetMin() const { return m_vAnchoredPosition - m_vSizeDelta * m_vPivot; }
 Vec2 RectTransform::offsetMax() const {
     return m_vAnchoredPosition + m_vSizeDelta * (Vec2(1, 1) - m_vPivot);

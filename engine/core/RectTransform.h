@@ -28,6 +28,7 @@ public:
     void SetAnchors(Vec2 min, Vec2 max);
     void SetPivot(Vec2 v);
     void SetAnchoredPosition(Vec2 v);
+    void SetLocalPosition(Vec3 p) override;
     void SetSizeDelta(Vec2 v);
     // offsetMin/Max: the rectangle's corners relative to the anchor corners.
     Vec2 offsetMin() const;

@@ -37,7 +37,8 @@ public:
     Quat localRotation() const { return m_qLocalRotation; }
     Vec3 localScale() const { return m_vLocalScale; }
     Vec3 localEulerAngles() const;
-    void SetLocalPosition(Vec3 p);
+    // On a RectTransform this moves the anchored position along (the layout keeps the move).
+    virtual void SetLocalPosition(Vec3 p);
     void SetLocalRotation(Quat q);
     void SetLocalScale(Vec3 s);
     void SetLocalEulerAngles(Vec3 e);

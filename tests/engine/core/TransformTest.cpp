@@ -93,6 +93,13 @@ TEST(RectTransforms, AnchorsPivotSizeAndCorners) {
     auto after = fill->rectTransform()->GetWorldCorners();
     ExpectNear(after[2], before[2]);
     ExpectNear(after[0], before[0] + Vec3(10, 5, 0));
+
+    // Moving a rectangle by its position moves its anchored position: a relayout keeps it.
+    Vec3 p = bar->transform()->position();
+    bar->transform()->SetPosition(p + Vec3(0, -100, 0));
+    rt->SetSizeDelta({0, 60});
+    ExpectNear(bar->transform()->position(), p + Vec3(0, -100, 0));
+    EXPECT_FLOAT_EQ(rt->anchoredPosition().y, -110);
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#include "native/ConstValue.h"
+
+#include "engine/host/HostInterop.h"
+
+namespace tc {
+
+bool ConstValue::isIOS() {
+    return engine::host::CurrentPlatform() == engine::host::Platform::IOS;
+}
+
+bool ConstValue::isAndroid() {
+    return engine::host::CurrentPlatform() == engine::host::Platform::Android;
+}
+
+std::string ConstValue::platformString() {
+    if (isIOS())
+        return "IOS";
+    if (isAndroid())
+        return "Android";
+    return "Windows";
+}
+
+}  // namespace tc
