@@ -4,51 +4,121 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DemoScene.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ShotScript.h"
 
 #ifndef TC_VERSION
 #define TC_VERSION "0.0.0"
 #endif
 
+namespace {
+
+// Until the game's pages draw something, the window shows the demo picture.
+void ShowDemoIfEmpty(engine::Runtime& runtime, engine::RenderSystem& render, bool force) {
+    runtime.Frame(0);
+    if (!force && !engine::Camera::allCameras().empty()) return;
+    engine::demo::BuildDemoScene();
+    engine::demo::AddDemoText(render);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App cli{"TidyCrown - clear the heap, three of a kind at a time"};
     cli.set_version_flag("--version", std::string("tidycrown ") + TC_VERSION);
     bool headless = false;
+    bool demo = false;
     std::string dataDir;
+    std::string shot;
+    std::string script;
     int frames = -1;
+    int width = 720, height = 1280;
     cli.add_flag("--headless", headless, "Run without a window or GPU");
     cli.add_option("--data-dir", dataDir, "Folder for the settings store and saved files");
     cli.add_option("--frames", frames, "Run this many frames, then exit");
+    cli.add_option("--shot", shot, "Render off-screen, save a PNG to this path and exit");
+    cli.add_option("--script", script, "JSON list of steps to run before the shot (waits, taps, keys)");
+    cli.add_option("--width", width, "Window or shot width in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--height", height, "Window or shot height in pixels")->check(CLI::Range(64, 8192));
+    cli.add_flag("--demo", demo, "Show the demo scene whatever the start scene holds");
     CLI11_PARSE(cli, argc, argv);
 
     if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
     engine::Settings::OpenDefault();
+    engine::RegisterRenderComponents();
+    engine::RegisterAudioComponents();
 
     engine::Runtime runtime(engine::Runtime::Options{.headless = headless});
+    engine::Input::Install(runtime);
     runtime.LoadScene("Start");
-    engine::log::Info("TidyCrown {} started ({})", TC_VERSION, headless ? "headless" : "window");
+    engine::log::Info("TidyCrown {} started ({})", TC_VERSION,
+                      headless ? "headless" : !shot.empty() ? "shot" : "window");
 
+    int status = 0;
     if (headless) {
         // Without a window there is nothing to wait for: frames run back to back on virtual time.
         int n = frames >= 0 ? frames : 1;
         for (int i = 0; i < n && !runtime.QuitRequested(); ++i) runtime.Frame(1.0 / 60.0);
+    } else if (!shot.empty()) {
+        engine::ShotScript steps;
+        try {
+            if (!script.empty()) steps = engine::ShotScript::LoadFile(script);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            engine::Settings::Close();
+            return 2;
+        }
+        engine::Audio::Open();
+        engine::RenderSystem render(runtime, {.mode = engine::RenderSystem::Mode::Offscreen,
+                                              .width = width, .height = height});
+        if (!render.ok()) {
+            status = 1;
+        } else {
+            ShowDemoIfEmpty(runtime, render, demo);
+            if (!steps.Run(runtime)) status = 3;
+            for (int i = 0; i < 2; ++i) runtime.Frame(1.0 / 60.0);
+            if (!render.SaveScreenshot(shot)) {
+                engine::log::Error("Could not write the shot to {}", shot);
+                status = 1;
+            }
+        }
+        engine::Audio::Close();
     } else {
+        engine::Audio::Open();
+        engine::RenderSystem render(runtime, {.mode = engine::RenderSystem::Mode::Window,
+                                              .width = width, .height = height});
+        if (!render.ok()) {
+            engine::Settings::Close();
+            return 1;
+        }
+        ShowDemoIfEmpty(runtime, render, demo);
         using clock = std::chrono::steady_clock;
+        const auto frameTime = std::chrono::microseconds(16667);
         auto last = clock::now();
         for (int i = 0; (frames < 0 || i < frames) && !runtime.QuitRequested(); ++i) {
             auto now = clock::now();
             runtime.Frame(std::chrono::duration<double>(now - last).count());
             last = now;
-            std::this_thread::sleep_until(now + std::chrono::milliseconds(16));
+            // Frame cap: sleep in the event wait so input still wakes the loop at once.
+            auto left = std::chrono::duration<double>(now + frameTime - clock::now()).count();
+            if (left > 0) render.WaitEvents(left);
         }
+        engine::Audio::Close();
     }
     engine::Settings::Close();
-    return 0;
+    return status;
 }

@@ -1,0 +1,998 @@
+#include "engine/render/RenderSystem.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+// ---- GL context bookkeeping ----------------------------------------------------------------
+namespace gl {
+namespace {
+bool g_alive = false;
+unsigned g_generation = 0;
+}  // namespace
+bool ContextAlive() { return g_alive; }
+unsigned ContextGeneration() { return g_generation; }
+void SetContextAlive(bool alive) {
+    if (alive && !g_alive) ++g_generation;
+    g_alive = alive;
+}
+}  // namespace gl
+
+// ---- UIFrame ------------------------------------------------------------------------------
+void UIFrame::Clear() {
+    for (auto& e : m_lEntries) e->list.Clear();
+    m_iUsed = 0;
+}
+
+UIDrawList& UIFrame::Get(const Camera* camera, int sortingOrder) {
+    for (size_t i = 0; i < m_iUsed; ++i)
+        if (m_lEntries[i]->camera == camera && m_lEntries[i]->sortingOrder == sortingOrder) return m_lEntries[i]->list;
+    if (m_iUsed == m_lEntries.size()) m_lEntries.push_back(std::make_unique<Entry>());
+    Entry& e = *m_lEntries[m_iUsed];
+    e.camera = camera;
+    e.sortingOrder = sortingOrder;
+    e.sequence = static_cast<int>(m_iUsed);
+    e.list.Clear();
+    ++m_iUsed;
+    return e.list;
+}
+
+UIDrawList& UIFrame::Overlay(int sortingOrder) { return Get(nullptr, sortingOrder); }
+UIDrawList& UIFrame::ForCamera(const Camera* camera, int sortingOrder) { return Get(camera, sortingOrder); }
+
+// ---- shaders ------------------------------------------------------------------------------
+namespace {
+
+// Lit meshes are drawn instanced: the pose and look of each object travel per instance, so
+// objects sharing a mesh and texture cost one draw call together.
+const char* kLitVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec3 iNormal0;
+layout(location = 9) in vec3 iNormal1;
+layout(location = 10) in vec3 iNormal2;
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec4 iParams;
+layout(location = 13) in vec4 iFill;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vParams;
+out vec4 vFill;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 w = model * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vUV = aUV;
+    vColor = aColor * iColor;
+    vParams = iParams;
+    vFill = iFill;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFS = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vParams;  // rim, ambient scale, emission, strength
+in vec4 vFill;
+uniform sampler2D uTex;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform vec3 uCamForward;
+uniform float uOrtho;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uTex, vUV) * vColor;
+    if (vUV.x <= vParams.w) base *= vFill; else base.rgb *= 0.3;
+    vec3 V = uOrtho > 0.5 ? -uCamForward : normalize(uCamPos - vWorld);
+    vec3 N = normalize(vNormal);
+    if (dot(N, V) < 0.0) N = -N;
+    vec3 L = normalize(-uLightDir);
+    float d = max(dot(N, L), 0.0);
+    vec3 sky = uAmbient * 1.15;
+    vec3 ground = uAmbient * 0.55;
+    vec3 amb = mix(ground, sky, N.y * 0.5 + 0.5) * vParams.y;
+    vec3 H = normalize(L + V);
+    float spec = pow(max(dot(N, H), 0.0), 40.0) * 0.22;
+    float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * vParams.x;
+    vec3 lit = base.rgb * (amb + uLightColor * d) + vec3(spec + rim) * uLightColor;
+    fragColor = vec4(mix(lit, base.rgb, vParams.z), base.a);
+}
+)";
+
+const char* kQuadVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aClip;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vClip;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    vClip = aClip;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kQuadFS = R"(
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vClip;
+uniform sampler2D uTex;
+uniform vec2 uPixelOffset;
+out vec4 fragColor;
+void main() {
+    vec2 p = gl_FragCoord.xy - uPixelOffset;
+    if (p.x < vClip.x || p.y < vClip.y || p.x >= vClip.z || p.y >= vClip.w) discard;
+    vec4 c = texture(uTex, vUV) * vColor;
+    if (c.a <= 0.002) discard;
+    fragColor = c;
+}
+)";
+
+struct Program {
+    GLuint id = 0;
+    std::map<std::string, GLint, std::less<>> uniforms;
+    GLint U(const char* name) {
+        auto it = uniforms.find(std::string_view(name));
+        if (it != uniforms.end()) return it->second;
+        GLint loc = glGetUniformLocation(id, name);
+        uniforms.emplace(name, loc);
+        return loc;
+    }
+};
+
+GLuint Compile(GLenum type, const std::string& src) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char logText[2048];
+        glGetShaderInfoLog(s, sizeof logText, nullptr, logText);
+        log::Error("Render: shader compile failed: {}", logText);
+    }
+    return s;
+}
+
+Program Link(const std::string& header, const char* vs, const char* fs) {
+    Program p;
+    p.id = glCreateProgram();
+    GLuint v = Compile(GL_VERTEX_SHADER, header + vs), f = Compile(GL_FRAGMENT_SHADER, header + fs);
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char logText[2048];
+        glGetProgramInfoLog(p.id, sizeof logText, nullptr, logText);
+        log::Error("Render: shader link failed: {}", logText);
+    }
+    glDeleteShader(v);
+    glDeleteShader(f);
+    return p;
+}
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdull;
+}
+uint64_t MixBytes(uint64_t h, const void* p, size_t n) {
+    auto* b = static_cast<const uint8_t*>(p);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, b + i, 8);
+        h = Mix(h, w);
+    }
+    for (; i < n; ++i) h = Mix(h, b[i]);
+    return h;
+}
+
+KeyCode MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        case SDLK_HOME: return KeyCode::Home;
+        case SDLK_END: return KeyCode::End;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        case SDLK_RCTRL: return KeyCode::RightControl;
+        default: return KeyCode::None;
+    }
+}
+
+RenderSystem* g_current = nullptr;
+
+}  // namespace
+
+struct RenderSystem::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool ok = false;
+    bool es = false;
+    GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    int targetW = 0, targetH = 0;
+    Program lit, quad;
+    GLuint quadVao = 0, quadVbo = 0, quadIbo = 0, instanceVbo = 0;
+    size_t quadIboQuads = 0;
+    std::shared_ptr<Texture2D> white, dot;
+    Vec3 lightDir = glm::normalize(Vec3(-0.45f, -0.8f, 0.55f));
+    Color lightColor{0.78f, 0.76f, 0.72f, 1};
+    Color ambient{0.36f, 0.38f, 0.44f, 1};
+    UIFrame ui;
+    std::vector<std::pair<int, UIDrawer>> drawers;
+    int nextDrawer = 1;
+    uint64_t lastHash = 0;
+    bool forceNext = true;
+    std::map<SDL_FingerID, int> touchIds;
+    UIDrawList particleList;
+};
+
+RenderSystem::RenderSystem(Runtime& runtime, Options options)
+    : m_oOptions(std::move(options)), m_oRuntime(runtime), m_pImpl(std::make_unique<Impl>()) {
+    m_pPrevious = g_current;
+    g_current = this;
+    Impl& I = *m_pImpl;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log::Error("Render: SDL video init failed: {}", SDL_GetError());
+        return;
+    }
+    bool offscreen = m_oOptions.mode == Mode::Offscreen;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    int w = m_oOptions.width, h = m_oOptions.height;
+    if (offscreen) {
+        flags |= SDL_WINDOW_HIDDEN;
+        w = h = 16;
+    } else {
+        flags |= SDL_WINDOW_RESIZABLE;
+        // Keep the upright phone shape but fit the display.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h * 0.92) {
+            float s = usable.h * 0.92f / h;
+            w = static_cast<int>(w * s);
+            h = static_cast<int>(h * s);
+        }
+    }
+    auto tryContext = [&](bool es) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        I.window = SDL_CreateWindow(m_oOptions.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!I.window) return false;
+        I.context = SDL_GL_CreateContext(I.window);
+        if (!I.context) {
+            SDL_DestroyWindow(I.window);
+            I.window = nullptr;
+            return false;
+        }
+        I.es = es;
+        return true;
+    };
+    if (!tryContext(false) && !tryContext(true)) {
+        log::Error("Render: no OpenGL 3.3 or ES 3 context: {}", SDL_GetError());
+        return;
+    }
+    SDL_GL_MakeCurrent(I.window, I.context);
+    gl::SetContextAlive(true);
+    if (!offscreen) SDL_GL_SetSwapInterval(m_oOptions.vsync ? 1 : 0);
+    SDL_StopTextInput();
+    log::Info("Render: {} ({}), {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)), offscreen ? "off-screen" : "window");
+
+    std::string header = I.es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    I.lit = Link(header, kLitVS, kLitFS);
+    I.quad = Link(header, kQuadVS, kQuadFS);
+    glGenVertexArrays(1, &I.quadVao);
+    glGenBuffers(1, &I.quadVbo);
+    glGenBuffers(1, &I.quadIbo);
+    glGenBuffers(1, &I.instanceVbo);
+    glBindVertexArray(I.quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, clip)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, I.quadIbo);
+    glBindVertexArray(0);
+
+    I.white = std::make_shared<Texture2D>(2, 2, Color::White());
+    I.dot = std::make_shared<Texture2D>(32, 32, Color(1, 1, 1, 0));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            float dx = (x + 0.5f) / 16 - 1, dy = (y + 0.5f) / 16 - 1;
+            float a = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            I.dot->SetPixel(x, y, Color(1, 1, 1, std::min(1.0f, a * 1.6f)));
+        }
+    I.dot->Apply();
+
+    if (offscreen) {
+        I.targetW = m_oOptions.width;
+        I.targetH = m_oOptions.height;
+        glGenFramebuffers(1, &I.fbo);
+        glGenRenderbuffers(1, &I.colorRb);
+        glGenRenderbuffers(1, &I.depthRb);
+        glBindRenderbuffer(GL_RENDERBUFFER, I.colorRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, I.targetW, I.targetH);
+        glBindRenderbuffer(GL_RENDERBUFFER, I.depthRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, I.targetW, I.targetH);
+        glBindFramebuffer(GL_FRAMEBUFFER, I.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, I.colorRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, I.depthRb);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log::Error("Render: off-screen framebuffer incomplete");
+            return;
+        }
+    } else {
+        SDL_GL_GetDrawableSize(I.window, &I.targetW, &I.targetH);
+        float ddpi = 0;
+        if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) Screen::SetDpi(ddpi);
+    }
+    Screen::SetSize(I.targetW, I.targetH);
+    I.ok = true;
+
+    if (m_oOptions.installHooks) {
+        Input::Install(m_oRuntime);
+        Input::SetEventSource([this] { PumpEvents(); });
+        Input::SetTextInputHandler([](bool on) {
+            if (on) {
+                SDL_StartTextInput();
+            } else {
+                SDL_StopTextInput();
+            }
+        });
+        m_lHooks.push_back(m_oRuntime.AddHook(FramePhase::Render, [this] { RenderFrame(); }));
+    }
+}
+
+RenderSystem::~RenderSystem() {
+    Impl& I = *m_pImpl;
+    for (int id : m_lHooks) m_oRuntime.RemoveHook(id);
+    if (m_oOptions.installHooks) {
+        Input::SetEventSource({});
+        Input::SetTextInputHandler({});
+    }
+    if (I.context) {
+        if (I.fbo) {
+            glDeleteFramebuffers(1, &I.fbo);
+            glDeleteRenderbuffers(1, &I.colorRb);
+            glDeleteRenderbuffers(1, &I.depthRb);
+        }
+        I.white.reset();
+        I.dot.reset();
+        I.particleList.Clear();
+        gl::SetContextAlive(false);
+        SDL_GL_DeleteContext(I.context);
+    }
+    if (I.window) SDL_DestroyWindow(I.window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (g_current == this) g_current = m_pPrevious;
+}
+
+RenderSystem* RenderSystem::Current() { return g_current; }
+bool RenderSystem::ok() const { return m_pImpl->ok; }
+int RenderSystem::pixelWidth() const { return m_pImpl->targetW; }
+int RenderSystem::pixelHeight() const { return m_pImpl->targetH; }
+bool RenderSystem::windowShown() const {
+    return m_pImpl->window && !(SDL_GetWindowFlags(m_pImpl->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
+void RenderSystem::SetLight(Vec3 direction, Color color, Color ambient) {
+    m_pImpl->lightDir = glm::normalize(direction);
+    m_pImpl->lightColor = color;
+    m_pImpl->ambient = ambient;
+    m_pImpl->forceNext = true;
+}
+
+int RenderSystem::AddUIDrawer(UIDrawer drawer) {
+    int id = m_pImpl->nextDrawer++;
+    m_pImpl->drawers.emplace_back(id, std::move(drawer));
+    return id;
+}
+
+void RenderSystem::RemoveUIDrawer(int id) {
+    std::erase_if(m_pImpl->drawers, [id](auto& d) { return d.first == id; });
+}
+
+void RenderSystem::WaitEvents(double seconds) {
+    if (!m_pImpl->ok) return;
+    SDL_WaitEventTimeout(nullptr, std::max(0, static_cast<int>(seconds * 1000)));
+}
+
+void RenderSystem::PumpEvents() {
+    Impl& I = *m_pImpl;
+    if (!I.window) return;
+    int winW = 1, winH = 1;
+    SDL_GetWindowSize(I.window, &winW, &winH);
+    float sx = m_oOptions.mode == Mode::Offscreen ? 1.0f : static_cast<float>(I.targetW) / std::max(1, winW);
+    float sy = m_oOptions.mode == Mode::Offscreen ? 1.0f : static_cast<float>(I.targetH) / std::max(1, winH);
+    int h = m_oOptions.mode == Mode::Offscreen ? I.targetH : winH;
+    auto toScreen = [&](int x, int y) { return Vec2(x * sx, (h - y) * sy); };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                m_oRuntime.RequestQuit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                    if (m_oOptions.mode == Mode::Window) {
+                        SDL_GL_GetDrawableSize(I.window, &I.targetW, &I.targetH);
+                        Screen::SetSize(I.targetW, I.targetH);
+                    }
+                }
+                I.forceNext = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Input::PushPointerDown(0, toScreen(e.button.x, e.button.y), true);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Input::PushPointerUp(0, toScreen(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                    Input::PushMouseMove(toScreen(e.motion.x, e.motion.y));
+                    Input::PushPointerMove(0, toScreen(e.motion.x, e.motion.y));
+                }
+                break;
+            case SDL_MOUSEWHEEL:
+                Input::PushScroll({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                Vec2 p{e.tfinger.x * I.targetW, (1 - e.tfinger.y) * I.targetH};
+                if (e.type == SDL_FINGERDOWN) {
+                    int id = 1;
+                    for (bool taken = true; taken; ++id) {
+                        taken = false;
+                        for (auto& [k, v] : I.touchIds)
+                            if (v == id) taken = true;
+                        if (!taken) break;
+                    }
+                    I.touchIds[e.tfinger.fingerId] = id;
+                    Input::PushPointerDown(id, p, false);
+                } else if (auto it = I.touchIds.find(e.tfinger.fingerId); it != I.touchIds.end()) {
+                    if (e.type == SDL_FINGERMOTION) {
+                        Input::PushPointerMove(it->second, p);
+                    } else {
+                        Input::PushPointerUp(it->second, p);
+                        I.touchIds.erase(it);
+                    }
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) Input::PushKey(MapKey(e.key.keysym.sym), true);
+                break;
+            case SDL_KEYUP:
+                Input::PushKey(MapKey(e.key.keysym.sym), false);
+                break;
+            case SDL_TEXTINPUT:
+                Input::PushText(e.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                Input::PushComposition(e.edit.text, e.edit.start);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+namespace {
+
+struct DrawItem {
+    Renderer* renderer;
+    Mesh* mesh;
+    Mat4 model;
+    float distance;
+    bool transparent;
+};
+
+struct InstanceData {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float params[4];
+    float fill[4];
+};
+
+struct DrawRecord {
+    Mesh* mesh;
+    int subMesh;
+    Texture2D* texture;
+    bool transparent;
+    float distance;
+    InstanceData data;
+};
+
+// Points the per-instance attributes (4..13) of the bound vertex array at the bound buffer.
+void BindInstanceAttributes(size_t offset) {
+    const GLsizei stride = sizeof(InstanceData);
+    auto attr = [&](GLuint loc, GLint n, size_t at) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset + at));
+        glVertexAttribDivisor(loc, 1);
+    };
+    for (GLuint c = 0; c < 4; ++c) attr(4 + c, 4, offsetof(InstanceData, model) + c * 16);
+    for (GLuint c = 0; c < 3; ++c) attr(8 + c, 3, offsetof(InstanceData, normal) + c * 12);
+    attr(11, 4, offsetof(InstanceData, color));
+    attr(12, 4, offsetof(InstanceData, params));
+    attr(13, 4, offsetof(InstanceData, fill));
+}
+
+void UploadMesh(Mesh& m) {
+    Mesh::Gpu& g = m.gpu();
+    if (g.vao && g.generation != gl::ContextGeneration()) g = {};
+    if (g.vao && g.version == m.version()) return;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        g.generation = gl::ContextGeneration();
+    }
+    if (m.normals.size() != m.vertices.size()) m.RecalculateNormals();
+    struct V {
+        float p[3], n[3], uv[2];
+        uint8_t c[4];
+    };
+    std::vector<V> data(m.vertices.size());
+    for (size_t i = 0; i < data.size(); ++i) {
+        V& v = data[i];
+        std::memcpy(v.p, &m.vertices[i], 12);
+        std::memcpy(v.n, &m.normals[i], 12);
+        Vec2 uv = i < m.uv.size() ? m.uv[i] : Vec2(0);
+        v.uv[0] = uv.x;
+        v.uv[1] = uv.y;
+        Color c = i < m.colors.size() ? m.colors[i] : Color::White();
+        float cc[4] = {c.r, c.g, c.b, c.a};
+        for (int k = 0; k < 4; ++k) v.c[k] = static_cast<uint8_t>(std::clamp(cc[k], 0.0f, 1.0f) * 255 + 0.5f);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(V)), data.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles().size() * 4), m.triangles().data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, p)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, n)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<void*>(offsetof(V, c)));
+    glBindVertexArray(0);
+    g.version = m.version();
+}
+
+}  // namespace
+
+bool RenderSystem::RenderFrame(bool force) {
+    Impl& I = *m_pImpl;
+    if (!I.ok) return false;
+    SDL_GL_MakeCurrent(I.window, I.context);
+    if (m_oOptions.mode == Mode::Window) {
+        SDL_GL_GetDrawableSize(I.window, &I.targetW, &I.targetH);
+    }
+    Screen::SetSize(I.targetW, I.targetH);
+
+    // Gather what this frame shows.
+    I.ui.Clear();
+    for (auto& [id, d] : I.drawers) d(I.ui);
+    auto cameras = Camera::allCameras();
+
+    uint64_t h = Mix(static_cast<uint64_t>(I.targetW), static_cast<uint64_t>(I.targetH));
+    bool particlesAlive = false;
+    for (ParticleSystem* p : ParticleSystem::enabledSystems())
+        if (p->gameObject() && p->gameObject()->activeInHierarchy() && p->particleCount() > 0) particlesAlive = true;
+    for (Camera* c : cameras) {
+        Mat4 vp = c->viewProjectionMatrix();
+        h = MixBytes(h, &vp, sizeof vp);
+        Color bg = c->backgroundColor();
+        h = MixBytes(h, &bg, sizeof bg);
+        h = Mix(h, static_cast<uint64_t>(c->clearFlags()) * 31 + c->cullingMask());
+    }
+    std::vector<Renderer*> renderers;
+    for (Renderer* r : Renderer::enabledRenderers()) {
+        GameObject* go = r->gameObject();
+        if (!go || !go->activeInHierarchy() || !r->visible() || !r->sharedMesh()) continue;
+        renderers.push_back(r);
+        const Mat4& m = r->transform()->localToWorldMatrix();
+        h = MixBytes(h, &m, sizeof m);
+        h = Mix(h, reinterpret_cast<uintptr_t>(r->sharedMesh().get()) ^ r->sharedMesh()->version());
+        h = Mix(h, static_cast<uint64_t>(go->layer()));
+        for (auto& mat : r->sharedMaterials()) {
+            if (!mat) continue;
+            h = MixBytes(h, &mat->color, sizeof mat->color);
+            h = Mix(h, mat->mainTexture ? mat->mainTexture->contentVersion() ^ reinterpret_cast<uintptr_t>(mat->mainTexture.get()) : 0);
+            h = Mix(h, mat->properties().Hash());
+        }
+        h = Mix(h, r->propertyBlock().Hash());
+        Color rc = r->color();
+        h = MixBytes(h, &rc, sizeof rc);
+    }
+    for (size_t i = 0; i < I.ui.entries().size(); ++i) {
+        auto& e = *I.ui.entries()[i];
+        if (e.list.empty()) continue;
+        h = Mix(h, e.list.Hash() ^ reinterpret_cast<uintptr_t>(e.camera) ^ static_cast<uint64_t>(e.sortingOrder));
+    }
+    bool skipAllowed = m_oOptions.mode == Mode::Window && m_oOptions.skipUnchangedFrames;
+    if (!force && skipAllowed && !I.forceNext && !particlesAlive && h == I.lastHash) {
+        ++m_oStats.framesSkipped;
+        return false;
+    }
+    I.lastHash = h;
+    I.forceNext = false;
+
+    Stats st;
+    st.framesDrawn = m_oStats.framesDrawn + 1;
+    st.framesSkipped = m_oStats.framesSkipped;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, I.fbo);
+    glViewport(0, 0, I.targetW, I.targetH);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xff);
+    glClearColor(0, 0, 0, 1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    auto bindTexture = [&](Texture2D* t) {
+        glActiveTexture(GL_TEXTURE0);
+        Texture2D* use = t ? t : I.white.get();
+        glBindTexture(GL_TEXTURE_2D, use->GpuHandle());
+    };
+
+    // Draws a UI list with the given matrix; returns draw calls.
+    auto drawList = [&](const UIDrawList& list, const Mat4& viewProj, Vec2 pixelOffset, bool depthTest) {
+        if (list.empty()) return 0;
+        const auto& verts = list.vertices();
+        size_t quads = verts.size() / 4;
+        glBindVertexArray(I.quadVao);
+        if (quads > I.quadIboQuads) {
+            size_t n = std::max(quads, I.quadIboQuads * 2 + 256);
+            std::vector<uint32_t> idx(n * 6);
+            for (size_t q = 0; q < n; ++q) {
+                uint32_t b = static_cast<uint32_t>(q * 4);
+                uint32_t* o = &idx[q * 6];
+                o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b; o[4] = b + 2; o[5] = b + 3;
+            }
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, I.quadIbo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+            I.quadIboQuads = n;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UIVertex)), verts.data(),
+                     GL_STREAM_DRAW);
+        glUseProgram(I.quad.id);
+        glUniformMatrix4fv(I.quad.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        glUniform2f(I.quad.U("uPixelOffset"), pixelOffset.x, pixelOffset.y);
+        glUniform1i(I.quad.U("uTex"), 0);
+        glDisable(GL_CULL_FACE);
+        if (depthTest) {
+            glEnable(GL_DEPTH_TEST);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xff);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        int calls = 0;
+        for (const auto& b : list.batches()) {
+            bindTexture(b.texture);
+            glStencilFunc(GL_EQUAL, b.stencilRef, 0xff);
+            if (b.op == UIDrawList::Op::Draw) {
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            } else {
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                glStencilOp(GL_KEEP, GL_KEEP, b.op == UIDrawList::Op::MaskWrite ? GL_INCR : GL_DECR);
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstVertex / 4 * 6 * 4)));
+            ++calls;
+        }
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_STENCIL_TEST);
+        glDepthMask(GL_TRUE);
+        return calls;
+    };
+
+    auto sortedEntries = [&](const Camera* cam) {
+        std::vector<UIFrame::Entry*> out;
+        for (auto& e : I.ui.entries())
+            if (e->camera == cam && !e->list.empty()) out.push_back(e.get());
+        std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) {
+            return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->sequence < b->sequence;
+        });
+        return out;
+    };
+
+    Vec3 light = I.lightDir;
+    for (Camera* cam : cameras) {
+        Rect pr = cam->pixelRect();
+        GLint vx = static_cast<GLint>(std::lround(pr.x)), vy = static_cast<GLint>(std::lround(pr.y));
+        GLsizei vw = static_cast<GLsizei>(std::lround(pr.width)), vh = static_cast<GLsizei>(std::lround(pr.height));
+        if (vw <= 0 || vh <= 0) continue;
+        glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        GLbitfield clear = 0;
+        switch (cam->clearFlags()) {
+            case CameraClearFlags::Skybox:
+            case CameraClearFlags::SolidColor: {
+                Color bg = cam->backgroundColor();
+                glClearColor(bg.r, bg.g, bg.b, bg.a);
+                clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+                break;
+            }
+            case CameraClearFlags::Depth: clear = GL_DEPTH_BUFFER_BIT; break;
+            case CameraClearFlags::Nothing: break;
+        }
+        glDepthMask(GL_TRUE);
+        if (clear) glClear(clear);
+        glDisable(GL_SCISSOR_TEST);
+
+        Mat4 view = cam->worldToCameraMatrix();
+        Mat4 viewProj = cam->projectionMatrix() * view;
+        Vec3 camPos = cam->transform()->position();
+        Vec3 camFwd = cam->transform()->forward();
+        uint32_t mask = cam->cullingMask();
+
+        std::vector<DrawItem> items;
+        for (Renderer* r : renderers) {
+            if (!(mask & (1u << (r->gameObject()->layer() & 31)))) continue;
+            Mesh* mesh = r->sharedMesh().get();
+            if (mesh->vertices.empty() || mesh->triangles().empty()) continue;
+            const Mat4& model = r->transform()->localToWorldMatrix();
+            // Frustum test on the bounding sphere.
+            const Bounds& b = mesh->bounds();
+            Vec4 c = viewProj * model * Vec4(b.center, 1);
+            float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+            float radius = glm::length(b.extents) * scale;
+            Vec4 cv = view * model * Vec4(b.center, 1);
+            if (cv.z + radius < cam->nearClipPlane() || cv.z - radius > cam->farClipPlane()) continue;
+            (void)c;
+            bool transparent = false;
+            for (auto& mat : r->sharedMaterials())
+                if (mat && (mat->transparent || mat->color.a < 0.999f)) transparent = true;
+            if (r->color().a < 0.999f && r->sharedMaterials().empty()) transparent = true;
+            items.push_back({r, mesh, model, cv.z, transparent});
+        }
+        // One record per sub-mesh, with its material resolved into instance data.
+        std::vector<DrawRecord> records;
+        for (auto& it : items) {
+            const auto& mats = it.renderer->sharedMaterials();
+            const auto& block = it.renderer->propertyBlock();
+            glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+            for (int sub = 0; sub < it.mesh->subMeshCount(); ++sub) {
+                Material* mat = mats.empty() ? nullptr : mats[std::min<size_t>(sub, mats.size() - 1)].get();
+                auto prop = [&](const char* name, float def) {
+                    return block.HasFloat(name) ? block.GetFloat(name) : mat ? mat->GetFloat(name, def) : def;
+                };
+                Color col = block.GetColor("_Color", mat ? mat->color : it.renderer->color());
+                Color fill = block.HasColor("_FillColor") ? block.GetColor("_FillColor")
+                             : mat ? mat->GetColor("_FillColor", Color::White()) : Color::White();
+                float strength = prop("_Strength", 1.0f);
+                DrawRecord r;
+                r.mesh = it.mesh;
+                r.subMesh = sub;
+                r.texture = mat ? mat->mainTexture.get() : nullptr;
+                r.transparent = it.transparent || col.a < 0.999f;
+                r.distance = it.distance;
+                std::memcpy(r.data.model, &it.model[0][0], sizeof r.data.model);
+                for (int c = 0; c < 3; ++c)
+                    for (int k = 0; k < 3; ++k) r.data.normal[c * 3 + k] = nm[c][k];
+                r.data.color[0] = col.r, r.data.color[1] = col.g, r.data.color[2] = col.b, r.data.color[3] = col.a;
+                r.data.params[0] = prop("_Rim", 0.35f);
+                r.data.params[1] = prop("_Ambient", 1.0f);
+                r.data.params[2] = prop("_Emission", 0.0f);
+                r.data.params[3] = strength >= 1 ? 2.0f : std::max(0.0f, strength);
+                r.data.fill[0] = fill.r, r.data.fill[1] = fill.g, r.data.fill[2] = fill.b, r.data.fill[3] = fill.a;
+                records.push_back(r);
+            }
+            ++st.meshes;
+        }
+        std::stable_sort(records.begin(), records.end(), [](const DrawRecord& a, const DrawRecord& b) {
+            if (a.transparent != b.transparent) return !a.transparent;
+            if (a.transparent) return a.distance > b.distance;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+            if (a.texture != b.texture) return a.texture < b.texture;
+            return a.distance < b.distance;  // front to back within a batch
+        });
+        std::vector<InstanceData> instances(records.size());
+        for (size_t i = 0; i < records.size(); ++i) instances[i] = records[i].data;
+        glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
+                     instances.data(), GL_STREAM_DRAW);
+
+        glUseProgram(I.lit.id);
+        glUniformMatrix4fv(I.lit.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3f(I.lit.U("uLightDir"), light.x, light.y, light.z);
+        glUniform3f(I.lit.U("uLightColor"), I.lightColor.r, I.lightColor.g, I.lightColor.b);
+        glUniform3f(I.lit.U("uAmbient"), I.ambient.r, I.ambient.g, I.ambient.b);
+        glUniform3f(I.lit.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+        glUniform3f(I.lit.U("uCamForward"), camFwd.x, camFwd.y, camFwd.z);
+        glUniform1f(I.lit.U("uOrtho"), cam->orthographic() ? 1.0f : 0.0f);
+        glUniform1i(I.lit.U("uTex"), 0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+        for (size_t i = 0; i < records.size();) {
+            const DrawRecord& r = records[i];
+            size_t j = i + 1;
+            if (!r.transparent)
+                while (j < records.size() && !records[j].transparent && records[j].mesh == r.mesh &&
+                       records[j].subMesh == r.subMesh && records[j].texture == r.texture)
+                    ++j;
+            if (r.transparent) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+            if (r.mesh->cullBackFaces) {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                glFrontFace(GL_CW);  // clockwise seen from outside in the left-handed world
+            } else {
+                glDisable(GL_CULL_FACE);
+            }
+            UploadMesh(*r.mesh);
+            glBindVertexArray(r.mesh->gpu().vao);
+            glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+            BindInstanceAttributes(i * sizeof(InstanceData));
+            bindTexture(r.texture);
+            const auto& sm = r.mesh->subMeshes()[r.subMesh];
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * 4),
+                                    static_cast<GLsizei>(j - i));
+            ++st.drawCalls;
+            i = j;
+        }
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+
+        // Particles: camera-facing quads in one list.
+        I.particleList.Clear();
+        Vec3 right = cam->transform()->right(), up = cam->transform()->up();
+        for (ParticleSystem* ps : ParticleSystem::enabledSystems()) {
+            GameObject* go = ps->gameObject();
+            if (!go || !go->activeInHierarchy() || !(mask & (1u << (go->layer() & 31)))) continue;
+            Texture2D* tex = ps->texture ? ps->texture : I.dot.get();
+            for (const auto& p : ps->particles()) {
+                float s = ps->SizeAt(p) * 0.5f;
+                Vec3 corners[4] = {p.position - right * s - up * s, p.position - right * s + up * s,
+                                   p.position + right * s + up * s, p.position + right * s - up * s};
+                const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+                I.particleList.AddQuad(tex, corners, uvs, ps->ColorAt(p));
+                ++st.particles;
+            }
+        }
+        st.drawCalls += drawList(I.particleList, viewProj, Vec2(0), true);
+
+        for (auto* e : sortedEntries(cam)) {
+            int calls = drawList(e->list, viewProj, Vec2(0), false);
+            st.drawCalls += calls;
+            st.uiDrawCalls += calls;
+        }
+    }
+
+    // Screen-space interface over everything.
+    glViewport(0, 0, I.targetW, I.targetH);
+    Mat4 ortho = glm::orthoLH_NO(0.0f, static_cast<float>(I.targetW), 0.0f, static_cast<float>(I.targetH), -1000.0f, 1000.0f);
+    for (auto* e : sortedEntries(nullptr)) {
+        int calls = drawList(e->list, ortho, Vec2(0), false);
+        st.drawCalls += calls;
+        st.uiDrawCalls += calls;
+    }
+    glUseProgram(0);
+    m_oStats = st;
+    if (m_oOptions.mode == Mode::Window) SDL_GL_SwapWindow(I.window);
+    return true;
+}
+
+std::shared_ptr<Texture2D> RenderSystem::ReadPixels() {
+    Impl& I = *m_pImpl;
+    if (!I.ok) return nullptr;
+    auto tex = std::make_shared<Texture2D>(I.targetW, I.targetH);
+    glBindFramebuffer(GL_FRAMEBUFFER, I.fbo);
+    if (!I.fbo) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // GL rows run bottom-up, as Texture2D keeps them.
+    glReadPixels(0, 0, I.targetW, I.targetH, GL_RGBA, GL_UNSIGNED_BYTE, tex->data());
+    for (size_t i = 3; i < tex->pixels().size(); i += 4) tex->data()[i] = 255;
+    return tex;
+}
+
+bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
+    Impl& I = *m_pImpl;
+    if (!I.ok) return false;
+    if (m_oOptions.mode == Mode::Window) {
+        // Draw without presenting so the back buffer still holds the frame.
+        m_oOptions.mode = Mode::Offscreen;
+        RenderFrame(true);
+        m_oOptions.mode = Mode::Window;
+        auto tex = ReadPixels();
+        SDL_GL_SwapWindow(I.window);
+        return tex && tex->SavePNG(file);
+    }
+    RenderFrame(true);
+    auto tex = ReadPixels();
+    return tex && tex->SavePNG(file);
+}
+
+}  // namespace engine

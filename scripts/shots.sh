@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Renders a fixed set of views off-screen into build/shots/ (or $BUILD_DIR/shots/).
+# Each view is "name|arguments|script steps (JSON, may be empty)".
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+BUILD_TARGET=tidycrown "$root/scripts/build.sh"
+out="$build/shots"
+mkdir -p "$out"
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+
+views=(
+  "start||"
+  "start-after-back||[{\"wait\": 10}, {\"key\": \"Escape\"}, {\"wait\": 5}]"
+  "demo|--demo|"
+  "demo-small|--demo --width 360 --height 640|"
+)
+status=0
+for v in "${views[@]}"; do
+  IFS='|' read -r name args steps <<<"$v"
+  cmd=("$build/tidycrown" --data-dir "$data/$name" --shot "$out/$name.png")
+  # shellcheck disable=SC2206
+  [ -n "$args" ] && cmd+=($args)
+  if [ -n "$steps" ]; then
+    printf '%s\n' "$steps" >"$data/$name.json"
+    cmd+=(--script "$data/$name.json")
+  fi
+  if "${cmd[@]}" >"$data/$name.log" 2>&1; then
+    echo "shot $out/$name.png"
+  else
+    echo "FAILED $name (see below)"; cat "$data/$name.log"; status=1
+  fi
+done
+exit $status

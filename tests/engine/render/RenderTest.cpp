@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/testing/World.h"
+
+using namespace engine;
+
+namespace {
+
+const std::filesystem::path kShots = TC_TEST_SHOTS_DIR;
+
+bool Near(Color a, Color b, float tol = 0.08f) {
+    return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
+}
+
+Camera* MakeCamera(const char* name, Vec3 pos, Vec3 target, Color bg) {
+    GameObject* go = GameObject::Create(name);
+    auto* cam = go->AddComponent<Camera>();
+    cam->SetBackgroundColor(bg);
+    go->transform()->SetPosition(pos);
+    go->transform()->LookAt(target);
+    return cam;
+}
+
+MeshRenderer* MakeShape(const char* name, std::shared_ptr<Mesh> mesh, Color c, Vec3 pos) {
+    GameObject* go = GameObject::Create(name);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMesh(std::move(mesh));
+    r->SetColor(c);
+    go->transform()->SetPosition(pos);
+    return r;
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start(360, 640); }
+    void Start(int w, int h) {
+        render.reset();
+        render = std::make_unique<RenderSystem>(world.runtime(),
+                                                RenderSystem::Options{.mode = RenderSystem::Mode::Offscreen, .width = w, .height = h});
+        ASSERT_TRUE(render->ok());
+    }
+    void TearDown() override { render.reset(); }
+    std::shared_ptr<Texture2D> Frame() {
+        world.RunFrames(1);
+        return render->ReadPixels();
+    }
+    engine::testing::World world;
+    std::unique_ptr<RenderSystem> render;
+};
+
+}  // namespace
+
+// The picture the lead looks at: a lit cube and one line per interface language.
+TEST_F(RenderTest, LitCubeAndTextInFourLanguages) {
+    Start(720, 1280);
+    const Color bg = Color::Hex(0x20304aff);
+    MakeCamera("Main Camera", {0, 2.2f, -4.5f}, {0, 0, 0}, bg);
+    auto* cube = MakeShape("Cube", Mesh::Box(), Color::Hex(0xe4574bff), {0, -0.4f, 0});
+    cube->transform()->SetEulerAngles({0, 35, 0});
+
+    struct Line {
+        const char* lang;
+        const char* text;
+        Rect box;
+    };
+    std::vector<Line> lines = {{"EN_US", "Three of a kind clears the heap", {}},
+                               {"ZH_CN", "简体中文：三个相同即可消除", {}},
+                               {"ZH_TW", "繁體中文：三個相同即可消除", {}},
+                               {"JA_JP", "日本語：三つそろえて片付けよう", {}}};
+    for (auto& l : lines) {
+        auto font = Font::Default(l.lang);
+        ASSERT_TRUE(font) << l.lang;
+        for (uint32_t cp : Font::DecodeUtf8(l.text)) EXPECT_TRUE(font->HasGlyph(cp)) << l.lang << " U+" << std::hex << cp;
+    }
+    render->AddUIDrawer([&](UIFrame& f) {
+        float y = 1180;
+        for (auto& l : lines) {
+            auto font = Font::Default(l.lang);
+            TextSettings st;
+            st.fontSize = 40;
+            st.size = {680, 60};
+            st.alignment = TextAnchor::MiddleCenter;
+            auto layout = font->Layout(l.text, st);
+            l.box = {20, y - 60, 680, 60};
+            f.Overlay().AddText(*font, layout, {20, y - 60}, Color::White());
+            y -= 90;
+        }
+    });
+    auto px = Frame();
+    ASSERT_TRUE(px);
+    ASSERT_TRUE(px->SavePNG(kShots / "cube_and_text.png"));
+
+    // The cube sits in the middle of the lower half and shows at least two shaded faces.
+    int cubePixels = 0;
+    std::vector<Color> shades;
+    for (int y = 200; y < 700; y += 4)
+        for (int x = 160; x < 560; x += 4) {
+            Color c = px->GetPixel(x, y);
+            if (Near(c, bg) || c.r < c.b + 0.1f) continue;
+            ++cubePixels;
+            bool seen = false;
+            for (auto& s : shades)
+                if (Near(s, c, 0.04f)) seen = true;
+            if (!seen && shades.size() < 16) shades.push_back(c);
+        }
+    EXPECT_GT(cubePixels, 1000);
+    EXPECT_GE(shades.size(), 2u);
+
+    // Every text line has glyph pixels, and gaps between them (not one filled block).
+    for (auto& l : lines) {
+        int lit = 0, total = 0;
+        for (int y = static_cast<int>(l.box.y); y < static_cast<int>(l.box.yMax()); ++y)
+            for (int x = static_cast<int>(l.box.x); x < static_cast<int>(l.box.xMax()); ++x, ++total)
+                if (px->GetPixel(x, y).r > 0.7f && px->GetPixel(x, y).b > 0.7f) ++lit;
+        EXPECT_GT(lit, total / 50) << l.lang;
+        EXPECT_LT(lit, total / 2) << l.lang;
+    }
+}
+
+TEST_F(RenderTest, CullingMaskAndDepthOrder) {
+    const Color blue{0, 0, 1, 1};
+    Camera* a = MakeCamera("Main Camera", {0, 0, -5}, {0, 0, 0}, blue);
+    a->SetCullingMask(~(1u << 8));
+    auto* cube = MakeShape("Cube", Mesh::Box({2, 2, 2}), Color(1, 0, 0, 1), {0, 0, 0});
+    cube->gameObject()->SetLayer(8);
+    cube->material()->SetFloat("_Emission", 1);
+    auto px = Frame();
+    EXPECT_TRUE(Near(px->GetPixel(180, 320), blue)) << "layer 8 must be culled";
+
+    Camera* b = MakeCamera("Overlay", {0, 0, -5}, {0, 0, 0}, blue);
+    b->SetDepth(1);
+    b->SetClearFlags(CameraClearFlags::Depth);
+    b->SetCullingMask(1u << 8);
+    px = Frame();
+    EXPECT_TRUE(Near(px->GetPixel(180, 320), {1, 0, 0, 1})) << "the later camera draws its layer on top";
+    EXPECT_TRUE(Near(px->GetPixel(5, 5), blue)) << "a depth-only clear keeps the first camera's picture";
+
+    // Depth order, not creation order, decides: the lower-depth camera's solid clear would hide it.
+    b->SetDepth(-1);
+    px = Frame();
+    EXPECT_TRUE(Near(px->GetPixel(180, 320), blue));
+}
+
+TEST_F(RenderTest, InterfaceQuadsBatchByTextureAndClip) {
+    MakeCamera("Main Camera", {0, 0, -5}, {0, 0, 0}, Color::Black());
+    auto texA = std::make_shared<Texture2D>(4, 4, Color(0, 1, 0, 1));
+    auto texB = std::make_shared<Texture2D>(4, 4, Color(1, 0, 1, 1));
+    int mode = 0;
+    render->AddUIDrawer([&](UIFrame& f) {
+        UIDrawList& l = f.Overlay();
+        if (mode == 0) {
+            // Many quads, many clip rects, one texture: one call.
+            for (int i = 0; i < 1000; ++i)
+                l.AddRect(texA.get(), {float(i % 36) * 10, float(i / 36) * 10, 9, 9}, {0, 0, 1, 1}, Color::White(),
+                          Rect{0, 0, 180, 640});
+        } else if (mode == 1) {
+            for (int i = 0; i < 10; ++i)
+                l.AddRect(i % 2 ? texB.get() : texA.get(), {float(i) * 30, 0, 20, 20}, {0, 0, 1, 1}, Color::White());
+        } else {
+            // A round-ish mask made of one quad on the left half; content covers everything.
+            l.BeginMask();
+            l.AddRect(nullptr, {0, 0, 180, 640}, {0, 0, 1, 1}, Color::White());
+            l.EndMask();
+            l.AddRect(texB.get(), {0, 0, 360, 640}, {0, 0, 1, 1}, Color::White());
+            l.PopMask();
+            l.AddRect(texA.get(), {300, 600, 20, 20}, {0, 0, 1, 1}, Color::White());
+        }
+    });
+    auto px = Frame();
+    EXPECT_EQ(render->stats().uiDrawCalls, 1);
+    EXPECT_TRUE(Near(px->GetPixel(5, 5), {0, 1, 0, 1}));
+    EXPECT_TRUE(Near(px->GetPixel(195, 5), Color::Black())) << "quads right of the clip rect are cut";
+
+    mode = 1;
+    Frame();
+    EXPECT_EQ(render->stats().uiDrawCalls, 10);
+
+    mode = 2;
+    px = Frame();
+    EXPECT_TRUE(Near(px->GetPixel(90, 300), {1, 0, 1, 1}));
+    EXPECT_TRUE(Near(px->GetPixel(270, 300), Color::Black())) << "content outside the mask is hidden";
+    EXPECT_TRUE(Near(px->GetPixel(310, 610), {0, 1, 0, 1})) << "after PopMask drawing is unmasked again";
+}
+
+TEST_F(RenderTest, StrengthPropertyFillsPartOfTheSurface) {
+    MakeCamera("Main Camera", {0, 0, -2}, {0, 0, 0}, Color::Black());
+    auto* q = MakeShape("Bar", Mesh::Quad({1.6f, 0.4f}), Color::White(), {0, 0, 0});
+    q->material()->SetFloat("_Emission", 1);
+    MaterialPropertyBlock block;
+    block.SetFloat("_Strength", 0.25f);
+    q->SetPropertyBlock(block);
+    auto px = Frame();
+    // Screen x grows with world x and u runs along x: the left quarter is full, the rest dim.
+    Vec3 left = Camera::main()->WorldToScreenPoint({-0.7f, 0, 0});
+    Vec3 right = Camera::main()->WorldToScreenPoint({0.5f, 0, 0});
+    EXPECT_GT(px->GetPixel(int(left.x), int(left.y)).r, 0.9f);
+    float dim = px->GetPixel(int(right.x), int(right.y)).r;
+    EXPECT_GT(dim, 0.1f);
+    EXPECT_LT(dim, 0.5f);
+}
+
+TEST_F(RenderTest, ParticlesBurstAndFade) {
+    MakeCamera("Main Camera", {0, 0, -6}, {0, 0, 0}, Color::Black());
+    GameObject* go = GameObject::Create("Sparks");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->m_iBurstCount = 40;
+    ps->m_fStartLifetime = 0.5f;
+    ps->m_fStartSize = 0.6f;
+    ps->m_oStartColor = Color(1, 1, 0, 1);
+    ps->Play();
+    EXPECT_EQ(ps->particleCount(), 40);
+    auto px = Frame();
+    EXPECT_EQ(render->stats().particles, 40);
+    int bright = 0;
+    for (int y = 0; y < 640; y += 4)
+        for (int x = 0; x < 360; x += 4)
+            if (px->GetPixel(x, y).r > 0.3f) ++bright;
+    EXPECT_GT(bright, 20);
+    world.Advance(0.6);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->IsAlive());
+    ps->m_bLoop = true;
+    ps->m_fDuration = 0.2f;
+    ps->Play();
+    world.Advance(0.45);
+    EXPECT_GE(ps->particleCount(), 80) << "a looping system bursts again each duration";
+}
+
+TEST(RenderWindowTest, UnchangedFramesAreSkipped) {
+    engine::testing::World world;
+    RenderSystem render(world.runtime(), {.mode = RenderSystem::Mode::Window, .width = 200, .height = 300});
+    if (!render.ok()) GTEST_SKIP() << "no window on this video driver";
+    MakeCamera("Main Camera", {0, 0, -5}, {0, 0, 0}, Color::Black());
+    auto* cube = MakeShape("Cube", Mesh::Box(), Color::White(), {0, 0, 0});
+    world.RunFrames(2);
+    int drawn = render.stats().framesDrawn;
+    world.RunFrames(5);
+    EXPECT_EQ(render.stats().framesDrawn, drawn) << "nothing moved: nothing drawn";
+    cube->transform()->SetPosition({0.5f, 0, 0});
+    world.RunFrames(1);
+    EXPECT_EQ(render.stats().framesDrawn, drawn + 1);
+    cube->material()->color = Color(1, 0, 0, 1);
+    world.RunFrames(1);
+    EXPECT_EQ(render.stats().framesDrawn, drawn + 2);
+}
+
+TEST(TextureTest, PixelsRoundTripThroughPngBottomRowFirst) {
+    Texture2D t(3, 2, Color::Black());
+    t.SetPixel(0, 0, Color(1, 0, 0, 1));       // bottom-left
+    t.SetPixel(2, 1, Color(0, 0, 1, 0.5f));    // top-right
+    auto png = t.EncodeToPNG();
+    auto back = Texture2D::DecodePNG(png.data(), png.size());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 3);
+    EXPECT_EQ(back->height(), 2);
+    EXPECT_EQ(back->pixels(), t.pixels());
+    EXPECT_TRUE(Near(back->GetPixel(0, 0), {1, 0, 0, 1}));
+    EXPECT_NEAR(back->GetPixel(2, 1).a, 0.5f, 0.01f);
+    EXPECT_FALSE(Texture2D::DecodePNG(reinterpret_cast<const uint8_t*>("nope"), 4));
+}
+
+TEST(TextureTest, SpriteLoadsByResourcePathWithBorders) {
+    RegisterRenderComponents();
+    auto dir = engine::testing::MakeTempDir("tc-sprites");
+    std::filesystem::create_directories(dir / "Sprites");
+    Texture2D t(8, 4, Color(0, 1, 0, 1));
+    ASSERT_TRUE(t.SavePNG(dir / "Sprites" / "Panel.png"));
+    std::ofstream(dir / "Sprites" / "Panel.png.meta") << R"({"border":[2,1,2,1],"pivot":[0,1]})";
+    auto old = Resources::Root();
+    Resources::SetRoot(dir);
+    auto s = Resources::Load<Sprite>("Sprites/Panel");
+    auto missing = Resources::Load<Sprite>("Sprites/Nothing");
+    Resources::SetRoot(old);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(s->texture()->width(), 8);
+    EXPECT_EQ(s->rect(), (Rect{0, 0, 8, 4}));
+    EXPECT_EQ(s->border(), Vec4(2, 1, 2, 1));
+    EXPECT_EQ(s->pivot(), Vec2(0, 1));
+
+    // Sliced: corners keep their pixel size, so a 100-wide rect has 2-pixel corner columns.
+    UIDrawList l;
+    l.AddSprite(*s, {0, 0, 100, 50}, Color::White(), true);
+    ASSERT_EQ(l.vertices().size(), 9u * 4);
+    EXPECT_FLOAT_EQ(l.vertices()[2].position.x, 2.0f);  // first quad's top-right corner
+    EXPECT_FLOAT_EQ(l.vertices()[2].position.y, 1.0f);
+    EXPECT_EQ(l.batches().size(), 1u);
+}
+
+TEST(CameraTest, ScreenWorldConversions) {
+    engine::testing::World world;
+    Screen::SetSize(720, 1280);
+    for (bool ortho : {false, true}) {
+        Camera* cam = MakeCamera(ortho ? "Ortho" : "Persp", {1, 5, -8}, {0, 0, 0}, Color::Black());
+        cam->SetOrthographic(ortho);
+        // The point straight ahead lands on the screen centre at its distance.
+        Vec3 ahead = cam->transform()->position() + cam->transform()->forward() * 7.0f;
+        Vec3 s = cam->WorldToScreenPoint(ahead);
+        EXPECT_NEAR(s.x, 360, 0.01);
+        EXPECT_NEAR(s.y, 640, 0.01);
+        EXPECT_NEAR(s.z, 7, 1e-4);
+        for (Vec3 p : {Vec3(0, 0, 0), Vec3(2, 1, 3), Vec3(-3, 0.5f, -1)}) {
+            Vec3 sp = cam->WorldToScreenPoint(p);
+            Vec3 back = cam->ScreenToWorldPoint(sp);
+            EXPECT_NEAR(glm::distance(back, p), 0, 1e-3) << ortho;
+            Ray r = cam->ScreenPointToRay(Vec2(sp));
+            Vec3 closest = r.origin + r.direction * glm::dot(p - r.origin, r.direction);
+            EXPECT_NEAR(glm::distance(closest, p), 0, 1e-3) << "the ray passes through the point";
+        }
+        // x right, y up on screen follow the camera's right and up.
+        Vec3 right = cam->WorldToScreenPoint(ahead + cam->transform()->right());
+        Vec3 up = cam->WorldToScreenPoint(ahead + cam->transform()->up());
+        EXPECT_GT(right.x, 360);
+        EXPECT_GT(up.y, 640);
+        DestroyImmediate(cam->gameObject());
+    }
+}
+
+TEST(CameraTest, MainCameraByNameOrFlagLowestDepthFirst) {
+    engine::testing::World world;
+    EXPECT_EQ(Camera::main(), nullptr);
+    Camera* other = MakeCamera("Side", {0, 0, 0}, {0, 0, 1}, Color::Black());
+    EXPECT_EQ(Camera::main(), nullptr);
+    Camera* named = MakeCamera("Main Camera", {0, 0, 0}, {0, 0, 1}, Color::Black());
+    named->SetDepth(5);
+    EXPECT_EQ(Camera::main(), named);
+    other->SetMainCamera(true);
+    EXPECT_EQ(Camera::main(), other) << "lower depth wins";
+    other->gameObject()->SetActive(false);
+    EXPECT_EQ(Camera::main(), named);
+    named->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
