@@ -1,0 +1,4 @@
+#pragma once
+
+// Adds the configuration library's components to the component registry, for templates.
+void RegisterConfigComponents();

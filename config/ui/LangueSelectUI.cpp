@@ -1,0 +1,30 @@
+#include "config/ui/LangueSelectUI.h"
+
+#include "config/Localization.h"
+#include "engine/core/Reflect.h"
+#include "engine/ui/InputField.h"
+
+void LangueSelectUI::Reflect(engine::FieldVisitor& v) {
+    v.Visit("dropdown", dropdown);
+}
+
+void LangueSelectUI::Awake() {
+    engine::Dropdown* d = dropdown.Get();
+    if (!d)
+        return;
+    d->SetValueWithoutNotify(config::CurrentLanguage());
+    engine::Ref<LangueSelectUI> self(this);
+    m_iListener = d->onValueChanged.AddListener([self](int value) {
+        if (auto* page = self.Get())
+            page->SelectLangue(value);
+    });
+}
+
+void LangueSelectUI::OnDestroy() {
+    if (auto* d = dropdown.Get())
+        d->onValueChanged.RemoveListener(m_iListener);
+}
+
+void LangueSelectUI::SelectLangue(int value) {
+    config::SelectLanguage(value);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// The language choice: a drop-down whose entries are the four languages in the game's order
+// (English, Simplified Chinese, Japanese, Traditional Chinese). Choosing an entry switches the
+// language and tells the pages to refresh, also when the same language is chosen again.
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Signal.h"
+
+namespace engine {
+class Dropdown;
+}
+
+class LangueSelectUI : public engine::Component {
+    TC_COMPONENT(LangueSelectUI)
+public:
+    engine::Ref<engine::Dropdown> dropdown;
+
+    void SelectLangue(int value);
+    void Reflect(engine::FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    engine::Signal<int>::Id m_iListener = 0;
+};
