@@ -17,6 +17,7 @@ views=(
   "start-after-back||[{\"wait\": 10}, {\"key\": \"Escape\"}, {\"wait\": 5}]"
   "demo|--demo|"
   "demo-small|--demo --width 360 --height 640|"
+  "geometry|--scene geometry --width 1280 --height 720|"
 )
 status=0
 for v in "${views[@]}"; do

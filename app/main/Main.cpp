@@ -20,6 +20,9 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShotScript.h"
+#include "engine/ui/UISystem.h"
+#include "app/main/GeometryView.h"
+#include "tools/simhost/SimulatedHost.h"
 
 #ifndef TC_VERSION
 #define TC_VERSION "0.0.0"
@@ -55,6 +58,12 @@ int main(int argc, char** argv) {
     cli.add_option("--width", width, "Window or shot width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", height, "Window or shot height in pixels")->check(CLI::Range(64, 8192));
     cli.add_flag("--demo", demo, "Show the demo scene whatever the start scene holds");
+    std::string scene;
+    cli.add_option("--scene", scene, "Open a tool scene instead of the game (geometry)")
+        ->check(CLI::IsMember({"geometry"}));
+    std::string simHost;
+    cli.add_option("--simulate-host", simHost,
+                   "Answer native calls with a simulated host: complete|skip|noshow|silent[,delay=S,os=android|ios,...]");
     CLI11_PARSE(cli, argc, argv);
 
     if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
@@ -64,7 +73,20 @@ int main(int argc, char** argv) {
 
     engine::Runtime runtime(engine::Runtime::Options{.headless = headless});
     engine::Input::Install(runtime);
-    runtime.LoadScene("Start");
+    std::unique_ptr<tools::simhost::SimulatedHost> host;
+    try {
+        host = simHost.empty() ? tools::simhost::SimulatedHost::FromSetting()
+                               : std::make_unique<tools::simhost::SimulatedHost>(
+                                     tools::simhost::SimHostConfig::FromMode(simHost));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "--simulate-host: %s\n", e.what());
+        engine::Settings::Close();
+        return 2;
+    }
+    if (scene == "geometry")
+        tc::app::ShowGeometryScene(runtime);
+    else
+        runtime.LoadScene("Start");
     engine::log::Info("TidyCrown {} started ({})", TC_VERSION,
                       headless ? "headless" : !shot.empty() ? "shot" : "window");
 
@@ -119,6 +141,7 @@ int main(int argc, char** argv) {
         }
         engine::Audio::Close();
     }
+    host.reset();
     engine::Settings::Close();
     return status;
 }
