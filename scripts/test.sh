@@ -27,9 +27,11 @@ if [ -n "$sanitize" ] && [ "$sanitize" != "false" ]; then
   echo "== ASan/UBSan build"
   BUILD_DIR="$root/build-asan" BUILD_TARGET=tc_sanitize_tests "$root/scripts/build.sh" \
     -DTC_SANITIZE=address,undefined -DTC_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
   run_ctest "$root/build-asan" -L sanitize
   echo "== TSan build"
   BUILD_DIR="$root/build-tsan" BUILD_TARGET=tc_thread_tests "$root/scripts/build.sh" \
     -DTC_SANITIZE=thread -DTC_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-  TSAN_OPTIONS="halt_on_error=1" run_ctest "$root/build-tsan" -L threads
+  export TSAN_OPTIONS="halt_on_error=1"
+  run_ctest "$root/build-tsan" -L threads
 fi
