@@ -312,23 +312,13 @@ public:
 
     static void Place(std::unique_ptr<GameObject> go, Transform* parent) {
         GameObject* raw = go.get();
-        if (parent) {
-            parent->gameObject()->AdoptChild(std::move(go));
-        } else {
-            Scene& s = Runtime::Get().ActiveScene();
-            go->SetSceneRecursive(&s);
-            s.m_lRoots.push_back(std::move(go));
-        }
-        if (auto* rt = dynamic_cast<RectTransform*>(raw->transform())) rt->UpdateLayout();
+        ComponentRegistry& reg = ComponentRegistry::Instance();
+        raw->Walk([&](const GameObject* n) {
+            for (auto& c : n->m_lComponents) reg.Note(c.get());
+            return false;
+        });
         raw->transform()->MarkDirty();
-        if (raw->scene()) {
-            ComponentRegistry& reg = ComponentRegistry::Instance();
-            raw->Walk([&](const GameObject* n) {
-                for (auto& c : n->m_lComponents) reg.Note(c.get());
-                return false;
-            });
-            if (raw->activeInHierarchy()) Lifecycle::Activate(raw);
-        }
+        GameObject::Insert(std::move(go), parent);
     }
 };
 

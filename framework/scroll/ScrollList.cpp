@@ -27,39 +27,6 @@ GridPos::GridPos(int x_, int y_, int colCount, int rowCount, float w, float h)
     y = std::min(y_, rowCount - 1);
 }
 
-VerticalScrollList<std::string>* TurbochargedVerticalScrollList::GetList() {
-    if (!_list)
-        if (auto* s = GetComponent<engine::ScrollRect>())
-            _list = std::make_unique<VerticalScrollList<std::string>>(s, itemTemplate.Get(), &layout);
-    return _list.get();
-}
-void TurbochargedVerticalScrollList::Reflect(engine::FieldVisitor& v) {
-    v.Visit("itemTemplate", itemTemplate);
-    v.Visit("layout", layout);
-}
-
-HorizontalScrollList<std::string>* TurbochargedHorizontalScrollList::GetList() {
-    if (!_list)
-        if (auto* s = GetComponent<engine::ScrollRect>())
-            _list = std::make_unique<HorizontalScrollList<std::string>>(s, itemTemplate.Get(), &layout);
-    return _list.get();
-}
-void TurbochargedHorizontalScrollList::Reflect(engine::FieldVisitor& v) {
-    v.Visit("itemTemplate", itemTemplate);
-    v.Visit("layout", layout);
-}
-
-GridScrollList<std::string>* TurbochargedGridScrollList::GetList() {
-    if (!_list)
-        if (auto* s = GetComponent<engine::ScrollRect>())
-            _list = std::make_unique<GridScrollList<std::string>>(s, itemTemplate.Get(), &layout);
-    return _list.get();
-}
-void TurbochargedGridScrollList::Reflect(engine::FieldVisitor& v) {
-    v.Visit("itemTemplate", itemTemplate);
-    v.Visit("layout", layout);
-}
-
 void RegisterScrollComponents() {
     auto& r = engine::ComponentRegistry::Instance();
     r.Add<ScrollListItem>();

@@ -620,41 +620,37 @@ protected:
     }
 };
 
-// Components that put a list on the scroll area of their node (entries are texts).
-class TurbochargedVerticalScrollList : public engine::Component {
+// Components that put a list on the scroll area of their node (entries are texts); the list
+// is made on the first request.
+template <class List, class Settings>
+class TurbochargedScrollList : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> itemTemplate;
+    Settings layout;
+    List* GetList() {
+        if (!_list)
+            if (auto* s = GetComponent<engine::ScrollRect>()) _list = std::make_unique<List>(s, itemTemplate.Get(), &layout);
+        return _list.get();
+    }
+    void Reflect(engine::FieldVisitor& v) override {
+        v.Visit("itemTemplate", itemTemplate);
+        v.Visit("layout", layout);
+    }
+
+private:
+    std::unique_ptr<List> _list;
+};
+
+class TurbochargedVerticalScrollList
+    : public TurbochargedScrollList<VerticalScrollList<std::string>, VerticalLayoutSettings> {
     TC_COMPONENT(TurbochargedVerticalScrollList)
-public:
-    engine::Ref<engine::GameObject> itemTemplate;
-    VerticalLayoutSettings layout;
-    VerticalScrollList<std::string>* GetList();
-    void Reflect(engine::FieldVisitor& v) override;
-
-private:
-    std::unique_ptr<VerticalScrollList<std::string>> _list;
 };
-
-class TurbochargedHorizontalScrollList : public engine::Component {
+class TurbochargedHorizontalScrollList
+    : public TurbochargedScrollList<HorizontalScrollList<std::string>, HorizontalLayoutSettings> {
     TC_COMPONENT(TurbochargedHorizontalScrollList)
-public:
-    engine::Ref<engine::GameObject> itemTemplate;
-    HorizontalLayoutSettings layout;
-    HorizontalScrollList<std::string>* GetList();
-    void Reflect(engine::FieldVisitor& v) override;
-
-private:
-    std::unique_ptr<HorizontalScrollList<std::string>> _list;
 };
-
-class TurbochargedGridScrollList : public engine::Component {
+class TurbochargedGridScrollList : public TurbochargedScrollList<GridScrollList<std::string>, GridLayoutSettings> {
     TC_COMPONENT(TurbochargedGridScrollList)
-public:
-    engine::Ref<engine::GameObject> itemTemplate;
-    GridLayoutSettings layout;
-    GridScrollList<std::string>* GetList();
-    void Reflect(engine::FieldVisitor& v) override;
-
-private:
-    std::unique_ptr<GridScrollList<std::string>> _list;
 };
 
 void RegisterScrollComponents();
