@@ -56,6 +56,26 @@ TEST(RecyclingLists, AThousandEntriesMakeOnlyTheVisibleItems) {
     EXPECT_LE(a.ContentChildren(), 7u);
 }
 
+TEST(RecyclingLists, TenThousandEntriesScrolledEndToEndKeepFewItemsAlive) {
+    Area a;
+    VerticalScrollList<std::string> list(a.scroll, a.tpl);
+    std::vector<std::string> entries;
+    for (int i = 0; i < 10000; ++i) entries.push_back("e" + std::to_string(i));
+    list.AddRange(entries);
+    a.world.RunFrames(1);
+    size_t most = 0;
+    // 500-high viewport over 100-high items: at most 6 visible, plus the pool of 10.
+    for (float y = 0; y <= list.ContentHeight(); y += 37.0f) {
+        a.ScrollTo(y);
+        a.world.RunFrames(1);
+        most = std::max(most, a.ContentChildren());
+    }
+    EXPECT_LE(most, 6u + 10u);
+    // At the end the offset is 999 500: entry 9994's bottom touches the start, so it still counts.
+    EXPECT_EQ(list.lastStartIndex, 9994);
+    EXPECT_TRUE(list.CheckItemShowing(9999));
+}
+
 TEST(RecyclingLists, ScrollingBackShowsThePooledItemWithoutRedraw) {
     Area a;
     VerticalScrollList<std::string> list(a.scroll, a.tpl);
