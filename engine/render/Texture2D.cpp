@@ -114,6 +114,22 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     return out;
 }
 
+std::vector<uint8_t> Texture2D::EncodeToJPG(int quality) const {
+    std::vector<uint8_t> out;
+    if (m_iWidth <= 0 || m_iHeight <= 0) return out;
+    std::vector<uint8_t> rgb(static_cast<size_t>(m_iWidth) * m_iHeight * 3);
+    for (int y = 0; y < m_iHeight; ++y)
+        for (int x = 0; x < m_iWidth; ++x) {
+            const uint8_t* src = m_lPixels.data() + (static_cast<size_t>(m_iHeight - 1 - y) * m_iWidth + x) * 4;
+            uint8_t* dst = rgb.data() + (static_cast<size_t>(y) * m_iWidth + x) * 3;
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+    stbi_write_jpg_to_func(AppendBytes, &out, m_iWidth, m_iHeight, 3, rgb.data(), std::clamp(quality, 1, 100));
+    return out;
+}
+
 bool Texture2D::SavePNG(const std::filesystem::path& file) const {
     auto bytes = EncodeToPNG();
     if (bytes.empty()) return false;

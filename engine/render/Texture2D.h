@@ -50,7 +50,10 @@ public:
 
     // PNG encode/decode (rows flipped to and from the file's top-down order).
     std::vector<uint8_t> EncodeToPNG() const;
+    // JPEG at `quality` 1..100 (alpha is dropped).
+    std::vector<uint8_t> EncodeToJPG(int quality = 75) const;
     bool SavePNG(const std::filesystem::path& file) const;
+    // PNG or JPEG bytes; null when they are neither.
     static std::shared_ptr<Texture2D> DecodePNG(const uint8_t* bytes, size_t size);
     static std::shared_ptr<Texture2D> LoadFile(const std::filesystem::path& file);
 

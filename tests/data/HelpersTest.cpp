@@ -1,3 +1,4 @@
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "data/Base64Helper.h"
@@ -5,6 +6,9 @@
 #include "data/JsonTool.h"
 #include "data/MD5.h"
 #include "data/NativePersistent.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "framework/async/Executors.h"
 #include "data/PrefsConst.h"
 #include "data/PrefsTools.h"
 #include "data/TimeAlgorithm.h"
@@ -133,6 +137,36 @@ TEST(NativePersistentTest, PathsBesideTheDataFolder) {
     EXPECT_THROW(NativePersistent::PathForFile("x", "/etc", "u"), std::invalid_argument);
     EXPECT_THROW(NativePersistent::PathForFile("x", "d", ".."), std::invalid_argument);
     EXPECT_THROW(NativePersistent::ReadFile(world.dataDir() / "none"), std::ios_base::failure);
+}
+
+TEST(NativePersistentTest, ImagesRoundTripAsJpegOffTheMainThread) {
+    engine::testing::World world;
+    async::Executors::Initialize();  // as the game does at start-up
+    auto path = world.dataDir() / "shot.jpg";
+    engine::Texture2D image(64, 32, engine::Color(0.9f, 0.2f, 0.1f, 1));
+    bool done = false, ok = false;
+    NativePersistent::SaveNativeFile(image, path, [&](bool written) {
+        done = true;
+        ok = written;
+    });
+    // The write happens on a worker; its answer arrives on a frame.
+    ASSERT_TRUE(world.RunUntil([&] { return done; }, 100000));
+    EXPECT_TRUE(ok);
+    auto back = NativePersistent::GetNativeFile(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 64);
+    EXPECT_EQ(back->height(), 32);
+    engine::Color c = back->GetPixel(10, 10);
+    EXPECT_NEAR(c.r, 0.9f, 0.05f);
+    EXPECT_NEAR(c.b, 0.1f, 0.05f);
+    auto sprite = NativePersistent::GetSprite(path);
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->pivot(), engine::Vec2(0, 0));
+    EXPECT_EQ(sprite->rect().width, 64);
+
+    std::ofstream(world.dataDir() / "junk.jpg") << "not an image";
+    EXPECT_EQ(NativePersistent::GetNativeFile(world.dataDir() / "junk.jpg"), nullptr);
+    EXPECT_EQ(NativePersistent::GetSprite(world.dataDir() / "missing.jpg"), nullptr);
 }
 
 }  // namespace
