@@ -43,7 +43,10 @@ void NativeInterfaceImpl::deviceInfo() {
     callNative({"deviceInfo", "", "deviceInfoCallback"});
 }
 void NativeInterfaceImpl::refreshUserInfo(const std::string& param) {
-    callNative({"refreshUserInfo", param, "refreshUserInfoCallback"});
+    // The user record carries the login token: it goes to the host but not into the log.
+    NativeMethod m{"refreshUserInfo", param, "refreshUserInfoCallback"};
+    m.secretParams = true;
+    callNative(std::move(m));
 }
 void NativeInterfaceImpl::getLanguageInfo() {
     callNative({"getLanguageInfo", "", "getLanguageInfoCallback"});

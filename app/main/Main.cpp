@@ -23,6 +23,7 @@
 #include "engine/ui/UISystem.h"
 #include "app/main/GeometryView.h"
 #include "tools/simhost/SimulatedHost.h"
+#include "net/EntryNetwork.h"
 
 #ifndef TC_VERSION
 #define TC_VERSION "0.0.0"
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
     std::string scene;
     cli.add_option("--scene", scene, "Open a tool scene instead of the game (geometry)")
         ->check(CLI::IsMember({"geometry"}));
+    std::string devServer;
+    cli.add_option("--dev-server-url", devServer,
+                   "Send the login, attribution, task and log requests to this development server (http://127.0.0.1:PORT)");
     std::string simHost;
     cli.add_option("--simulate-host", simHost,
                    "Answer native calls with a simulated host: complete|skip|noshow|silent[,delay=S,os=android|ios,...]");
@@ -68,6 +72,15 @@ int main(int argc, char** argv) {
 
     if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
     engine::Settings::OpenDefault();
+    if (!devServer.empty()) {
+        try {
+            tc::EntryNetwork::UseDevServer(devServer);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "--dev-server-url: %s\n", e.what());
+            engine::Settings::Close();
+            return 2;
+        }
+    }
     engine::RegisterRenderComponents();
     engine::RegisterAudioComponents();
 

@@ -112,14 +112,19 @@ TEST_F(Protocol, EveryOperationSendsItsFixedNames) {
     }
 }
 
-TEST_F(Protocol, UploadParametersStayOutOfTheLog) {
+TEST_F(Protocol, UploadParametersAndTheUserRecordStayOutOfTheLog) {
     EnvelopeRecorder host;
     tc_test::InfoLog log;
     NativeBridge::createBridge().uploadFile("{\"AccessKeySecret\":\"s3cr3t\"}");
-    ASSERT_EQ(host.m_lEnvelopes.size(), 1u);
+    NativeBridge::createBridge().refreshUserInfo("{\"token\":\"t0ken\"}");
+    ASSERT_EQ(host.m_lEnvelopes.size(), 2u);
     EXPECT_NE(host.m_lEnvelopes[0].find("s3cr3t"), std::string::npos);
+    EXPECT_NE(host.m_lEnvelopes[1].find("t0ken"), std::string::npos);
     EXPECT_TRUE(log.Contains("NativeMethod -> callParams : (withheld)"));
-    for (const auto& line : log.Lines()) EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+        EXPECT_EQ(line.find("t0ken"), std::string::npos) << line;
+    }
 }
 
 TEST_F(Protocol, PlatformFacts) {
