@@ -1,12 +1,14 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ShotScript.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -147,6 +149,13 @@ void UISystem::Install(Runtime& runtime) {
     Uninstall();
     g_state.runtime = &runtime;
     EventSystem::Reset();
+    // Shot scripts tap buttons by node name ("Play", or a path "HomePage/Play").
+    ShotScript::SetButtonResolver([](const std::string& name) -> std::optional<Vec2> {
+        UpdateLayout();
+        GameObject* go = GameObject::Find(name);
+        if (!go || !go->rectTransform()) return std::nullopt;
+        return ScreenCenter(go);
+    });
     g_state.hooks.push_back(runtime.AddHook(FramePhase::Input, [] {
         UpdateLayout();
         EventSystem::Process();

@@ -4,6 +4,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/render/ShotScript.h"
 #include "engine/testing/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -96,6 +97,13 @@ TEST_F(UI, ATapBehindADialogMaskDoesNothingAndTheDialogButtonFiresOnce) {
     dialog->SetActive(false);
     TapOn(behind->gameObject());
     EXPECT_EQ(*behindCount, 1);
+}
+
+TEST_F(UI, ShotScriptsTapButtonsByName) {
+    auto [ok, okCount] = MakeButton("Ok", canvas->transform(), {0, -300});
+    EXPECT_TRUE(ShotScript::Parse(R"([{"tapButton": "Ok"}, {"tapButton": "MainCanvas/Ok"}])").Run(world.runtime()));
+    EXPECT_EQ(*okCount, 2);
+    EXPECT_FALSE(ShotScript::Parse(R"([{"tapButton": "Nobody"}])").Run(world.runtime()));
 }
 
 TEST_F(UI, CanvasGroupsGateRaycastsAndInteraction) {
