@@ -1,0 +1,275 @@
+#include "framework/tween/AnimalBase.h"
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
+#include "engine/core/Reflect.h"
+#include "engine/core/Runtime.h"
+#include "framework/async/Executors.h"
+#include "framework/tween/AnimalComponent.h"
+#include "framework/tween/AnimalDriveComponent.h"
+
+namespace tween {
+namespace {
+std::atomic<int> g_pendingAttach{0};
+}
+
+AnimalBase::AnimalBase() : m_pAttach(std::make_shared<AttachSlot>()) {
+    m_pAttach->self = this;
+    // The executor must exist on the main thread, or the worker's request would be refused.
+    if (async::Executors::IsMainThread())
+        async::Executors::Executor();
+    g_pendingAttach.fetch_add(1);
+    std::shared_ptr<AttachSlot> slot = m_pAttach;
+    async::Executors::RunAsyncNoReturn([slot] {
+        try {
+            async::Executors::RunOnMainThread(
+                [slot] {
+                    if (slot->self)
+                        slot->self->init();
+                },
+                true);
+        } catch (...) {
+            // No executor to run it: the tween attaches when it first plays.
+        }
+        g_pendingAttach.fetch_sub(1);
+    });
+}
+
+AnimalBase::~AnimalBase() {
+    if (m_pAttach)
+        m_pAttach->self = nullptr;
+}
+
+int AnimalBase::PendingAttachCount() {
+    return g_pendingAttach.load();
+}
+
+float AnimalBase::Now() {
+    auto* rt = engine::Runtime::Current();
+    return rt ? static_cast<float>(rt->clock().time()) : 0.0f;
+}
+
+void AnimalBase::init() {
+    if (!engine::Runtime::Current())
+        return;
+    AnimalDrive = AnimalDriveComponent::GetInstance();
+}
+
+AnimalBase& AnimalBase::Play() {
+    if (m_bisInit)
+        init();
+    if (!(m_fTotalTime > 0))
+        return *this;
+    m_fProgress = 0;
+    m_oStatus = WorkStatus::START;
+    m_fStartTime = Now();
+    m_oActionSta = ActionStatus::BEFORE;
+    Register();
+    return *this;
+}
+
+void AnimalBase::Register() {
+    auto* drive = AnimalDrive.Get();
+    if (!drive)
+        return;
+    std::shared_ptr<AnimalBase> self = weak_from_this().lock();
+    if (!self)
+        throw std::logic_error("A tween must be owned by a std::shared_ptr to play");
+    drive->AddAction(DriveUpdater::Of<&AnimalBase::OnUpdate>(this, std::move(self)),
+                     UpdaterTypeEnum::Update);
+}
+
+void AnimalBase::UnRegister() {
+    auto* drive = AnimalDrive.Get();
+    if (!drive)
+        return;
+    drive->RemoveAction(DriveUpdater::Of<&AnimalBase::OnUpdate>(this), UpdaterTypeEnum::Update);
+}
+
+void AnimalBase::Stop() {
+    m_oStatus = WorkStatus::STOP;
+    UnRegister();
+}
+
+void AnimalBase::RePlay() {
+    m_oStatus = WorkStatus::STOP;
+    UnRegister();
+    Play();
+}
+
+void AnimalBase::Reset() {
+    RePlay();
+}
+
+void AnimalBase::Pause() {
+    m_oStatus = WorkStatus::PAUSE;
+    m_fTimeOffset = Now() - m_fStartTime;
+}
+
+void AnimalBase::Restore() {
+    m_oStatus = WorkStatus::START;
+}
+
+void AnimalBase::OnEnable() {
+    if (m_bIsAutoPlay)
+        Play();
+}
+
+void AnimalBase::OnDisable() {
+    m_oStatus = WorkStatus::STOP;
+    UnRegister();
+}
+
+AnimalBase& AnimalBase::SetEasing(Ease ease) {
+    m_oAnimalEase = ease;
+    return *this;
+}
+
+AnimalBase& AnimalBase::SetTotalTime(float time) {
+    m_fTotalTime = time;
+    return *this;
+}
+
+AnimalBase& AnimalBase::SetDelay(float delay) {
+    m_fActionDelayTime = delay;
+    return *this;
+}
+
+AnimalBase& AnimalBase::SetAllFlag(bool reversal, bool loop, bool back) {
+    m_bIsReversal = reversal;
+    m_bIsLoop = loop;
+    m_bIsBack = back;
+    return *this;
+}
+
+AnimalBase& AnimalBase::SetBeforeAction(Action action, bool reset) {
+    if (reset)
+        m_aOnBefore.clear();
+    if (action)
+        m_aOnBefore.push_back(std::make_shared<const Action>(std::move(action)));
+    return *this;
+}
+
+AnimalBase& AnimalBase::SetAfterAction(Action action, bool reset) {
+    if (reset)
+        m_aOnAfter.clear();
+    if (action)
+        m_aOnAfter.push_back(std::make_shared<const Action>(std::move(action)));
+    return *this;
+}
+
+AnimalBase& AnimalBase::SetCurrentAction(ValueAction action, bool reset) {
+    if (reset)
+        m_aOnCurrent.clear();
+    if (action)
+        m_aOnCurrent.push_back(std::make_shared<const ValueAction>(std::move(action)));
+    return *this;
+}
+
+AnimalBase& AnimalBase::OnStartAction() {
+    if (auto* owner = m_oBehaviour.Get())
+        owner->OnStartAction();
+    return *this;
+}
+
+AnimalBase& AnimalBase::OnCompleteAction() {
+    if (auto* owner = m_oBehaviour.Get())
+        owner->OnCompleteAction();
+    UnRegister();
+    return *this;
+}
+
+void AnimalBase::RunActions(const std::vector<std::shared_ptr<const Action>>& list) {
+    // By index and by a held copy: an action may edit the list it is in.
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::shared_ptr<const Action> action = list[i];
+        (*action)();
+    }
+}
+
+bool AnimalBase::OnUpdate() {
+    const float now = Now();
+    if (m_oStatus == WorkStatus::PAUSE) {
+        m_fStartTime = now - m_fTimeOffset;
+        return true;
+    }
+    if (m_oStatus != WorkStatus::START)
+        return true;
+
+    switch (m_oActionSta) {
+        case ActionStatus::BEFORE:
+            OnStartAction();
+            RunActions(m_aOnBefore);
+            m_oActionSta = ActionStatus::DELAY;
+            break;
+
+        case ActionStatus::DELAY:
+            // Measured from the time Play() set.
+            if (now - m_fStartTime > m_fActionDelayTime) {
+                m_oActionSta = ActionStatus::CURRENT;
+                m_fStartTime = now;
+            }
+            break;
+
+        case ActionStatus::CURRENT: {
+            const float elapsed = now - m_fStartTime;
+            if (!m_aOnCurrent.empty()) {
+                float p = std::clamp(elapsed / m_fTotalTime, 0.0f, 1.0f);
+                m_fProgress = p;
+                float value = EasingCore::Get(m_oAnimalEase)(p);
+                for (size_t i = 0; i < m_aOnCurrent.size(); ++i) {
+                    std::shared_ptr<const ValueAction> action = m_aOnCurrent[i];
+                    (*action)(value);
+                }
+            }
+            // The frame that ends the phase has still delivered the value at p = 1.
+            if (elapsed > m_fTotalTime) {
+                m_oActionSta = ActionStatus::AFTER;
+                m_fStartTime = now;
+            }
+            break;
+        }
+
+        case ActionStatus::AFTER:
+            RunActions(m_aOnAfter);
+            OnCompleteAction();
+            m_oActionSta = ActionStatus::DONE;
+            if (m_bIsLoop) {
+                if (m_bIsBack) {
+                    m_bHasBack = !m_bHasBack;
+                    m_bIsReversal = !m_bIsReversal;
+                }
+                Stop();
+                Play();
+            } else if (m_bIsBack) {
+                if (!m_bHasBack) {
+                    Stop();
+                    Play();
+                    m_bHasBack = true;
+                } else {
+                    m_bHasBack = false;
+                }
+                m_bIsReversal = !m_bIsReversal;
+            }
+            break;
+
+        case ActionStatus::DONE:
+            break;
+    }
+    return true;
+}
+
+void AnimalBase::Reflect(engine::FieldVisitor& v) {
+    v.Visit("m_eCompleteAction", m_eCompleteAction);
+    v.Visit("m_oAnimalEase", m_oAnimalEase);
+    v.Visit("m_bIsAutoPlay", m_bIsAutoPlay);
+    v.Visit("m_fActionDelayTime", m_fActionDelayTime);
+    v.Visit("m_fTotalTime", m_fTotalTime);
+    v.Visit("m_bIsLoop", m_bIsLoop);
+    v.Visit("m_bIsBack", m_bIsBack);
+    v.Visit("m_bIsReversal", m_bIsReversal);
+}
+
+}  // namespace tween

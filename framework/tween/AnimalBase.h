@@ -1,0 +1,114 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "framework/tween/EasingCore.h"
+
+namespace engine {
+class FieldVisitor;
+}
+
+namespace tween {
+
+class AnimalComponent;
+class AnimalDriveComponent;
+
+enum class WorkStatus { STARTING = 0, START = 1, PAUSE = 2, STOP = 3 };
+
+// Phase within one run.
+enum class ActionStatus { BEFORE = 0, DELAY = 1, CURRENT = 2, AFTER = 3, DONE = 4 };
+
+// What the owning component does when a run completes.
+enum class PlayEndAction { None = 0, Disable = 1, Destory = 2, DestoryAnimation = 3 };
+
+// One tween: after an optional delay it feeds an eased progress from 0 to 1 to its value
+// callbacks for m_fTotalTime seconds of game time, then runs its completion callbacks, and may
+// loop or play back once in reverse. Each of the BEFORE, DELAY and AFTER steps takes a frame of
+// its own, the value phase at least one more.
+//
+// A tween is owned by a std::shared_ptr (make one with Create); while it is registered with the
+// driver, the driver holds it too. Main thread only, apart from the attachment that
+// construction hands to the main thread.
+class AnimalBase : public std::enable_shared_from_this<AnimalBase> {
+public:
+    using Action = std::function<void()>;
+    using ValueAction = std::function<void(float)>;
+
+    AnimalBase();
+    virtual ~AnimalBase();
+    AnimalBase(const AnimalBase&) = delete;
+    AnimalBase& operator=(const AnimalBase&) = delete;
+
+    static std::shared_ptr<AnimalBase> Create() { return std::make_shared<AnimalBase>(); }
+
+    void init();
+    AnimalBase& Play();
+    void Register();
+    void UnRegister();
+    void Stop();
+    void RePlay();
+    void Reset();
+    void Pause();
+    void Restore();
+    // For an owner's enable and disable moments.
+    void OnEnable();
+    void OnDisable();
+
+    AnimalBase& SetEasing(Ease ease);
+    AnimalBase& SetTotalTime(float time);
+    AnimalBase& SetDelay(float delay);
+
+    virtual AnimalBase& OnStartAction();
+    virtual AnimalBase& OnCompleteAction();
+    // With `reset` the list is emptied first; a given action is appended.
+    virtual AnimalBase& SetBeforeAction(Action action, bool reset);
+    virtual AnimalBase& SetAfterAction(Action action, bool reset);
+    virtual AnimalBase& SetCurrentAction(ValueAction action, bool reset);
+    virtual AnimalBase& SetAllFlag(bool reversal, bool loop, bool back);
+
+    // The per-frame step the driver calls while the tween is registered; always true.
+    bool OnUpdate();
+
+    // The configuration fields, as scene objects store them.
+    void Reflect(engine::FieldVisitor& v);
+
+    // Construction-time attachments still on their way to the main thread (all tweens).
+    static int PendingAttachCount();
+
+    float m_fStartTime = 0;
+    PlayEndAction m_eCompleteAction = PlayEndAction::None;
+    Ease m_oAnimalEase = Ease::Linear;
+    bool m_bIsAutoPlay = true;
+    float m_fActionDelayTime = 0;
+    float m_fTotalTime = 0;
+    bool m_bIsLoop = false;
+    bool m_bIsBack = false;
+    bool m_bIsReversal = false;
+    engine::Ref<AnimalComponent> m_oBehaviour;
+    float m_fProgress = 0;
+    WorkStatus m_oStatus = WorkStatus::STOP;
+    ActionStatus m_oActionSta = ActionStatus::BEFORE;
+    float m_fTimeOffset = 0;
+    // Callbacks are shared so that one may edit the lists while they run.
+    std::vector<std::shared_ptr<const Action>> m_aOnBefore;
+    std::vector<std::shared_ptr<const Action>> m_aOnAfter;
+    std::vector<std::shared_ptr<const ValueAction>> m_aOnCurrent;
+    bool m_bisInit = true;
+    bool m_bHasBack = false;
+    engine::Ref<AnimalDriveComponent> AnimalDrive;
+
+private:
+    struct AttachSlot {
+        AnimalBase* self = nullptr;  // cleared by the destructor, read on the main thread only
+    };
+
+    static float Now();
+    static void RunActions(const std::vector<std::shared_ptr<const Action>>& list);
+
+    std::shared_ptr<AttachSlot> m_pAttach;
+};
+
+}  // namespace tween

@@ -1,0 +1,196 @@
+#include "framework/tween/AnimalDriveComponent.h"
+
+#include <algorithm>
+#include <exception>
+#include <unordered_map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/log/Log.h"
+
+namespace tween {
+namespace {
+
+struct Key {
+    const void* target;
+    const void* method;
+    bool operator==(const Key&) const = default;
+};
+struct KeyHash {
+    size_t operator()(const Key& k) const {
+        size_t a = std::hash<const void*>()(k.target);
+        size_t b = std::hash<const void*>()(k.method);
+        return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
+    }
+};
+Key KeyOf(const DriveUpdater& d) {
+    return {d.target(), d.method()};
+}
+
+// A failing function ends its pass; the next frame runs the list again.
+template <class F>
+void RunGuarded(F&& pass) {
+    try {
+        pass();
+    } catch (const std::exception& e) {
+        engine::log::Error("Tween driver pass stopped by an error: {}", e.what());
+    } catch (...) {
+        engine::log::Error("Tween driver pass stopped by an unknown error");
+    }
+}
+
+}  // namespace
+
+engine::Ref<AnimalDriveComponent> AnimalDriveComponent::_instance;
+std::mutex AnimalDriveComponent::_instanceLock;
+
+AnimalDriveComponent* AnimalDriveComponent::GetInstance() {
+    if (auto* drive = _instance.Get())
+        return drive;
+    std::lock_guard lock(_instanceLock);
+    if (auto* drive = _instance.Get())
+        return drive;
+    auto* go = engine::GameObject::Create("~AnimationDrive");
+    go->SetHidden(true);
+    engine::DontDestroyOnLoad(go);
+    auto* drive = go->AddComponent<AnimalDriveComponent>();
+    _instance = drive;
+    return drive;
+}
+
+AnimalDriveComponent::DriveList& AnimalDriveComponent::ListOf(UpdaterTypeEnum driveEnum) {
+    return driveEnum == UpdaterTypeEnum::Routine ? _enumeratorDrive : _updateDrive;
+}
+
+void AnimalDriveComponent::AddAction(DriveUpdater driveAction, UpdaterTypeEnum driveEnum) {
+    if (!driveAction)
+        return;
+    if (driveEnum != UpdaterTypeEnum::Update && driveEnum != UpdaterTypeEnum::Routine)
+        return;
+    DriveList& list = ListOf(driveEnum);
+    list.pending.push_back({true, std::move(driveAction)});
+    // Outside a pass the changes are only batched, so that many removals cost one sweep.
+    if (!list.running && list.pending.size() > std::max<size_t>(256, list.entries.size()))
+        list.Apply();
+}
+
+void AnimalDriveComponent::RemoveAction(const DriveUpdater& driveAction,
+                                        UpdaterTypeEnum driveEnum) {
+    if (!driveAction)
+        return;
+    if (driveEnum != UpdaterTypeEnum::Update && driveEnum != UpdaterTypeEnum::Routine)
+        return;
+    DriveList& list = ListOf(driveEnum);
+    DriveUpdater key = driveAction;
+    list.pending.push_back({false, std::move(key)});
+    if (!list.running && list.pending.size() > std::max<size_t>(256, list.entries.size()))
+        list.Apply();
+}
+
+size_t AnimalDriveComponent::Count(UpdaterTypeEnum driveEnum) {
+    DriveList& list = ListOf(driveEnum);
+    if (!list.running) {
+        list.Apply();
+        return list.entries.size();
+    }
+    DriveList copy;
+    copy.entries = list.entries;
+    copy.pending = list.pending;
+    copy.Apply();
+    return copy.entries.size();
+}
+
+void AnimalDriveComponent::DriveList::Apply() {
+    if (pending.empty())
+        return;
+    bool anyRemoval =
+        std::any_of(pending.begin(), pending.end(), [](const Change& c) { return !c.add; });
+    if (!anyRemoval) {
+        for (auto& c : pending) entries.push_back(std::move(c.updater));
+        pending.clear();
+        return;
+    }
+    // For every key that loses a registration: the positions of its entries, last on top.
+    std::unordered_map<Key, std::vector<size_t>, KeyHash> stacks;
+    for (auto& c : pending)
+        if (!c.add)
+            stacks.try_emplace(KeyOf(c.updater));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        auto it = stacks.find(KeyOf(entries[i]));
+        if (it != stacks.end())
+            it->second.push_back(i);
+    }
+    std::vector<char> removed(entries.size(), 0);
+    for (auto& c : pending) {
+        Key k = KeyOf(c.updater);
+        auto it = stacks.find(k);
+        if (c.add) {
+            if (it != stacks.end())
+                it->second.push_back(entries.size());
+            entries.push_back(std::move(c.updater));
+            removed.push_back(0);
+        } else if (!it->second.empty()) {
+            removed[it->second.back()] = 1;
+            it->second.pop_back();
+        }
+    }
+    pending.clear();
+    size_t out = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (removed[i])
+            continue;
+        if (out != i)
+            entries[out] = std::move(entries[i]);
+        ++out;
+    }
+    entries.resize(out);
+}
+
+void AnimalDriveComponent::DriveList::Run() {
+    Apply();
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(this->running);
+    // Changes made by the calls go to `pending`, so the entries stay put during the pass.
+    const size_t n = entries.size();
+    for (size_t i = 0; i < n; ++i) entries[i]();
+}
+
+void AnimalDriveComponent::Awake() {
+    m_pRuntime = engine::Runtime::Current();
+    if (!m_pRuntime)
+        return;
+    engine::Handle self = GetHandle();
+    m_iHook = m_pRuntime->AddHook(engine::FramePhase::AfterLateUpdate, [this, self] {
+        if (engine::Object::Resolve(self) != this || !isActiveAndEnabled())
+            return;
+        RunGuarded([this] { _updateDrive.Run(); });
+    });
+}
+
+engine::Routine AnimalDriveComponent::EnumeratorDrive() {
+    for (;;) {
+        RunGuarded([this] { _enumeratorDrive.Run(); });
+        co_await engine::NextFrame();
+    }
+}
+
+void AnimalDriveComponent::OnEnable() {
+    m_iRoutine = StartRoutine(EnumeratorDrive());
+}
+
+void AnimalDriveComponent::OnDisable() {
+    if (m_iRoutine)
+        StopRoutine(m_iRoutine);
+    m_iRoutine = 0;
+}
+
+void AnimalDriveComponent::OnDestroy() {
+    if (m_pRuntime && m_iHook)
+        m_pRuntime->RemoveHook(m_iHook);
+    m_iHook = 0;
+}
+
+}  // namespace tween
