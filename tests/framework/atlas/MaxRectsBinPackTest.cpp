@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/atlas/MaxRectsBinPack.h"
+
+namespace atlas {
+struct MaxRectsBinPackPeer {
+    static void ForgetPruned(MaxRectsBinPack& p) { p.m_bPrunedKnown = false; }
+};
+}  // namespace atlas
+
+using atlas::FreeRectChoiceHeuristic;
+using atlas::MaxRectsBinPack;
+using engine::Rect;
+
+namespace {
+
+constexpr FreeRectChoiceHeuristic kRules[] = {
+    FreeRectChoiceHeuristic::RectBestShortSideFit, FreeRectChoiceHeuristic::RectBestLongSideFit,
+    FreeRectChoiceHeuristic::RectBestAreaFit, FreeRectChoiceHeuristic::RectBottomLeftRule,
+    FreeRectChoiceHeuristic::RectContactPointRule};
+
+bool Contains(const Rect& outer, const Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.xMax() <= outer.xMax() &&
+           inner.yMax() <= outer.yMax();
+}
+
+bool Inside(const Rect& r, const MaxRectsBinPack& p) {
+    return Contains(Rect{0, 0, float(p.binWidth), float(p.binHeight)}, r);
+}
+
+// Every invariant the packer promises, plus completeness: each pixel of the bin is either used
+// or covered by a free rectangle (a split that drops space would fail here).
+void ExpectConsistent(const MaxRectsBinPack& p, const std::string& where) {
+    const auto& used = p.usedRectData;
+    const auto& free = p.freeRectangles;
+    for (size_t i = 0; i < used.size(); ++i) {
+        ASSERT_TRUE(Inside(used[i].texRect, p)) << where << " used " << i;
+        for (size_t j = i + 1; j < used.size(); ++j)
+            ASSERT_FALSE(used[i].texRect.Overlaps(used[j].texRect))
+                << where << " used " << i << " and " << j;
+        for (size_t k = 0; k < free.size(); ++k)
+            ASSERT_FALSE(used[i].texRect.Overlaps(free[k]))
+                << where << " used " << i << " and free " << k;
+    }
+    for (size_t k = 0; k < free.size(); ++k) {
+        ASSERT_TRUE(Inside(free[k], p)) << where << " free " << k;
+        for (size_t l = 0; l < free.size(); ++l) {
+            if (k != l) {
+                ASSERT_FALSE(Contains(free[l], free[k]))
+                    << where << " free " << k << " inside " << l;
+            }
+        }
+    }
+    std::vector<char> covered(static_cast<size_t>(p.binWidth) * p.binHeight, 0);
+    auto paint = [&](const Rect& r) {
+        for (int y = int(r.y); y < int(r.yMax()); ++y)
+            for (int x = int(r.x); x < int(r.xMax()); ++x)
+                covered[static_cast<size_t>(y) * p.binWidth + x] = 1;
+    };
+    for (const auto& u : used) paint(u.texRect);
+    for (const auto& f : free) paint(f);
+    for (size_t i = 0; i < covered.size(); ++i)
+        ASSERT_TRUE(covered[i]) << where << " pixel " << i % p.binWidth << "," << i / p.binWidth
+                                << " is lost";
+}
+
+}  // namespace
+
+TEST(MaxRectsBinPack, InitMakesTheWholeBinFreeAndClearResetsIt) {
+    MaxRectsBinPack p(300, 200, true);
+    EXPECT_EQ(p.freeRectangles, (std::vector<Rect>{{0, 0, 300, 200}}));
+    p.Insert("a", 10, 10, FreeRectChoiceHeuristic::RectBestAreaFit);
+    p.ClearAllRect();
+    EXPECT_TRUE(p.usedRectData.empty());
+    EXPECT_EQ(p.freeRectangles, (std::vector<Rect>{{0, 0, 300, 200}}));
+    EXPECT_TRUE(p.allowRotations);
+}
+
+TEST(MaxRectsBinPack, ShortSideRuleTieGoesToSmallerLongSide) {
+    MaxRectsBinPack p(2048, 2048, false);
+    Rect a = p.Insert("a", 100, 50, FreeRectChoiceHeuristic::RectBestShortSideFit);
+    EXPECT_EQ(a, (Rect{0, 0, 100, 50}));
+    EXPECT_EQ(p.freeRectangles, (std::vector<Rect>{{0, 50, 2048, 1998}, {100, 0, 1948, 2048}}));
+    Rect b = p.Insert("b", 50, 100, FreeRectChoiceHeuristic::RectBestShortSideFit);
+    EXPECT_EQ(b, (Rect{100, 0, 50, 100}));
+    ASSERT_EQ(p.usedRectData.size(), 2u);
+    EXPECT_EQ(p.usedRectData[0].texName, "a");
+    EXPECT_EQ(p.usedRectData[1].texName, "b");
+}
+
+// Hand-made free lists where each rule picks a different place.
+TEST(MaxRectsBinPack, EachRulePicksByItsOwnScore) {
+    struct Case {
+        const char* what;
+        FreeRectChoiceHeuristic rule;
+        std::vector<Rect> free;
+        std::vector<Rect> used;
+        int w, h;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"short side",
+         FreeRectChoiceHeuristic::RectBestShortSideFit,
+         {{0, 0, 21, 100}, {100, 0, 40, 40}},
+         {},
+         20,
+         20,
+         {0, 0, 20, 20}},
+        {"long side",
+         FreeRectChoiceHeuristic::RectBestLongSideFit,
+         {{0, 0, 21, 100}, {100, 0, 40, 40}},
+         {},
+         20,
+         20,
+         {100, 0, 20, 20}},
+        {"short side ignores area",
+         FreeRectChoiceHeuristic::RectBestShortSideFit,
+         {{0, 0, 100, 21}, {200, 0, 30, 30}},
+         {},
+         20,
+         20,
+         {0, 0, 20, 20}},
+        {"area",
+         FreeRectChoiceHeuristic::RectBestAreaFit,
+         {{0, 0, 100, 21}, {200, 0, 30, 30}},
+         {},
+         20,
+         20,
+         {200, 0, 20, 20}},
+        {"area tie by short side",
+         FreeRectChoiceHeuristic::RectBestAreaFit,
+         {{0, 0, 40, 40}, {100, 0, 80, 20}},
+         {},
+         20,
+         20,
+         {100, 0, 20, 20}},
+        {"bottom left tie by x",
+         FreeRectChoiceHeuristic::RectBottomLeftRule,
+         {{50, 10, 100, 100}, {0, 20, 100, 100}, {10, 10, 100, 100}},
+         {},
+         20,
+         20,
+         {10, 10, 20, 20}},
+        {"too small rectangles are skipped",
+         FreeRectChoiceHeuristic::RectBottomLeftRule,
+         {{0, 0, 19, 100}, {30, 0, 100, 19}, {5, 50, 20, 20}},
+         {},
+         20,
+         20,
+         {5, 50, 20, 20}},
+        {"contact counts bin edges and neighbours",
+         FreeRectChoiceHeuristic::RectContactPointRule,
+         {{50, 0, 50, 100}, {0, 50, 100, 50}},
+         {{0, 0, 50, 50}},
+         20,
+         50,
+         {0, 50, 20, 50}},
+        {"contact tie keeps the first",
+         FreeRectChoiceHeuristic::RectContactPointRule,
+         {{50, 0, 50, 100}, {0, 50, 100, 50}},
+         {{0, 0, 50, 50}},
+         20,
+         20,
+         {50, 0, 20, 20}},
+    };
+    for (const Case& c : cases) {
+        MaxRectsBinPack p(1000, 1000, false);
+        if (c.rule == FreeRectChoiceHeuristic::RectContactPointRule)
+            p.Init(100, 100, false);
+        p.freeRectangles = c.free;
+        for (const Rect& u : c.used) p.usedRectData.push_back({u, "u"});
+        EXPECT_EQ(p.Insert("n", c.w, c.h, c.rule), c.expected) << c.what;
+    }
+}
+
+TEST(MaxRectsBinPack, SplitAppendsTheFourPartsInOrderAndLeavesOthers) {
+    MaxRectsBinPack p(100, 100, false);
+    // The exact fit is consumed whole; the big rectangle around it is cut on both axes.
+    p.freeRectangles = {{0, 40, 50, 20}, {0, 20, 100, 80}, {0, 0, 100, 10}};
+    Rect r = p.Insert("n", 50, 20, FreeRectChoiceHeuristic::RectBestShortSideFit);
+    EXPECT_EQ(r, (Rect{0, 40, 50, 20}));
+    EXPECT_EQ(
+        p.freeRectangles,
+        (std::vector<Rect>{{0, 0, 100, 10}, {0, 20, 100, 20}, {0, 60, 100, 40}, {50, 20, 50, 80}}));
+}
+
+TEST(MaxRectsBinPack, PruneDropsContainedRectangles) {
+    MaxRectsBinPack p(100, 100, false);
+    p.freeRectangles = {{0, 0, 10, 10}, {0, 0, 100, 100}, {60, 60, 10, 10}};
+    p.Insert("n", 5, 5, FreeRectChoiceHeuristic::RectBottomLeftRule);
+    EXPECT_EQ(p.freeRectangles, (std::vector<Rect>{{0, 5, 100, 95}, {5, 0, 95, 100}}));
+}
+
+TEST(MaxRectsBinPack, RotationTurnsTheRectangleWhenAllowed) {
+    MaxRectsBinPack p(10, 30, true);
+    EXPECT_EQ(p.Insert("r", 30, 10, FreeRectChoiceHeuristic::RectBestShortSideFit),
+              (Rect{0, 0, 10, 30}));
+    MaxRectsBinPack q(10, 30, false);
+    EXPECT_EQ(q.Insert("r", 30, 10, FreeRectChoiceHeuristic::RectBestShortSideFit).height, 0);
+}
+
+TEST(MaxRectsBinPack, RefusalsChangeNothing) {
+    for (auto rule : kRules) {
+        MaxRectsBinPack p(64, 64, false);
+        p.Insert("a", 40, 40, rule);
+        auto before = p.freeRectangles;
+        EXPECT_EQ(p.Insert("big", 30, 30, rule).height, 0);
+        EXPECT_EQ(p.Insert("zero", 0, 5, rule).height, 0);
+        EXPECT_EQ(p.Insert("neg", 5, -5, rule).height, 0);
+        EXPECT_EQ(p.Insert("none", 1, 1, FreeRectChoiceHeuristic::None).height, 0);
+        EXPECT_EQ(p.freeRectangles, before);
+        EXPECT_EQ(p.usedRectData.size(), 1u);
+    }
+}
+
+TEST(MaxRectsBinPack, DeleteFreesTheFirstOfThatNameUnmerged) {
+    MaxRectsBinPack p(100, 100, false);
+    p.Insert("a", 10, 10, FreeRectChoiceHeuristic::RectBottomLeftRule);
+    p.Insert("b", 10, 10, FreeRectChoiceHeuristic::RectBottomLeftRule);
+    p.Insert("a", 10, 10, FreeRectChoiceHeuristic::RectBottomLeftRule);
+    auto freeBefore = p.freeRectangles;
+    p.Delete("a");
+    ASSERT_EQ(p.usedRectData.size(), 2u);
+    EXPECT_EQ(p.usedRectData[0].texName, "b");
+    EXPECT_EQ(p.usedRectData[1].texRect, (Rect{20, 0, 10, 10}));
+    freeBefore.push_back({0, 0, 10, 10});
+    EXPECT_EQ(p.freeRectangles, freeBefore);
+    p.Delete("missing");
+    EXPECT_EQ(p.freeRectangles, freeBefore);
+}
+
+TEST(MaxRectsBinPack, OccupancyIsUsedAreaOverBinArea) {
+    MaxRectsBinPack p(2048, 2048, false);
+    EXPECT_FLOAT_EQ(p.Occupancy(), 0.0f);
+    p.Insert("a", 1024, 1024, FreeRectChoiceHeuristic::RectBestShortSideFit);
+    EXPECT_FLOAT_EQ(p.Occupancy(), 0.25f);
+    MaxRectsBinPack big(65536, 65536, false);
+    big.Insert("a", 65536, 32768, FreeRectChoiceHeuristic::RectBestAreaFit);
+    EXPECT_FLOAT_EQ(big.Occupancy(), 0.5f);
+}
+
+// Random inserts and deletes under every rule, with and without rotations.
+TEST(MaxRectsBinPack, RandomInsertsAndDeletesKeepThePackingSound) {
+    for (auto rule : kRules) {
+        for (bool rotations : {false, true}) {
+            std::mt19937 rng(1234u + static_cast<unsigned>(rule) * 7 + rotations);
+            std::uniform_int_distribution<int> size(1, 20), action(0, 9);
+            MaxRectsBinPack p(64, 48, rotations);
+            int next = 0, placed = 0;
+            for (int step = 0; step < 300; ++step) {
+                std::string where = "rule " + std::to_string(int(rule)) + " rot " +
+                                    std::to_string(rotations) + " step " + std::to_string(step);
+                if (action(rng) < 3 && !p.usedRectData.empty()) {
+                    std::uniform_int_distribution<size_t> pick(0, p.usedRectData.size() - 1);
+                    std::string name = p.usedRectData[pick(rng)].texName;
+                    size_t count = p.usedRectData.size();
+                    p.Delete(name);
+                    ASSERT_EQ(p.usedRectData.size(), count - 1) << where;
+                } else {
+                    int w = size(rng), h = size(rng);
+                    Rect r = p.Insert("r" + std::to_string(next++), w, h, rule);
+                    if (r.height != 0) {
+                        ++placed;
+                        bool asAsked = r.width == w && r.height == h;
+                        bool turned = rotations && r.width == h && r.height == w;
+                        ASSERT_TRUE(asAsked || turned) << where;
+                    }
+                }
+                ExpectConsistent(p, where);
+                if (HasFatalFailure())
+                    return;
+            }
+            EXPECT_GT(placed, 50);
+        }
+    }
+}
+
+// The quick prune must give exactly the list (order included) of the full pairwise pass.
+TEST(MaxRectsBinPack, QuickPruneMatchesTheFullPass) {
+    for (auto rule : kRules) {
+        std::mt19937 rng(99u + static_cast<unsigned>(rule));
+        std::uniform_int_distribution<int> size(4, 120), action(0, 9);
+        MaxRectsBinPack quick(512, 512, false), full(512, 512, false);
+        for (int step = 0; step < 600; ++step) {
+            atlas::MaxRectsBinPackPeer::ForgetPruned(full);
+            if (action(rng) < 3 && !quick.usedRectData.empty()) {
+                std::uniform_int_distribution<size_t> pick(0, quick.usedRectData.size() - 1);
+                std::string name = quick.usedRectData[pick(rng)].texName;
+                quick.Delete(name);
+                full.Delete(name);
+            } else {
+                int w = size(rng), h = size(rng);
+                std::string name = "r" + std::to_string(step);
+                ASSERT_EQ(quick.Insert(name, w, h, rule), full.Insert(name, w, h, rule))
+                    << "rule " << int(rule) << " step " << step;
+            }
+            ASSERT_EQ(quick.freeRectangles, full.freeRectangles)
+                << "rule " << int(rule) << " step " << step;
+        }
+    }
+}
