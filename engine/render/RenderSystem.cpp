@@ -128,8 +128,9 @@ void main() {
     vec3 ground = uAmbient * 0.55;
     vec3 amb = mix(ground, sky, N.y * 0.5 + 0.5) * vParams.y;
     vec3 H = normalize(L + V);
-    float spec = pow(max(dot(N, H), 0.0), 40.0) * 0.22;
-    float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * vParams.x;
+    float spec = pow(clamp(dot(N, H), 0.0, 1.0), 40.0) * 0.22;
+    // pow of a negative base is undefined in GLSL: dot(N, V) may come out a hair above 1.
+    float rim = pow(clamp(1.0 - dot(N, V), 0.0, 1.0), 3.0) * vParams.x;
     vec3 lit = base.rgb * (amb + uLightColor * d) + vec3(spec + rim) * uLightColor;
     fragColor = vec4(mix(lit, base.rgb, vParams.z), base.a);
 }

@@ -347,3 +347,27 @@ TEST(CameraTest, MainCameraByNameOrFlagLowestDepthFirst) {
     named->SetEnabled(false);
     EXPECT_EQ(Camera::main(), nullptr);
 }
+
+// An orthographic camera looking straight at a face sees it lit in its colour (a shading term
+// once went undefined there and drew such faces black).
+TEST_F(RenderTest, OrthographicTopDownViewShowsFacesInTheirColour) {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(8.889f);
+    cam->SetClipPlanes(0.3f, 300);
+    cam->SetBackgroundColor(Color::Hex(0x3050a0ff));
+    camGo->transform()->SetPosition({0, 100, 0});
+    camGo->transform()->SetEulerAngles({90, 0, 0});
+    auto* floor = MakeShape("Floor", Mesh::Primitive("Cube"), Color::Hex(0xd9a066ff), {0, -1, 0});
+    floor->transform()->SetLocalScale({12, 0.5f, 16});
+    MakeShape("Dice", Mesh::Primitive("Cube"), Color::Hex(0xe0e0e0ff), {3, 0, 3});
+    auto px = Frame();
+    ASSERT_TRUE(px);
+    px->SavePNG(kShots / "orthographic-top-down.png");
+    Color f = px->GetPixel(px->width() / 4, px->height() / 4);
+    EXPECT_GT(f.r, f.b + 0.2f) << f.r << " " << f.g << " " << f.b;  // the floor's tan, lit
+    Vec3 d = cam->WorldToScreenPoint({3, 0.5f, 3});
+    Color dice = px->GetPixel(static_cast<int>(d.x), static_cast<int>(d.y));
+    EXPECT_GT(dice.r + dice.g + dice.b, 1.8f) << dice.r << " " << dice.g << " " << dice.b;
+}
