@@ -48,7 +48,7 @@ float ToLinear(float c) {
 void RegisterTemplateTypes() {
     RegisterRenderComponents();
     RegisterPhysicsComponents();
-    RegisterTouchComponents();
+    touch::RegisterTouchComponents();
     auto& reg = ComponentRegistry::Instance();
     if (!reg.Has("ModelItem"))
         reg.Add("ModelItem", [] { return std::unique_ptr<Component>(new StandInModelItem()); });

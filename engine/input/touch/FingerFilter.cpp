@@ -3,7 +3,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/input/touch/Selectable.h"
 
-namespace engine {
+namespace engine::touch {
 
 std::vector<const TouchFinger*> FingerFilter::GetFingers() const {
     std::vector<const TouchFinger*> out;
@@ -29,4 +29,4 @@ void FingerFilter::Reflect(FieldVisitor& v) {
     v.Visit("m_oRequiredSelectable", m_oRequiredSelectable);
 }
 
-}  // namespace engine
+}  // namespace engine::touch

@@ -6,8 +6,11 @@
 #include "engine/input/touch/TouchInput.h"
 
 namespace engine {
-
 class FieldVisitor;
+}
+
+namespace engine::touch {
+
 class Selectable;
 
 // Which fingers a gesture listens to.
@@ -28,4 +31,4 @@ struct FingerFilter {
     void Reflect(FieldVisitor& v);
 };
 
-}  // namespace engine
+}  // namespace engine::touch

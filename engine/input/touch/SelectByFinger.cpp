@@ -6,7 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 
-namespace engine {
+namespace engine::touch {
 
 Camera* SelectByFinger::camera() const {
     if (Camera* c = m_oCamera.Get())
@@ -70,4 +70,4 @@ void SelectByFinger::Reflect(FieldVisitor& v) {
     v.Visit("m_fMaxDistance", m_fMaxDistance);
 }
 
-}  // namespace engine
+}  // namespace engine::touch

@@ -6,8 +6,11 @@
 #include "engine/input/touch/TouchInput.h"
 
 namespace engine {
-
 class Camera;
+}
+
+namespace engine::touch {
+
 class Selectable;
 
 enum class SelectTrigger { FingerDown, FingerUp, FingerTap };
@@ -44,4 +47,4 @@ private:
     Ref<Selectable> m_oLast;
 };
 
-}  // namespace engine
+}  // namespace engine::touch

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace engine::touch {
 
 int Selectable::AddSelectedFingerListener(FingerHandler fn) {
     int id = m_iNextId++;
@@ -80,4 +80,4 @@ void Selectable::OnDisable() {
     Deselect();
 }
 
-}  // namespace engine
+}  // namespace engine::touch

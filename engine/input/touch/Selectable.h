@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/input/touch/TouchInput.h"
 
-namespace engine {
+namespace engine::touch {
 
 // An object that fingers can select (SelectByFinger picks the one under a finger). Listeners of
 // OnSelectedFinger hear which finger selected it.
@@ -40,4 +40,4 @@ private:
     std::vector<std::pair<int, std::function<void()>>> m_lDeselected;
 };
 
-}  // namespace engine
+}  // namespace engine::touch

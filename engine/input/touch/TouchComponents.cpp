@@ -4,11 +4,11 @@
 #include "engine/input/touch/SelectByFinger.h"
 #include "engine/input/touch/Selectable.h"
 
-namespace engine {
+namespace engine::touch {
 
 void RegisterTouchComponents() {
     ComponentRegistry::Instance().Add<Selectable>();
     ComponentRegistry::Instance().Add<SelectByFinger>();
 }
 
-}  // namespace engine
+}  // namespace engine::touch

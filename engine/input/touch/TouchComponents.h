@@ -1,8 +1,8 @@
 #pragma once
 
-namespace engine {
+namespace engine::touch {
 
 // Makes Selectable and SelectByFinger known to templates by name.
 void RegisterTouchComponents();
 
-}  // namespace engine
+}  // namespace engine::touch

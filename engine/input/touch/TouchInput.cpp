@@ -8,7 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 
-namespace engine {
+namespace engine::touch {
 namespace {
 
 struct TouchState {
@@ -178,4 +178,4 @@ float TouchInput::GetTwistDegrees(const std::vector<const TouchFinger*>& fingers
     return n ? sum / static_cast<float>(n) : 0;
 }
 
-}  // namespace engine
+}  // namespace engine::touch

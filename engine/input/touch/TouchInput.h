@@ -6,8 +6,10 @@
 #include "engine/math/Math.h"
 
 namespace engine {
-
 class Camera;
+}
+
+namespace engine::touch {
 
 // A finger of the touch library, made from the device input of the frame. Positions are
 // screen pixels, origin bottom-left. The mouse's left button is a finger too.
@@ -64,4 +66,4 @@ public:
     static float GetTwistDegrees(const std::vector<const TouchFinger*>& fingers);
 };
 
-}  // namespace engine
+}  // namespace engine::touch

@@ -14,6 +14,7 @@
 #include "engine/testing/World.h"
 
 using namespace engine;
+using namespace engine::touch;
 
 namespace {
 
