@@ -254,7 +254,7 @@ void Image::Filled(UIMesh& mesh, const Rect& r) const {
 void Image::Reflect(FieldVisitor& v) {
     Graphic::Reflect(v);
     v.Visit("m_Sprite", m_oSprite);
-    v.Visit("type", m_eType);
+    v.Visit("m_Type", m_eType);
     v.Visit("fillMethod", m_eFillMethod);
     v.Visit("fillAmount", m_fFillAmount);
     v.Visit("fillOrigin", m_iFillOrigin);

@@ -307,8 +307,9 @@ void ContentSizeFitter::Reflect(FieldVisitor& v) {
 // ---- rebuild ------------------------------------------------------------------------------
 
 namespace {
+// Interface trees end where a node has no rectangle (3D content parented under a canvas).
 void Pass(GameObject* go, int axis) {
-    if (!go->activeInHierarchy()) return;
+    if (!go->activeInHierarchy() || !go->rectTransform()) return;
     if (auto* f = go->GetComponent<ContentSizeFitter>(); f && f->enabled()) f->Fit(axis);
     for (auto* g : go->GetComponents<LayoutGroup>())
         if (g->enabled()) g->SetChildren(axis);

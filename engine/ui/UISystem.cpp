@@ -29,8 +29,9 @@ struct State {
 };
 State g_state;
 
+// Interface trees end where a node has no rectangle (3D content parented under a canvas).
 void Collect(GameObject* go, std::vector<Graphic*>& out) {
-    if (!go->activeInHierarchy()) return;
+    if (!go->activeInHierarchy() || !go->rectTransform()) return;
     for (auto& c : go->components())
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.push_back(g);
     for (size_t i = 0; i < go->children().size(); ++i) Collect(go->children()[i].get(), out);
@@ -118,7 +119,7 @@ private:
 };
 
 void DrawNode(GameObject* go, Emitter& out, Rect clip) {
-    if (!go->activeInHierarchy()) return;
+    if (!go->activeInHierarchy() || !go->rectTransform()) return;
     if (auto* rm = go->GetComponent<RectMask2D>(); rm && rm->enabled()) clip = Intersect(clip, rm->ScreenRect());
     auto* mask = go->GetComponent<Mask>();
     bool masking = mask && mask->enabled() && go->GetComponent<Graphic>();
