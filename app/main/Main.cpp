@@ -24,6 +24,9 @@
 #include "app/main/GeometryView.h"
 #include "tools/simhost/SimulatedHost.h"
 #include "net/EntryNetwork.h"
+#include "app/shell/StartScene.h"
+#include "framework/async/Executors.h"
+#include "gameplay/GameplayComponents.h"
 
 #ifndef TC_VERSION
 #define TC_VERSION "0.0.0"
@@ -96,10 +99,20 @@ int main(int argc, char** argv) {
         engine::Settings::Close();
         return 2;
     }
-    if (scene == "geometry")
+    if (scene == "geometry") {
         tc::app::ShowGeometryScene(runtime);
-    else
-        runtime.LoadScene("Start");
+    } else {
+        engine::UISystem::Install(runtime);
+        try {
+            tc::app::RegisterAllComponents();
+            game::RegisterGameplayComponents();
+            tc::app::LaunchStartScene(runtime);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            engine::Settings::Close();
+            return 2;
+        }
+    }
     engine::log::Info("TidyCrown {} started ({})", TC_VERSION,
                       headless ? "headless" : !shot.empty() ? "shot" : "window");
 
@@ -154,6 +167,7 @@ int main(int argc, char** argv) {
         }
         engine::Audio::Close();
     }
+    async::Executors::Dispose();
     host.reset();
     engine::Settings::Close();
     return status;

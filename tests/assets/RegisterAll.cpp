@@ -1,21 +1,13 @@
 #include "tests/assets/RegisterAll.h"
 
-#include "app/widgets/UIAutoFix.h"
-#include "config/ui/ConfigComponents.h"
-#include "engine/audio/Audio.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/ui/UISystem.h"
-#include "framework/scroll/ScrollList.h"
+#include "app/shell/StartScene.h"
+#include "gameplay/GameplayComponents.h"
 
 namespace tc_test {
 
 void RegisterAllComponents() {
-    engine::RegisterRenderComponents();
-    engine::RegisterAudioComponents();
-    engine::RegisterUIComponents();
-    game::RegisterWidgetComponents();
-    framework::RegisterScrollComponents();
-    RegisterConfigComponents();
+    tc::app::RegisterAllComponents();
+    game::RegisterGameplayComponents();
 }
 
 }  // namespace tc_test

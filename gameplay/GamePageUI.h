@@ -1,0 +1,136 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/tweening/Sequence.h"
+#include "engine/tweening/Tween.h"
+#include "gameplay/LevelBus.h"
+
+namespace engine {
+class GameObject;
+class ParticleSystem;
+class RectTransform;
+class Text;
+class Slider;
+class Button;
+class Image;
+}  // namespace engine
+
+namespace game {
+
+class GameSceneManager;
+class ModelItem;
+
+// The page a level is played on: the level scene, the tray of slots at the bottom, the score
+// with its flying stars, the combo bar, the countdown with freezes and pauses, the props, and
+// the hand-offs to the loss dialogs and the win flow.
+class GamePageUI : public engine::Component {
+    TC_COMPONENT(GamePageUI)
+public:
+    // ---- tray and score
+    engine::Ref<engine::GameObject> SelectLists;
+    std::vector<engine::Ref<engine::RectTransform>> m_aSelectLists;
+    std::vector<ModelItem*> m_lSelectedModels;
+    engine::Ref<engine::RectTransform> m_oBottomWidget;
+    engine::Ref<engine::GameObject> m_oStarImage;
+    engine::Ref<engine::Text> m_oStarNumberText;
+    engine::Ref<engine::Text> m_oLevelText;
+    engine::Ref<engine::ParticleSystem> m_oCombineParticle, m_oCompleteParticle;
+    engine::Ref<engine::Text> m_oMultipleCountText;
+    engine::Ref<engine::Slider> m_oTimerSlider;
+    float m_fMultipleCountTimer = 1;
+    float m_fSliderOffset = 1;
+    engine::tweening::Tween m_oTimerSliderAnimal;
+    int m_iNumber = 1;
+    int m_iTotalNumber = 0;
+    int m_iSelectAnimalCount = 0;
+    engine::Ref<GameSceneManager> m_oSceneManager;
+    LevelBus::Handle m_ModelItemSelectedSub, m_FindModelItemSub, m_SetTimerStatSub, m_FreezingTimeSetSub;
+
+    // ---- timer and outcomes
+    float m_fGameTime = 0;
+    float m_fFreezingTime = 0;
+    engine::Ref<engine::Text> m_oTimeCountText;
+    engine::Ref<engine::GameObject> m_OTimeFreeze;
+    engine::tweening::Sequence m_oUpdateTime;
+    bool m_bIsPause = false;
+    int m_iResurrectionCount = 0;
+    std::map<std::string, engine::Ref<engine::Component>> m_dDialogViews;
+    engine::Ref<engine::Button> pasueButton;
+
+    // ---- desktop comforts (switchable on the template)
+    // Free slots show m_oWarnColor when only one or two are left.
+    bool m_bWarnFreeSlots = true;
+    engine::Color m_oWarnColor{1.0f, 0.55f, 0.5f, 1};
+    // The countdown pauses while the window is in the background or minimised.
+    bool m_bPauseWhenUnfocused = true;
+
+    static std::recursive_mutex _SelectModelLock, _SortLock, _NumberLock, _TotalNumberLock,
+        _SelectAnimalCountLock, _FreezingTimeAddLock, _DialogLock;
+
+    static constexpr int kMaxCombo = 15;
+    static constexpr int kMaxRescues = 3;
+
+    void SelectModel(ModelItem* item);
+    void FindModel();
+    void RearrangementSelectLists(int index);
+    int SetTotalNumber();
+    void SetSelectAnimalCount(int count);
+    bool IsComplete() const;
+    void ShowCompletePage();
+    void ReCalculateTimer();
+
+    void CheckGameTime();
+    void SetTimerStat(bool stat);
+    void AddFreezingTime(float seconds);
+    engine::Component* ShowDialog(const std::string& name, bool show);
+    void ClickPasueButton();
+    void Back();
+    void ClickMainButton() {}
+    bool CanResurrection();
+    bool GridISFull();
+    void TimeOutOfGame();
+    void GameCompleted();
+    void RemoveItemsCallBack(int count);
+    void AddTimeCallBack(float seconds);
+
+    // Slot count, from the template.
+    int SlotCount() const { return static_cast<int>(m_aSelectLists.size()); }
+    bool focusPaused() const { return m_bFocusPaused; }
+    // The time text format, "{0:00}:{1:00}".
+    static std::string FormatTime(float seconds);
+    // The window's focus as the countdown sees it (tests replace it).
+    static void SetFocusSource(std::function<bool()> source);
+
+    void Reflect(engine::FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void Setup();
+    void TripleCallback(ModelItem* item0, ModelItem* item1, ModelItem* item2, int no, engine::Vec3 target,
+                        int number, int remaining);
+    void Combine(ModelItem* item0, ModelItem* item1, ModelItem* item2, engine::Vec3 target, int number,
+                 int remaining);
+    void UpdateSlotTint();
+    void ApplyPause();
+    bool Paused() const { return m_bIsPause || m_bFocusPaused; }
+
+    bool m_bSetup = false;
+    engine::Ref<engine::GameObject> m_oScene;
+    bool m_bFocusPaused = false;
+    bool m_bCompleteShown = false;
+    std::vector<engine::Color> m_lSlotColors;
+};
+
+}  // namespace game

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "gameplay/GameStat.h"
+#include "gameplay/LevelBus.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace game {
+
+class ModelItem;
+class GuidePageUI;
+
+// The level scene ("GameScene" of the game page): the walled play area, the objects still on
+// it, the level state, spawning (three copies of each kind drawn for the level, or the first
+// level's guided layout) and the shake.
+class GameSceneManager : public engine::Component {
+    TC_COMPONENT(GameSceneManager)
+public:
+    engine::Ref<GuidePageUI> m_oGuidePage;
+    engine::Ref<engine::Transform> m_oAreaTop, m_oAreaBottom, m_oAreaLeft, m_oAreaRight;
+    // The floor; objects that ever get below it (or outside the walls) are put back inside.
+    engine::Ref<engine::Transform> m_oAreaFloor;
+
+    static GameStat m_eGameStat;
+    static std::mutex _InstanceLock;
+    static std::recursive_mutex _ModelItemLock;
+
+    std::vector<ModelItem*> m_lModelItems;
+    LevelBus::Handle m_ShakeModelSub;
+
+    // Speed ceiling of the objects on the play area (units per second), so that no push can
+    // carry one through a wall in a physics step.
+    float m_fMaxSpeed = 30;
+
+    static GameSceneManager* Instance();
+
+    void GameStart();
+    void StartGuide();
+    void NextGuide();
+    void AddItem(ModelItem* item);
+    void RemoveModel(ModelItem* item);
+    std::vector<ModelItem*> SelectModelItem(int id) const;
+    void AddForce();
+
+    // Kinds drawn from for a level: 0 .. P-1.
+    static int PoolSize(int level);
+    static float Spread(int kindIndex);
+    // The random numbers of spawning and the shake (a fixed seed replays a level).
+    static void SetRandomSeed(uint32_t seed);
+    static std::mt19937& Random();
+
+    // The walls' local offsets applied for a screen size (see Awake).
+    static engine::Vec2 WallOffsets(int width, int height);
+
+    void Reflect(engine::FieldVisitor& v) override;
+    ~GameSceneManager() override;
+
+protected:
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+private:
+    // Loads a kind's template under this scene object; null without one.
+    ModelItem* SpawnCopy(int modelIndex);
+    void KeepInside();
+};
+
+}  // namespace game

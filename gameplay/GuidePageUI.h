@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/tweening/Tween.h"
+
+namespace engine {
+class Button;
+class Image;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class ModelItem;
+
+// The first level's guide over the game page: a hand that points at one object at a time and
+// a button that takes that object.
+class GuidePageUI : public engine::Component {
+    TC_COMPONENT(GuidePageUI)
+public:
+    engine::Ref<engine::Button> m_oButton;
+    engine::Ref<engine::Image> m_oHandImage;
+    engine::Ref<engine::Transform> m_oContainer;
+    engine::Ref<ModelItem> m_oItem;
+    engine::tweening::Tween m_oAnimal;
+
+    ModelItem* Item() const { return m_oItem.Get(); }
+    void SetItem(ModelItem* item);
+    void UpdateViewData();
+    void ButtonClick();
+
+    void Reflect(engine::FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace game

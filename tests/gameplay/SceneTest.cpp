@@ -1,0 +1,241 @@
+// The level scene: spawning, the guide, walls, the shake, picking with the pointer, and the
+// safety of the play area.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "config/ScriptableLoad.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Selectable.h"
+#include "gameplay/GuidePageUI.h"
+#include "gameplay/LevelBus.h"
+#include "gameplay/ModelPicker.h"
+#include "gameplay/RandomPos.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "tests/gameplay/GameplayFixture.h"
+
+namespace game::testing {
+namespace {
+
+using namespace engine;
+
+class SceneTest : public LevelTest {};
+
+TEST(LevelPool, SizesAndSpreads) {
+    EXPECT_EQ(GameSceneManager::PoolSize(1), 20);
+    EXPECT_EQ(GameSceneManager::PoolSize(10), 20);
+    EXPECT_EQ(GameSceneManager::PoolSize(11), 26);
+    EXPECT_EQ(GameSceneManager::PoolSize(100), 74);
+    EXPECT_FLOAT_EQ(GameSceneManager::Spread(9), 0.2f);
+    EXPECT_FLOAT_EQ(GameSceneManager::Spread(10), 0.4f);
+    EXPECT_FLOAT_EQ(GameSceneManager::Spread(24), 0.8f);
+    EXPECT_FLOAT_EQ(GameSceneManager::Spread(25), 1.0f);
+    // Every level of the table fits its pool.
+    for (const auto& row : ScriptableLoad::GameLevelData().DataArray)
+        EXPECT_LE(row.count, GameSceneManager::PoolSize(row.Id)) << "level " << row.Id;
+}
+
+TEST(RandomPosHelpers, CircleUsesPiAsThreePointOneFour) {
+    Vec3 p = RandomPos::CirclePos(1, 180, {0, 0, 0});
+    EXPECT_FLOAT_EQ(p.x, std::cos(3.14f));
+    EXPECT_FLOAT_EQ(p.z, std::sin(3.14f));
+    EXPECT_NE(p.z, 0.0f);
+}
+
+TEST_F(SceneTest, KindsAreDrawnWithoutRepeatsFromTheLevelPool) {
+    for (int level : {10, 11, 12}) {
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+            GamePageUI* page = StartLevel(level, seed);
+            ASSERT_TRUE(page);
+            int count = ScriptableLoad::GameLevelData().IdDatas().at(level).count;
+            std::vector<int> kinds = Kinds();
+            EXPECT_EQ(static_cast<int>(kinds.size()), count);
+            EXPECT_EQ(scene()->m_lModelItems.size(), static_cast<size_t>(3 * count));
+            int pool = GameSceneManager::PoolSize(level);
+            for (int id : kinds) {
+                EXPECT_LE(id, pool);  // ids are 1-based: row index < pool
+                EXPECT_EQ(OfKind(id).size(), 3u);
+            }
+            // The first ten kinds land within 0.2 x 4 of the centre line, later ones further out.
+            for (size_t i = 0; i < scene()->m_lModelItems.size(); ++i) {
+                ModelItem* m = scene()->m_lModelItems[i];
+                float limit = 4 * GameSceneManager::Spread(static_cast<int>(i / 3)) + 1e-4f;
+                EXPECT_LE(std::abs(m->m_v3LocalPosition.x), limit);
+            }
+            DestroyImmediate(page->gameObject());
+        }
+    }
+}
+
+TEST_F(SceneTest, WallsMoveWithTheScreen) {
+    GamePageUI* page = StartLevel(3);
+    ASSERT_TRUE(page);
+    Vec3 top = scene()->m_oAreaTop->localPosition(), left = scene()->m_oAreaLeft->localPosition();
+    DestroyImmediate(page->gameObject());
+    Screen::SetSize(1080, 2340);
+    page = StartLevel(3);
+    ASSERT_TRUE(page);
+    EXPECT_NEAR(scene()->m_oAreaTop->localPosition().z - top.z, (2340 - 1280) / 1280.0f * 0.035f, 1e-5f);
+    EXPECT_NEAR(left.x - scene()->m_oAreaLeft->localPosition().x, 0.0065f, 1e-5f);
+    Vec2 same = GameSceneManager::WallOffsets(720, 1280);
+    EXPECT_EQ(same, Vec2(0, 0));
+}
+
+TEST_F(SceneTest, FirstLevelIsTheGuide) {
+    GamePageUI* page = StartLevel(1);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(GameSceneManager::m_eGameStat, GUIDE_STAT);
+    ASSERT_EQ(scene()->m_lModelItems.size(), 9u);
+    for (ModelItem* m : scene()->m_lModelItems) EXPECT_EQ(m->GetComponent<Rigidbody>(), nullptr);
+    GuidePageUI* guide = scene()->m_oGuidePage.Get();
+    ASSERT_TRUE(guide && guide->gameObject()->activeInHierarchy());
+    EXPECT_EQ(guide->Item(), scene()->m_lModelItems.front());
+    EXPECT_EQ(guide->Item()->m_v3LocalPosition, Vec3(-2, 3.2f, 14));
+    // The countdown shows but does not count during the guide.
+    Advance(3);
+    EXPECT_EQ(page->m_fGameTime, 120);
+    EXPECT_EQ(page->m_oTimeCountText->text(), "02:00");
+    // Props do nothing during the guide.
+    int magnifiers = LocalGameData::Instance().m_iMagnifyingPropCount;
+    LevelBus::Publish<int>(EventChannel::FindModelItem, 0);  // the page acts only on the message...
+    EXPECT_EQ(LocalGameData::Instance().m_iMagnifyingPropCount, magnifiers);
+    page->m_lSelectedModels.clear();
+    for (ModelItem* m : scene()->m_lModelItems) m->gameObject()->SetActive(true);
+    DestroyImmediate(page->gameObject());
+
+    page = StartLevel(1);
+    guide = scene()->m_oGuidePage.Get();
+    ASSERT_TRUE(guide);
+    Vec3 second = scene()->m_lModelItems[1]->m_v3LocalPosition;
+    guide->m_oButton->onClick.Invoke();
+    EXPECT_EQ(guide->Item()->m_v3LocalPosition, second);
+    guide->m_oButton->onClick.Invoke();
+    Ref<GuidePageUI> alive(guide);
+    guide->m_oButton->onClick.Invoke();  // the third tap ends it while the object still flies
+    EXPECT_EQ(GameSceneManager::m_eGameStat, RUNNING_STAT);
+    EXPECT_EQ(scene()->m_lModelItems.size(), 6u);
+    m_oWorld->RunFrames(1);
+    EXPECT_FALSE(alive);
+    Advance(2);
+    EXPECT_EQ(page->m_iTotalNumber, 1);
+    EXPECT_LT(page->m_fGameTime, 120);
+}
+
+TEST_F(SceneTest, ShakePushesEveryBodyAndFreesThePile) {
+    GamePageUI* page = StartLevel(12);
+    ASSERT_TRUE(page);
+    Advance(6);
+    std::vector<Vec3> before;
+    for (ModelItem* m : scene()->m_lModelItems) before.push_back(m->transform()->position());
+    LevelBus::Publish<int>(EventChannel::ShakeModel, 0);
+    Advance(0.2);
+    int moved = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (glm::length(scene()->m_lModelItems[i]->transform()->position() - before[i]) > 0.2f) ++moved;
+    EXPECT_EQ(moved, static_cast<int>(before.size()));
+}
+
+// The play area keeps everything: many objects, shakes, and coarse or fine frames.
+TEST_F(SceneTest, NothingLeavesThePlayAreaAtAnyFrameRate) {
+    for (double frame : {1.0 / 20.0, 1.0 / 144.0}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        LevelTest::TearDown();
+        m_dFrameSeconds = frame;
+        LevelTest::SetUp();
+        GamePageUI* page = StartLevel(100);
+        ASSERT_TRUE(page);
+        for (int s = 0; s < 4; ++s) {
+            Advance(2.5);
+            LevelBus::Publish<int>(EventChannel::ShakeModel, 0);
+        }
+        Advance(4);
+        for (ModelItem* m : scene()->m_lModelItems) {
+            Vec3 p = m->transform()->localPosition();
+            EXPECT_GT(p.y, 0) << m->gameObject()->GetName();
+            EXPECT_LT(std::abs(p.x), 4.75f) << m->gameObject()->GetName();
+            EXPECT_GT(p.z, 4.55f);
+            EXPECT_LT(p.z, 17.45f);
+        }
+    }
+}
+
+TEST_F(SceneTest, ClickPicksTheTopmostObjectAndIgnoresDrags) {
+    GamePageUI* page = StartLevel(3);
+    ASSERT_TRUE(page);
+    Advance(4);  // the heap has settled
+    auto* picker = scene()->GetComponent<ModelPicker>();
+    ASSERT_TRUE(picker);
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    // The object whose top is highest at the heap's centre column.
+    ModelItem* target = scene()->m_lModelItems.front();
+    Vec2 at = Vec2(cam->WorldToScreenPoint(target->transform()->position()));
+    ModelItem* top = picker->Pick(at);
+    ASSERT_TRUE(top);
+    // A slide of 11 pixels is a drag, 10 a tap.
+    Input::PushPointerDown(0, at, true);
+    m_oWorld->RunFrames(1);
+    Input::PushPointerMove(0, at + Vec2(11, 0));
+    m_oWorld->RunFrames(1);
+    Input::PushPointerUp(0, at + Vec2(11, 0));
+    m_oWorld->RunFrames(2);
+    EXPECT_TRUE(page->m_lSelectedModels.empty());
+    Input::PushPointerDown(0, at, true);
+    m_oWorld->RunFrames(1);
+    Input::PushPointerMove(0, at + Vec2(10, 0));
+    m_oWorld->RunFrames(1);
+    Input::PushPointerUp(0, at + Vec2(10, 0));
+    m_oWorld->RunFrames(2);
+    ASSERT_EQ(page->m_lSelectedModels.size(), 1u);
+    EXPECT_EQ(page->m_lSelectedModels.front(), top);
+    // Hovering highlights what a click would take.
+    Advance(1);
+    ModelItem* next = scene()->m_lModelItems.front();
+    Vec2 hover = Vec2(cam->WorldToScreenPoint(next->transform()->position()));
+    Input::PushMouseMove(hover);
+    m_oWorld->RunFrames(2);
+    ASSERT_TRUE(picker->hovered());
+    EXPECT_TRUE(picker->hovered()->highlighted());
+    picker->m_bHoverHighlight = false;
+    m_oWorld->RunFrames(1);
+    EXPECT_FALSE(picker->hovered());
+}
+
+TEST_F(SceneTest, TrayFlightTakesDistanceOverForty) {
+    GamePageUI* page = StartLevel(3);
+    ASSERT_TRUE(page);
+    ModelItem* m = scene()->m_lModelItems.front();
+    DestroyImmediate(m->GetComponent<Rigidbody>());
+    m->transform()->SetPosition({0, 0, 8});
+    bool arrived = false;
+    m->MoveTo(0, 0, 0, [&] { arrived = true; });
+    Advance(0.15);
+    EXPECT_FALSE(m->IsSelected);
+    EXPECT_FALSE(arrived);
+    Advance(0.06);
+    EXPECT_TRUE(m->IsSelected);
+    EXPECT_TRUE(arrived);
+    // Reset puts it back where it started, with its scale and layer, falling again.
+    m->transform()->SetLocalScale(Vec3(1.4f));
+    m->Reset();
+    EXPECT_EQ(m->transform()->localPosition(), m->m_v3LocalPosition);
+    EXPECT_EQ(m->transform()->localScale(), m->m_v3LocalScale);
+    EXPECT_FALSE(m->IsSelected);
+    ASSERT_TRUE(m->GetComponent<Rigidbody>());
+    EXPECT_EQ(m->GetComponent<Rigidbody>()->mass(), 5);
+    float y = m->transform()->position().y;
+    Advance(0.3);
+    EXPECT_LT(m->transform()->position().y, y);
+}
+
+}  // namespace
+}  // namespace game::testing
