@@ -52,6 +52,11 @@ def main():
         body.append('<rect x="%g" y="%g" width="%g" height="%g" fill="#4a4066"/>' % (x + cell_w / 2 - 8, y, cell_w / 2 - 8, sh))
         data = base64.b64encode(open(p, "rb").read()).decode()
         body.append('<image x="%g" y="%g" width="%g" height="%g" href="data:image/png;base64,%s"/>' % (x, y, sw, sh, data))
+        # The same sprite again over the dark strip, fitted to its width.
+        dw = cell_w / 2 - 16
+        k2 = min(1.0, dw / sw) if sw > 0 else 1.0
+        body.append('<image x="%g" y="%g" width="%g" height="%g" href="data:image/png;base64,%s"/>'
+                    % (x + cell_w / 2, y, sw * k2, sh * k2, data))
         body.append('<text x="%g" y="%g" font-family="Noto Sans CJK SC" font-size="18" fill="#333">%s</text>'
                     % (x, y + sh + 24, rel))
     svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">%s</svg>' % (width, height, "".join(body)))
