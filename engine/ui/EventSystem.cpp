@@ -85,21 +85,25 @@ void EventSystem::Process() {
         e.position = f.screenPosition;
         e.used = false;
 
+        // Handlers may destroy what was hit: hold on to it by handle only.
         if (f.wentDown) {
             e.pressPosition = f.screenPosition;
             e.dragging = false;
-            GameObject* hit = RaycastTop(f.screenPosition);
-            e.pointerEnter = Ref<GameObject>(hit);
+            Ref<GameObject> hit(RaycastTop(f.screenPosition));
+            e.pointerEnter = hit;
             GameObject* selected = currentSelected();
-            if (selected && (!hit || !hit->transform()->IsChildOf(selected->transform()))) SetSelectedGameObject(nullptr);
-            if (hit) {
-                Execute<IInitializePotentialDragHandler>(hit, [&](auto& h) { h.OnInitializePotentialDrag(e); });
-                GameObject* press = Execute<IPointerDownHandler>(hit, [&](auto& h) { h.OnPointerDown(e); });
-                GameObject* click = FindHandler<IPointerClickHandler>(hit);
-                e.pointerPress = Ref<GameObject>(press ? press : click);
+            if (selected && (!hit.Get() || !hit->transform()->IsChildOf(selected->transform()))) SetSelectedGameObject(nullptr);
+            if (hit.Get()) {
+                Execute<IInitializePotentialDragHandler>(hit.Get(), [&](auto& h) { h.OnInitializePotentialDrag(e); });
+            }
+            if (hit.Get()) {
+                Ref<GameObject> press(Execute<IPointerDownHandler>(hit.Get(), [&](auto& h) { h.OnPointerDown(e); }));
+                GameObject* now = hit.Get();
+                GameObject* click = now ? FindHandler<IPointerClickHandler>(now) : nullptr;
+                e.pointerPress = press.Get() ? press : Ref<GameObject>(click);
                 e.pointerClick = Ref<GameObject>(click);
-                e.pointerDrag = Ref<GameObject>(FindHandler<IDragHandler>(hit));
-                e.eligibleForClick = true;
+                e.pointerDrag = Ref<GameObject>(now ? FindHandler<IDragHandler>(now) : nullptr);
+                e.eligibleForClick = now != nullptr;
             } else {
                 e.pointerPress.Reset();
                 e.pointerClick.Reset();
@@ -120,11 +124,12 @@ void EventSystem::Process() {
         }
 
         if (f.wentUp) {
-            GameObject* hit = RaycastTop(f.screenPosition);
+            Ref<GameObject> hit(RaycastTop(f.screenPosition));
             if (GameObject* press = e.pointerPress.Get())
                 Execute<IPointerUpHandler>(press, [&](auto& h) { h.OnPointerUp(e); });
             GameObject* click = e.pointerClick.Get();
-            if (click && e.eligibleForClick && hit && FindHandler<IPointerClickHandler>(hit) == click)
+            GameObject* now = hit.Get();
+            if (click && e.eligibleForClick && now && FindHandler<IPointerClickHandler>(now) == click)
                 Execute<IPointerClickHandler>(click, [&](auto& h) { h.OnPointerClick(e); });
             if (e.dragging)
                 if (GameObject* d = e.pointerDrag.Get()) Execute<IEndDragHandler>(d, [&](auto& h) { h.OnEndDrag(e); });
@@ -133,7 +138,7 @@ void EventSystem::Process() {
             e.pointerPress.Reset();
             e.pointerClick.Reset();
             e.pointerDrag.Reset();
-            e.pointerEnter = Ref<GameObject>(hit);
+            e.pointerEnter = hit;
         }
     }
     // Lifted fingers that the device no longer lists are forgotten.

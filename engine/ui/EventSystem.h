@@ -99,19 +99,25 @@ public:
     static GameObject* currentSelected();
     static void SetSelectedGameObject(GameObject* go);
 
-    // Sends a handler call to the first node at or above `go` that has one; returns that node.
+    // Sends a handler call to the first node at or above `go` that has one; returns that node
+    // (null when the handler destroyed it). Handlers may destroy anything.
     template <class H, class F>
     static GameObject* Execute(GameObject* go, F&& fn) {
         for (GameObject* n = go; n; n = n->parentObject()) {
+            Ref<GameObject> node(n);
+            std::vector<Ref<Component>> comps;
+            comps.reserve(n->components().size());
+            for (auto& c : n->components()) comps.emplace_back(c.get());
             bool handled = false;
-            for (auto& c : n->components()) {
-                if (!c->isActiveAndEnabled()) continue;
-                if (auto* h = dynamic_cast<H*>(c.get())) {
+            for (auto& r : comps) {
+                Component* c = r.Get();
+                if (!c || !c->isActiveAndEnabled()) continue;
+                if (auto* h = dynamic_cast<H*>(c)) {
                     fn(*h);
                     handled = true;
                 }
             }
-            if (handled) return n;
+            if (handled || !node.Get()) return node.Get();
         }
         return nullptr;
     }

@@ -87,7 +87,9 @@ TEST_F(LoginTest, OlderClearTokenIsAcceptedAndForeignCipherTextDropped) {
     std::string sealed = tc::SecureTokenStore::Seal("abc");
     EXPECT_EQ(tc::SecureTokenStore::Open(sealed), "abc");
     std::string tampered = sealed;
-    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
+    // A character in the middle: near the end of a Base64 text a change may fall in padding bits.
+    size_t at = tampered.size() / 2;
+    tampered[at] = tampered[at] == 'A' ? 'B' : 'A';
     EXPECT_FALSE(tc::SecureTokenStore::Open(tampered));
     old.token = tampered;
     engine::Settings::SetString("Prefs_UserInfo", tc::ToJson(old));

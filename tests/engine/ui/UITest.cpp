@@ -99,6 +99,20 @@ TEST_F(UI, ATapBehindADialogMaskDoesNothingAndTheDialogButtonFiresOnce) {
     EXPECT_EQ(*behindCount, 1);
 }
 
+TEST_F(UI, HandlersMayDestroyWhatWasTapped) {
+    // A close button that takes its whole dialog down at once, in its click handler.
+    GameObject* dialog = Panel("Dialog", canvas->transform(), {0, 0}, {500, 500});
+    auto [close, closeCount] = MakeButton("Close", dialog->transform(), {0, 0});
+    Ref<GameObject> d(dialog);
+    close->onClick.AddListener([d] {
+        if (GameObject* g = d.Get()) DestroyImmediate(g);
+    });
+    TapOn(close->gameObject());
+    EXPECT_EQ(*closeCount, 1);
+    EXPECT_FALSE(d.Get());
+    world.RunFrames(2);
+}
+
 TEST_F(UI, ShotScriptsTapButtonsByName) {
     auto [ok, okCount] = MakeButton("Ok", canvas->transform(), {0, -300});
     EXPECT_TRUE(ShotScript::Parse(R"([{"tapButton": "Ok"}, {"tapButton": "MainCanvas/Ok"}])").Run(world.runtime()));
