@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/core/ComponentRegistry.h"
@@ -24,6 +25,8 @@ double CurrentRealTime() { return g_current ? g_current->clock().unscaledTime() 
 Runtime::Runtime() : Runtime(Options{}) {}
 
 Runtime::Runtime(Options options) : m_oOptions(options) {
+    static std::atomic<uint64_t> serials{0};
+    m_iSerial = ++serials;
     m_pPrevious = g_current;
     g_current = this;
     m_pActive = std::make_unique<Scene>("Main");

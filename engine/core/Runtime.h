@@ -37,6 +37,8 @@ public:
 
     static Runtime* Current();
     static Runtime& Get();
+    // Unique per runtime made in this process (addresses may be reused, serials are not).
+    uint64_t serial() const { return m_iSerial; }
 
     Clock& clock() { return m_oClock; }
     bool headless() const { return m_oOptions.headless; }
@@ -105,6 +107,7 @@ private:
     void KillRoutine(RoutineEntry& e);
 
     Options m_oOptions;
+    uint64_t m_iSerial = 0;
     Clock m_oClock;
     Runtime* m_pPrevious = nullptr;
     std::unique_ptr<Scene> m_pActive;

@@ -140,7 +140,11 @@ bool Valid(KeyCode key) {
 }  // namespace
 
 void Input::Install(Runtime& runtime) {
+    // Once per runtime: a second frame hook would apply a tap's release before anything saw it.
+    static uint64_t installedOn = 0;
+    if (installedOn == runtime.serial()) return;
     Reset();
+    installedOn = runtime.serial();
     runtime.AddHook(FramePhase::Input, [] { BeginFrame(); });
 }
 

@@ -439,6 +439,12 @@ bool RenderSystem::windowShown() const {
     return m_pImpl->window && !(SDL_GetWindowFlags(m_pImpl->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
 }
 
+bool RenderSystem::hasInputFocus() const {
+    if (m_oOptions.mode != Mode::Window || !m_pImpl->window) return true;
+    Uint32 flags = SDL_GetWindowFlags(m_pImpl->window);
+    return (flags & SDL_WINDOW_INPUT_FOCUS) && !(flags & SDL_WINDOW_MINIMIZED);
+}
+
 void RenderSystem::SetLight(Vec3 direction, Color color, Color ambient) {
     m_pImpl->lightDir = glm::normalize(direction);
     m_pImpl->lightColor = color;
@@ -470,8 +476,12 @@ void RenderSystem::PumpEvents() {
     float sy = m_oOptions.mode == Mode::Offscreen ? 1.0f : static_cast<float>(I.targetH) / std::max(1, winH);
     int h = m_oOptions.mode == Mode::Offscreen ? I.targetH : winH;
     auto toScreen = [&](int x, int y) { return Vec2(x * sx, (h - y) * sy); };
+    // An off-screen run has no person at the device: its input comes only from scripts and
+    // tests, and the hidden window's pointer (under a virtual display) must not move fingers.
+    const bool devices = m_oOptions.mode == Mode::Window;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (!devices && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) continue;
         switch (e.type) {
             case SDL_QUIT:
                 m_oRuntime.RequestQuit();
