@@ -1,6 +1,6 @@
 #include "gameplay/GamePageUI.h"
 
-#include <SDL.h>
+#include "engine/render/Camera.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -41,11 +41,7 @@ namespace {
 
 bool DefaultFocus() {
     RenderSystem* rs = RenderSystem::Current();
-    if (!rs || rs->mode() != RenderSystem::Mode::Window) return true;
-    SDL_Window* w = SDL_GL_GetCurrentWindow();
-    if (!w) return true;
-    Uint32 flags = SDL_GetWindowFlags(w);
-    return (flags & SDL_WINDOW_INPUT_FOCUS) && !(flags & SDL_WINDOW_MINIMIZED);
+    return !rs || rs->hasInputFocus();
 }
 
 std::function<bool()>& FocusSource() {
@@ -70,6 +66,7 @@ std::string GamePageUI::FormatTime(float seconds) {
 }
 
 void GamePageUI::Awake() {
+    UIView::Awake();
     Setup();
 }
 
@@ -149,17 +146,29 @@ void GamePageUI::Setup() {
 }
 
 void GamePageUI::OnEnable() {
+    UIView::OnEnable();
     if (GameObject* scene = m_oScene.Get()) scene->SetActive(true);
     SetTimerStat(false);
 }
 
 void GamePageUI::OnDisable() {
+    UIView::OnDisable();
     if (GameObject* scene = m_oScene.Get()) scene->SetActive(false);
     SetTimerStat(true);
 }
 
+void GamePageUI::Destroy() {
+    ReleaseLevel();
+    UIView::Destroy();
+}
+
 void GamePageUI::OnDestroy() {
-    if (GameObject* scene = m_oScene.Get()) Destroy(scene);
+    UIView::OnDestroy();
+    if (GameObject* scene = m_oScene.Get()) engine::Destroy(scene);
+    ReleaseLevel();
+}
+
+void GamePageUI::ReleaseLevel() {
     m_oTimerSliderAnimal.Kill();
     m_oUpdateTime.Kill();
     for (auto* sub : {&m_ModelItemSelectedSub, &m_FindModelItemSub, &m_SetTimerStatSub, &m_FreezingTimeSetSub}) {
@@ -194,7 +203,11 @@ void GamePageUI::SelectModel(ModelItem* item) {
     if (auto* rb = item->GetComponent<Rigidbody>()) DestroyImmediate(rb);
     item->SetCollidersEnabled(false);
     item->SetHighlight(false);
-    item->transform()->SetRotation(math::Euler(90, 0, 0));
+    // (90, 0, 0) as seen from the interface camera: with a camera looking down the scene from
+    // above, the object still turns its face to the player in the tray.
+    Quat view = Quat(1, 0, 0, 0);
+    if (Camera* ui = GameplayHooks::Get().uiCamera()) view = ui->transform()->rotation();
+    item->transform()->SetRotation(view * math::Euler(90, 0, 0));
     item->transform()->SetLocalScale({1.4f, 1.4f, 1.4f});
     int actorLayer = Layers::NameToLayer("ActorUI");
     if (actorLayer >= 0) item->gameObject()->SetLayerRecursively(actorLayer);
@@ -257,7 +270,7 @@ void GamePageUI::Combine(ModelItem* item0, ModelItem* item1, ModelItem* item2, V
         if (m) {
             tw::Kill(m->transform());
             m->gameObject()->SetActive(false);
-            Destroy(m->gameObject());
+            engine::Destroy(m->gameObject());
         }
     if (remaining == 0) {
         GameSounds::PlayAction(GameSounds::SuccessAudio);
@@ -288,7 +301,7 @@ void GamePageUI::Combine(ModelItem* item0, ModelItem* item1, ModelItem* item2, V
     }
     seq.OnComplete([self, copies] {
         for (auto& c : *copies)
-            if (GameObject* go = c.Get()) Destroy(go);
+            if (GameObject* go = c.Get()) engine::Destroy(go);
         GamePageUI* p = self.Get();
         if (!p) return;
         p->RearrangementSelectLists(0);
@@ -542,7 +555,7 @@ void GamePageUI::GameCompleted() {
     }
     seq.OnComplete([self, copies] {
         for (auto& c : *copies)
-            if (GameObject* go = c.Get()) Destroy(go);
+            if (GameObject* go = c.Get()) engine::Destroy(go);
         GamePageUI* p = self.Get();
         if (!p) return;
         p->SetSelectAnimalCount(-1);
@@ -565,6 +578,7 @@ void GamePageUI::ShowCompletePage() {
 }
 
 void GamePageUI::Reflect(FieldVisitor& v) {
+    UIView::Reflect(v);
     v.Visit("SelectLists", SelectLists);
     v.Visit("m_oBottomWidget", m_oBottomWidget);
     v.Visit("m_oStarImage", m_oStarImage);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/UIView.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/tweening/Sequence.h"
@@ -29,7 +30,7 @@ class ModelItem;
 // The page a level is played on: the level scene, the tray of slots at the bottom, the score
 // with its flying stars, the combo bar, the countdown with freezes and pauses, the props, and
 // the hand-offs to the loss dialogs and the win flow.
-class GamePageUI : public engine::Component {
+class GamePageUI : public UIView {
     TC_COMPONENT(GamePageUI)
 public:
     // ---- tray and score
@@ -90,7 +91,10 @@ public:
     void AddFreezingTime(float seconds);
     engine::Component* ShowDialog(const std::string& name, bool show);
     void ClickPasueButton();
-    void Back();
+    // The Back key: closes the leave-level dialog when it is open, else opens it.
+    void Back() override;
+    // Kills the combo bar and the one-second loop and drops the subscriptions, then the page goes.
+    void Destroy() override;
     void ClickMainButton() {}
     bool CanResurrection();
     bool GridISFull();
@@ -123,6 +127,7 @@ private:
     void Combine(ModelItem* item0, ModelItem* item1, ModelItem* item2, engine::Vec3 target, int number,
                  int remaining);
     void UpdateSlotTint();
+    void ReleaseLevel();
     void ApplyPause();
     bool Paused() const { return m_bIsPause || m_bFocusPaused; }
 

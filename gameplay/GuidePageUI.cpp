@@ -16,6 +16,7 @@ using namespace engine;
 namespace tw = engine::tweening;
 
 void GuidePageUI::Awake() {
+    UIView::Awake();
     Ref<GuidePageUI> self(this);
     if (Button* b = m_oButton.Get())
         b->onClick.AddListener([self] {
@@ -31,6 +32,7 @@ void GuidePageUI::Awake() {
 }
 
 void GuidePageUI::OnDestroy() {
+    UIView::OnDestroy();
     m_oAnimal.Kill();
 }
 
@@ -54,6 +56,7 @@ void GuidePageUI::ButtonClick() {
 }
 
 void GuidePageUI::Reflect(FieldVisitor& v) {
+    UIView::Reflect(v);
     v.Visit("m_oButton", m_oButton);
     v.Visit("m_oHandImage", m_oHandImage);
     v.Visit("m_oContainer", m_oContainer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/UIView.h"
 #include "engine/core/Component.h"
 #include "engine/tweening/Tween.h"
 
@@ -15,7 +16,7 @@ class ModelItem;
 
 // The first level's guide over the game page: a hand that points at one object at a time and
 // a button that takes that object.
-class GuidePageUI : public engine::Component {
+class GuidePageUI : public UIView {
     TC_COMPONENT(GuidePageUI)
 public:
     engine::Ref<engine::Button> m_oButton;

@@ -14,6 +14,7 @@
 #include "app/shell/AudioManager.h"
 #include "app/shell/LoadingHelper.h"
 #include "app/shell/PlaceholderPages.h"
+#include "app/shell/ShellBindings.h"
 #include "app/shell/ToastUI.h"
 #include "app/shell/UIView.h"
 #include "app/widgets/UIAutoFix.h"
@@ -36,7 +37,9 @@
 #include "engine/ui/UISystem.h"
 #include "framework/async/Executors.h"
 #include "framework/tween/TweenComponents.h"
+#include "gameplay/GameplayComponents.h"
 #include "native/NativeUiHooks.h"
+#include "ui/pages/stubs/StubDialogs.h"
 
 namespace tc::app {
 
@@ -65,6 +68,8 @@ void RegisterAllComponents() {
     tween::RegisterTweenComponents();
     RegisterConfigComponents();
     RegisterShellComponents();
+    game::RegisterGameplayComponents();
+    game::RegisterStubPageComponents();
 }
 
 void InstallShellHooks() {
@@ -80,6 +85,7 @@ void InstallShellHooks() {
     hooks.m_fnToast = [](const std::string& text, const engine::Color& background, tc::ToastPlace) {
         game::Toast::Show(text, background, game::ToastPosition::MiddleCenter);
     };
+    InstallGameplayHooks();
 }
 
 engine::GameObject* InstantiateStartScene(const std::string& path) {

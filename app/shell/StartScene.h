@@ -17,12 +17,12 @@ namespace tc::app {
 inline constexpr const char* kStartScenePath = "Scenes/Start";
 
 // The component types of the engine's render, audio and interface libraries, the widgets, the
-// configuration and the shell.
+// configuration, the shell, the gameplay and the stand-in dialogs.
 void RegisterAllComponents();
 // The shell's own types.
 void RegisterShellComponents();
 // The message bus behind the record's publications and language changes, the loading overlay
-// and toasts behind the native bridge. Safe to call again.
+// and toasts behind the native bridge, and the gameplay hooks. Safe to call again.
 void InstallShellHooks();
 // Loads the start scene and returns the object carrying AppManager ("MainCanvas") (null when the scene is missing).
 engine::GameObject* LaunchStartScene(engine::Runtime& runtime);

@@ -101,6 +101,9 @@ public:
 
     // A window close request or Alt+F4 asks the runtime to quit.
     bool windowShown() const;
+    // Whether the window has the keyboard focus and is not minimised; true without a window
+    // (off-screen and headless runs count as focused).
+    bool hasInputFocus() const;
     // Blocks until a device event arrives or `seconds` pass (idle frames of the window loop).
     void WaitEvents(double seconds);
 

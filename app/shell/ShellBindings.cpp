@@ -1,0 +1,58 @@
+#include "app/shell/ShellBindings.h"
+
+#include <string>
+
+#include "app/shell/AppManager.h"
+#include "app/shell/ApplicationContext.h"
+#include "app/shell/AudioManager.h"
+#include "app/shell/ToastUI.h"
+#include "app/shell/UIView.h"
+#include "config/ScriptableLoad.h"
+#include "config/TextKeys.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "gameplay/GameSounds.h"
+#include "gameplay/GameplayHooks.h"
+#include "net/NetHelper.h"
+
+namespace tc::app {
+
+void InstallGameplayHooks() {
+    game::GameplayHooks& h = game::GameplayHooks::Get();
+    h.loadPage = [](const std::string& path, engine::Transform* parent) -> engine::Component* {
+        return game::ApplicationContext::Instance().GetUIView(path, parent);
+    };
+    h.showPage = [](engine::Component* page) {
+        if (auto* view = dynamic_cast<game::UIView*>(page))
+            view->Show();
+        else if (page)
+            page->gameObject()->SetActive(true);
+    };
+    h.destroyPage = [](engine::Component* page) {
+        if (auto* view = dynamic_cast<game::UIView*>(page))
+            view->Destroy();
+        else if (page)
+            engine::Destroy(page->gameObject());
+    };
+    h.report = [](const std::string& e, const std::string& ev) {
+        if (game::AppManager* manager = game::AppManager::Instance()) manager->Report(e, ev);
+    };
+    h.submitTask = [](const std::string& task) { tc::NetHelper::submitTask(task, game::AppManager::Instance()); };
+    // The store's purchase dialog comes later; until then the player learns what is missing.
+    h.openBuyItem = [](const game::BuyItemRequest& request) {
+        std::string text = ScriptableLoad::GetLangueData(TextKey::Buy_Pros);
+        if (!request.m_sItemName.empty()) text += ": " + request.m_sItemName;
+        game::Toast::Show(text);
+    };
+    h.bannerHeight = [] { return game::AppManager::m_fBannerHeight; };
+    h.uiCamera = []() -> engine::Camera* {
+        game::AppManager* manager = game::AppManager::Instance();
+        if (engine::Camera* camera = manager ? manager->GetUICamera() : nullptr) return camera;
+        engine::GameObject* go = engine::GameObject::Find("UICamera");
+        return go ? go->GetComponent<engine::Camera>() : nullptr;
+    };
+    game::GameSounds::SetPlayer(
+        [](std::string_view path) { game::AudioManager::ActionMusicControl(1, std::string(path)); });
+}
+
+}  // namespace tc::app

@@ -1,0 +1,158 @@
+// The whole path from a first start to a level: the real start scene, the real templates, the
+// shell's bindings of the gameplay hooks and the stand-in level-end dialogs.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/shell/AudioManager.h"
+#include "app/shell/PlaceholderPages.h"
+#include "app/shell/UIView.h"
+#include "config/ScriptableLoad.h"
+#include "gameplay/GamePageUI.h"
+#include "gameplay/GameSceneManager.h"
+#include "gameplay/ModelItem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "net/EntryNetwork.h"
+#include "tests/app/shell/ShellFixture.h"
+#include "ui/pages/stubs/StubDialogs.h"
+
+namespace {
+
+using namespace game;
+
+class PlayFlow : public shell_test::ShellFixture {
+protected:
+    PlayFlow() { tc::EntryNetwork::UseDevServer("http://127.0.0.1:9"); }
+
+    UIManager* Manager() { return ApplicationContext::Instance().Manager().get(); }
+    UIView* Current() { return Manager() ? Manager()->CurrentView() : nullptr; }
+
+    engine::GameObject* Node(engine::GameObject* root, const char* name) {
+        engine::Transform* t = root->transform()->FindDeep(name);
+        return t ? t->gameObject() : nullptr;
+    }
+
+    // First start: the privacy page, agreed by a tap; then the home page's Play.
+    GamePageUI* StartLevel() {
+        tc::app::LaunchStartScene(world.runtime());
+        EXPECT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
+        if (!Current()) return nullptr;
+        Tap(Node(Current()->gameObject(), "Agree"));
+        EXPECT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
+        auto* home = Current() ? dynamic_cast<PlaceholderPageUI*>(Current()) : nullptr;
+        if (!home) return nullptr;
+        EXPECT_EQ(home->m_oLevelText->text(),
+                  ScriptableLoad::GetLangueData("Level") + std::to_string(LocalGameData::Instance().m_iGameLevel));
+        Tap(home->m_oPlayButton->gameObject());
+        world.RunFrames(30);
+        auto* page = dynamic_cast<GamePageUI*>(Current());
+        EXPECT_TRUE(page) << (Current() ? Current()->Name() : "no page");
+        EXPECT_FALSE(home->gameObject()->activeSelf());
+        return page;
+    }
+
+    // The objects of the level by kind, those in the play area only.
+    std::map<int, std::vector<ModelItem*>> ByKind(GamePageUI* page) {
+        std::map<int, std::vector<ModelItem*>> kinds;
+        for (ModelItem* m : page->m_oSceneManager->m_lModelItems) kinds[m->m_iModelNo].push_back(m);
+        return kinds;
+    }
+};
+
+TEST_F(PlayFlow, AgreeThenPlayRunsTheLevelAndATripleCombines) {
+    LocalGameData::Instance().m_iGameLevel = 2;  // no guide: every object can be taken
+    GamePageUI* page = StartLevel();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(LocalGameData::Instance().m_iEnergyValue, 90);  // the game page took the level's energy
+    ASSERT_TRUE(world.RunUntil([&] { return GameSceneManager::m_eGameStat == RUNNING_STAT; }, 600));
+    auto kinds = ByKind(page);
+    ASSERT_FALSE(kinds.empty());
+    size_t before = page->m_oSceneManager->m_lModelItems.size();
+    std::vector<engine::Ref<ModelItem>> three;
+    for (ModelItem* m : kinds.begin()->second) three.emplace_back(m);
+    ASSERT_EQ(three.size(), 3u);
+    for (auto& m : three) {
+        m->Select();
+        world.RunFrames(2);
+    }
+    EXPECT_EQ(page->m_oSceneManager->m_lModelItems.size(), before - 3);
+    // The flight, the combine and the stars flying to the score.
+    ASSERT_TRUE(world.RunUntil([&] { return page->m_iTotalNumber > 0; }, 600));
+    for (auto& m : three) EXPECT_FALSE(m.Get());
+    EXPECT_TRUE(page->m_lSelectedModels.empty());
+    // Sounds reach the audio manager's action player through the shell's binding.
+    EXPECT_TRUE(AudioManager::Instance() && AudioManager::Instance()->LoadedCount() > 0);
+}
+
+TEST_F(PlayFlow, AFullTrayOpensTheStandInAndItsChoicesWork) {
+    LocalGameData::Instance().m_iGameLevel = 35;  // more kinds than slots
+    GamePageUI* page = StartLevel();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(world.RunUntil([&] { return GameSceneManager::m_eGameStat == RUNNING_STAT; }, 600));
+    auto kinds = ByKind(page);
+    ASSERT_GE(static_cast<int>(kinds.size()), page->SlotCount());
+    // One object of each kind until the tray is full: no triple can form.
+    int taken = 0;
+    for (auto& [no, items] : kinds) {
+        if (taken == page->SlotCount()) break;
+        items.front()->Select();
+        world.RunFrames(2);
+        ++taken;
+    }
+    ASSERT_TRUE(world.RunUntil([&] { return engine::GameObject::Find("LoseOfFullGridTipPage"); }, 600));
+    auto* dialog = engine::GameObject::Find("LoseOfFullGridTipPage")->GetComponent<FullTrayDialogStub>();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->gameObject()->activeInHierarchy());
+    EXPECT_EQ(GameSceneManager::m_eGameStat, PAUSE_STAT);
+    EXPECT_FALSE(dialog->m_oRightText->text().empty());
+
+    // "Remove one": the last object goes back to the play area and the level runs on.
+    Tap(dialog->m_oRightButton->gameObject());
+    world.RunFrames(5);
+    EXPECT_FALSE(engine::GameObject::Find("LoseOfFullGridTipPage"));
+    EXPECT_EQ(static_cast<int>(page->m_lSelectedModels.size()), page->SlotCount() - 1);
+    EXPECT_EQ(page->m_iResurrectionCount, 1);
+    EXPECT_EQ(GameSceneManager::m_eGameStat, RUNNING_STAT);
+
+    // Fill it again and give up: the lose page, then home.
+    for (auto& [no, items] : ByKind(page))
+        if (items.size() == 3) {
+            items.front()->Select();
+            world.RunFrames(2);
+            break;
+        }
+    ASSERT_TRUE(world.RunUntil([&] { return engine::GameObject::Find("LoseOfFullGridTipPage"); }, 600));
+    dialog = engine::GameObject::Find("LoseOfFullGridTipPage")->GetComponent<FullTrayDialogStub>();
+    Tap(dialog->m_oLeftButton->gameObject());
+    world.RunFrames(5);
+    engine::GameObject* lose = engine::GameObject::Find("LoseTipPage");
+    ASSERT_TRUE(lose);
+    EXPECT_EQ(GameSceneManager::m_eGameStat, FAILED_STAT);
+    EXPECT_EQ(LocalGameData::Instance().m_iEnergyValue, 80);  // the failed attempt's 10
+    Tap(lose->GetComponent<LosePageStub>()->m_oLeftButton->gameObject());
+    world.RunFrames(5);
+    EXPECT_FALSE(engine::GameObject::Find("LoseTipPage"));
+    ASSERT_TRUE(Current());
+    EXPECT_EQ(Current()->Name(), "HomePage");
+    EXPECT_TRUE(Current()->gameObject()->activeSelf());
+    EXPECT_EQ(LocalGameData::Instance().m_iGameLevel, 35);
+}
+
+TEST_F(PlayFlow, PlayWithTooLittleEnergyStaysHome) {
+    LocalGameData::Instance().m_iEnergyValue = 9;
+    tc::app::LaunchStartScene(world.runtime());
+    ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
+    Tap(Node(Current()->gameObject(), "Agree"));
+    ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
+    auto* home = dynamic_cast<PlaceholderPageUI*>(Current());
+    ASSERT_TRUE(home);
+    Tap(home->m_oPlayButton->gameObject());
+    world.RunFrames(10);
+    EXPECT_EQ(Current(), home);
+    EXPECT_FALSE(engine::GameObject::Find("GamePage"));
+    EXPECT_EQ(LocalGameData::Instance().m_iEnergyValue, 9);
+}
+
+}  // namespace
