@@ -5,10 +5,12 @@
 #include "engine/ui/InputField.h"
 
 void LangueSelectUI::Reflect(engine::FieldVisitor& v) {
+    UIView::Reflect(v);
     v.Visit("dropdown", dropdown);
 }
 
 void LangueSelectUI::Awake() {
+    UIView::Awake();
     engine::Dropdown* d = dropdown.Get();
     if (!d)
         return;
@@ -23,6 +25,7 @@ void LangueSelectUI::Awake() {
 void LangueSelectUI::OnDestroy() {
     if (auto* d = dropdown.Get())
         d->onValueChanged.RemoveListener(m_iListener);
+    UIView::OnDestroy();
 }
 
 void LangueSelectUI::SelectLangue(int value) {

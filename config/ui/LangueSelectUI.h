@@ -1,10 +1,10 @@
 #pragma once
 
-// The language choice: a drop-down whose entries are the four languages in the game's order
+// The language page: a drop-down whose entries are the four languages in the game's order
 // (English, Simplified Chinese, Japanese, Traditional Chinese). Choosing an entry switches the
 // language and tells the pages to refresh, also when the same language is chosen again.
 
-#include "engine/core/Component.h"
+#include "app/shell/UIView.h"
 #include "engine/core/Object.h"
 #include "engine/core/Signal.h"
 
@@ -12,7 +12,7 @@ namespace engine {
 class Dropdown;
 }
 
-class LangueSelectUI : public engine::Component {
+class LangueSelectUI : public game::UIView {
     TC_COMPONENT(LangueSelectUI)
 public:
     engine::Ref<engine::Dropdown> dropdown;
