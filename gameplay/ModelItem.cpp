@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
 #include "engine/input/touch/TouchInput.h"
 #include "engine/physics/Collider.h"
@@ -21,6 +22,9 @@ using namespace engine;
 using namespace engine::touch;
 
 void ModelItem::Start() {
+    // Players who tell colours apart poorly can show each kind's symbol (off by default).
+    if (Transform* symbol = transform()->Find("Model/Symbol"))
+        symbol->gameObject()->SetActive(Settings::GetInt(kShowKindSymbolsKey, 0) != 0);
     m_v3LocalPosition = transform()->localPosition();
     m_v3LocalScale = transform()->localScale();
     m_iDefaultLayer = gameObject()->layer();

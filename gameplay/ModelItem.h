@@ -13,6 +13,9 @@ struct TouchFinger;
 
 namespace game {
 
+// Settings key: 1 shows a symbol on every object kind (for colour-vision deficiency).
+inline constexpr const char* kShowKindSymbolsKey = "ShowKindSymbols";
+
 // One pickable object of a level: made from a kind's template, on the play area with a rigid
 // body, then flying to the tray, then spinning in its slot until it combines or is put back.
 class ModelItem : public engine::Component {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "config/ScriptableLoad.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -48,6 +49,24 @@ TEST(RandomPosHelpers, CircleUsesPiAsThreePointOneFour) {
     EXPECT_FLOAT_EQ(p.x, std::cos(3.14f));
     EXPECT_FLOAT_EQ(p.z, std::sin(3.14f));
     EXPECT_NE(p.z, 0.0f);
+}
+
+TEST_F(SceneTest, KindSymbolsShowOnlyWhenTheSettingAsksForThem) {
+    for (int on : {0, 1}) {
+        SCOPED_TRACE(on);
+        engine::Settings::SetInt(kShowKindSymbolsKey, on);
+        GamePageUI* page = StartLevel(12, 1);
+        ASSERT_TRUE(page);
+        Advance(1.0 / 60);
+        ASSERT_FALSE(scene()->m_lModelItems.empty());
+        for (ModelItem* m : scene()->m_lModelItems) {
+            Transform* symbol = m->transform()->Find("Model/Symbol");
+            ASSERT_NE(symbol, nullptr);
+            EXPECT_EQ(symbol->gameObject()->activeSelf(), on == 1);
+        }
+        DestroyImmediate(page->gameObject());
+    }
+    engine::Settings::DeleteKey(kShowKindSymbolsKey);
 }
 
 TEST_F(SceneTest, KindsAreDrawnWithoutRepeatsFromTheLevelPool) {
