@@ -252,30 +252,34 @@ struct NativeDialog {
 
 // ---- JSON ---------------------------------------------------------------------------------
 
+// Every record with a JSON form, for declaring and defining their readers and writers.
+#define TC_NATIVE_RECORDS(X) \
+    X(UserAgent) \
+    X(DeviceModel) \
+    X(DeviceIds) \
+    X(PrivacyInfo) \
+    X(LanguageInfo) \
+    X(PersonalInfo) \
+    X(CidModel) \
+    X(VideoResult) \
+    X(NativePoint) \
+    X(NativeBanner) \
+    X(WebParams) \
+    X(ShareInfo) \
+    X(Aliyun) \
+    X(OssDataModel) \
+    X(UploadParams) \
+    X(DialogTitle) \
+    X(DialogContent) \
+    X(DialogClose) \
+    X(DialogButton) \
+    X(NativeDialog)
+
 #define TC_NATIVE_RECORD_JSON(T)                                            \
     std::string ToJson(const T& record, JsonMode mode = JsonMode::General); \
     bool FromJson(std::string_view text, T& out, std::string* error = nullptr);
 
-TC_NATIVE_RECORD_JSON(UserAgent)
-TC_NATIVE_RECORD_JSON(DeviceModel)
-TC_NATIVE_RECORD_JSON(DeviceIds)
-TC_NATIVE_RECORD_JSON(PrivacyInfo)
-TC_NATIVE_RECORD_JSON(LanguageInfo)
-TC_NATIVE_RECORD_JSON(PersonalInfo)
-TC_NATIVE_RECORD_JSON(CidModel)
-TC_NATIVE_RECORD_JSON(VideoResult)
-TC_NATIVE_RECORD_JSON(NativePoint)
-TC_NATIVE_RECORD_JSON(NativeBanner)
-TC_NATIVE_RECORD_JSON(WebParams)
-TC_NATIVE_RECORD_JSON(ShareInfo)
-TC_NATIVE_RECORD_JSON(Aliyun)
-TC_NATIVE_RECORD_JSON(OssDataModel)
-TC_NATIVE_RECORD_JSON(UploadParams)
-TC_NATIVE_RECORD_JSON(DialogTitle)
-TC_NATIVE_RECORD_JSON(DialogContent)
-TC_NATIVE_RECORD_JSON(DialogClose)
-TC_NATIVE_RECORD_JSON(DialogButton)
-TC_NATIVE_RECORD_JSON(NativeDialog)
+TC_NATIVE_RECORDS(TC_NATIVE_RECORD_JSON)
 
 #undef TC_NATIVE_RECORD_JSON
 
