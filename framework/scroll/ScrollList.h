@@ -351,6 +351,45 @@ protected:
         return item;
     }
 
+    // Shows the entries from the first one that reaches `start` along the list's axis, laid one
+    // after the other from `padding` with `gap`, until the viewport is covered (at least one
+    // when any remain). Returns the first shown index (the count when none reaches the start).
+    int ShowRun(float start, float padding, float gap, float viewport, bool vertical) {
+        auto extent = [vertical](const ScrollListItemModel& m) { return vertical ? m.height : m.width; };
+        int n = ItemCount();
+        float pos = padding;
+        int i = 0;
+        for (; i < n; ++i) {
+            float size = extent(_itemModels[static_cast<size_t>(i)]);
+            if (start <= pos + size) break;
+            pos += size + gap;
+        }
+        int first = i;
+        auto before = _showingItems;
+        _showingItems.clear();
+        while (i < n) {
+            ScrollListItem* item = CreateItem(i, before);
+            _showingItems[_itemModels[static_cast<size_t>(i)].id] = item;
+            item->layoutRect->SetLocalPosition(vertical ? engine::Vec3(0, -pos, 0) : engine::Vec3(pos, 0, 0));
+            pos += (vertical ? item->height() : item->width()) + gap;
+            ++i;
+            if (!(pos - start < viewport)) break;
+        }
+        PutAway(before);
+        return first;
+    }
+    // Offset of entry `index`'s start edge along the axis (the index clamped to the list).
+    float RunOffset(int index, float padding, float gap, bool vertical) const {
+        int n = ItemCount();
+        index = std::clamp(index, 0, std::max(0, n - 1));
+        float pos = padding;
+        for (int i = 0; i < index && i < n; ++i) {
+            const ScrollListItemModel& m = _itemModels[static_cast<size_t>(i)];
+            pos += (vertical ? m.height : m.width) + gap;
+        }
+        return pos;
+    }
+
     void PutAway(ShowingMap& left) {
         for (auto& [m, item] : left) {
             if (static_cast<int>(_recycledItems.size()) < recycleCountLimit) {
@@ -389,11 +428,7 @@ public:
         : BaseScrollList<T>(area, tpl), layout(settings ? *settings : VerticalLayoutSettings{}) {}
 
     void ScrollToItem(int index) override {
-        int n = this->ItemCount();
-        index = std::clamp(index, 0, std::max(0, n - 1));
-        float pos = layout.paddingTop;
-        for (int i = 0; i < index && i < n; ++i) pos += this->_itemModels[static_cast<size_t>(i)].height + layout.gap;
-        this->BaseScrollTo({0, pos});
+        this->BaseScrollTo({0, this->RunOffset(index, layout.paddingTop, layout.gap, true)});
     }
     void ScrollToPosition(float position) { this->BaseScrollTo({0, position}); }
     using BaseScrollList<T>::ScrollToPosition;
@@ -417,27 +452,7 @@ protected:
         else if (y > contentH - this->m_vViewportSize.y)
             y = contentH - this->m_vViewportSize.y;
         this->contentRenderStartPos = y;
-        int n = this->ItemCount();
-        float pos = layout.paddingTop;
-        int i = 0;
-        for (; i < n; ++i) {
-            float h = this->_itemModels[static_cast<size_t>(i)].height;
-            if (this->contentRenderStartPos <= pos + h) break;
-            pos += h + layout.gap;
-        }
-        int first = i;
-        auto before = this->_showingItems;
-        this->_showingItems.clear();
-        while (i < n) {
-            ScrollListItem* item = this->CreateItem(i, before);
-            this->_showingItems[this->_itemModels[static_cast<size_t>(i)].id] = item;
-            item->layoutRect->SetLocalPosition({0, -pos, 0});
-            pos += item->height() + layout.gap;
-            ++i;
-            if (!(pos - this->contentRenderStartPos < this->m_vViewportSize.y)) break;
-        }
-        this->PutAway(before);
-        return first;
+        return this->ShowRun(y, layout.paddingTop, layout.gap, this->m_vViewportSize.y, true);
     }
     bool CheckSize(ScrollListItemModel& m, ScrollListItem* item) override {
         if (item->height() == m.height) return false;
@@ -454,11 +469,7 @@ public:
         : BaseScrollList<T>(area, tpl), layout(settings ? *settings : HorizontalLayoutSettings{}) {}
 
     void ScrollToItem(int index) override {
-        int n = this->ItemCount();
-        index = std::clamp(index, 0, std::max(0, n - 1));
-        float pos = layout.paddingLeft;
-        for (int i = 0; i < index && i < n; ++i) pos += this->_itemModels[static_cast<size_t>(i)].width + layout.gap;
-        this->BaseScrollTo({pos, 0});
+        this->BaseScrollTo({this->RunOffset(index, layout.paddingLeft, layout.gap, false), 0});
     }
     void ScrollToPosition(float position) { this->BaseScrollTo({position, 0}); }
     using BaseScrollList<T>::ScrollToPosition;
@@ -480,27 +491,7 @@ protected:
         float start = lx > 0 ? 0 : -lx;
         if (start > contentW - this->m_vViewportSize.x) start = contentW - this->m_vViewportSize.x;
         this->contentRenderStartPos = start;
-        int n = this->ItemCount();
-        float pos = layout.paddingLeft;
-        int i = 0;
-        for (; i < n; ++i) {
-            float w = this->_itemModels[static_cast<size_t>(i)].width;
-            if (this->contentRenderStartPos <= pos + w) break;
-            pos += w + layout.gap;
-        }
-        int first = i;
-        auto before = this->_showingItems;
-        this->_showingItems.clear();
-        while (i < n) {
-            ScrollListItem* item = this->CreateItem(i, before);
-            this->_showingItems[this->_itemModels[static_cast<size_t>(i)].id] = item;
-            item->layoutRect->SetLocalPosition({pos, 0, 0});
-            pos += item->width() + layout.gap;
-            ++i;
-            if (!(pos - this->contentRenderStartPos < this->m_vViewportSize.x)) break;
-        }
-        this->PutAway(before);
-        return first;
+        return this->ShowRun(start, layout.paddingLeft, layout.gap, this->m_vViewportSize.x, false);
     }
     bool CheckSize(ScrollListItemModel& m, ScrollListItem* item) override {
         if (item->width() == m.width) return false;

@@ -56,6 +56,22 @@ TEST(RecyclingLists, AThousandEntriesMakeOnlyTheVisibleItems) {
     EXPECT_LE(a.ContentChildren(), 7u);
 }
 
+TEST(RecyclingLists, HorizontalListsRunAlongX) {
+    Area a({300, 500}, {100, 500});
+    HorizontalScrollList<std::string> list(a.scroll, a.tpl);
+    list.layout.gap = 20;
+    list.layout.paddingLeft = 30;
+    for (int i = 0; i < 100; ++i) list.Add("e" + std::to_string(i));
+    a.world.RunFrames(1);
+    EXPECT_FLOAT_EQ(list.ContentWidth(), 30 + 100 * 100 + 99 * 20);
+    EXPECT_EQ(list.showingCount(), 3u);  // 30..130, 150..250, 270..370 meet the 300 viewport
+    list.ScrollToItem(10);
+    a.world.RunFrames(1);
+    EXPECT_FLOAT_EQ(a.scroll->content()->localPosition().x, -(30 + 10 * 120));
+    EXPECT_EQ(list.lastStartIndex, 10);
+    EXPECT_TRUE(list.CheckItemShowing(12));
+}
+
 TEST(RecyclingLists, TenThousandEntriesScrolledEndToEndKeepFewItemsAlive) {
     Area a;
     VerticalScrollList<std::string> list(a.scroll, a.tpl);
