@@ -149,6 +149,17 @@ float MaxRectsBinPack::Occupancy() const {
     return static_cast<float>(static_cast<double>(used) / static_cast<double>(area));
 }
 
+namespace {
+// Offers every free rectangle the size fits, in list order, upright and (when allowed) turned.
+template <class F>
+void ForEachFit(const std::vector<Rect>& freeRects, bool rotations, int width, int height, F&& consider) {
+    for (const Rect& f : freeRects) {
+        if (Trunc(f.width) >= width && Trunc(f.height) >= height) consider(f, width, height);
+        if (rotations && Trunc(f.width) >= height && Trunc(f.height) >= width) consider(f, height, width);
+    }
+}
+}  // namespace
+
 // Each rule: the free rectangles in list order; the first candidate wins ties that remain.
 Rect MaxRectsBinPack::FindPositionForNewNodeBestShortSideFit(int width, int height) const {
     Rect best;
@@ -165,12 +176,7 @@ Rect MaxRectsBinPack::FindPositionForNewNodeBestShortSideFit(int width, int heig
             bestLongSideFit = longSideFit;
         }
     };
-    for (const Rect& f : freeRectangles) {
-        if (Trunc(f.width) >= width && Trunc(f.height) >= height)
-            consider(f, width, height);
-        if (allowRotations && Trunc(f.width) >= height && Trunc(f.height) >= width)
-            consider(f, height, width);
-    }
+    ForEachFit(freeRectangles, allowRotations, width, height, consider);
     return best;
 }
 
@@ -189,12 +195,7 @@ Rect MaxRectsBinPack::FindPositionForNewNodeBestLongSideFit(int width, int heigh
             bestLongSideFit = longSideFit;
         }
     };
-    for (const Rect& f : freeRectangles) {
-        if (Trunc(f.width) >= width && Trunc(f.height) >= height)
-            consider(f, width, height);
-        if (allowRotations && Trunc(f.width) >= height && Trunc(f.height) >= width)
-            consider(f, height, width);
-    }
+    ForEachFit(freeRectangles, allowRotations, width, height, consider);
     return best;
 }
 
@@ -215,12 +216,7 @@ Rect MaxRectsBinPack::FindPositionForNewNodeBestAreaFit(int width, int height) c
             bestAreaFit = areaFit;
         }
     };
-    for (const Rect& f : freeRectangles) {
-        if (Trunc(f.width) >= width && Trunc(f.height) >= height)
-            consider(f, width, height);
-        if (allowRotations && Trunc(f.width) >= height && Trunc(f.height) >= width)
-            consider(f, height, width);
-    }
+    ForEachFit(freeRectangles, allowRotations, width, height, consider);
     return best;
 }
 
@@ -235,12 +231,7 @@ Rect MaxRectsBinPack::FindPositionForNewNodeBottomLeft(int width, int height) co
             bestX = Trunc(f.x);
         }
     };
-    for (const Rect& f : freeRectangles) {
-        if (Trunc(f.width) >= width && Trunc(f.height) >= height)
-            consider(f, width, height);
-        if (allowRotations && Trunc(f.width) >= height && Trunc(f.height) >= width)
-            consider(f, height, width);
-    }
+    ForEachFit(freeRectangles, allowRotations, width, height, consider);
     return best;
 }
 
@@ -271,12 +262,7 @@ Rect MaxRectsBinPack::FindPositionForNewNodeContactPoint(int width, int height) 
             bestContactScore = score;
         }
     };
-    for (const Rect& f : freeRectangles) {
-        if (Trunc(f.width) >= width && Trunc(f.height) >= height)
-            consider(f, width, height);
-        if (allowRotations && Trunc(f.width) >= height && Trunc(f.height) >= width)
-            consider(f, height, width);
-    }
+    ForEachFit(freeRectangles, allowRotations, width, height, consider);
     return best;
 }
 
