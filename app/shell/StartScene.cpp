@@ -34,6 +34,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
 #include "framework/async/Executors.h"
 #include "framework/tween/TweenComponents.h"
@@ -72,11 +73,22 @@ void RegisterAllComponents() {
     game::RegisterStubPageComponents();
 }
 
+void ApplyInterfaceFont() {
+    static const char* const kCodes[] = {"EN_US", "ZH_CN", "JA_JP", "ZH_TW"};
+    int lang = config::CurrentLanguage();
+    engine::Text::SetDefaultLanguage(kCodes[lang >= 0 && lang <= 2 ? lang : 3]);
+}
+
 void InstallShellHooks() {
     static bool installed = false;
     if (!installed) {
         installed = true;
-        config::AddLanguageChangedHandler([] { game::Messenger::Default().Publish(game::EventChannel::UpdateLanguage, 0); });
+        // Texts take the font face of the language (Japanese and Chinese glyphs differ), then
+        // the pages refresh their captions.
+        config::AddLanguageChangedHandler([] {
+            ApplyInterfaceFont();
+            game::Messenger::Default().Publish(game::EventChannel::UpdateLanguage, 0);
+        });
         game::GameDataHooks::Subscribe([](game::LocalGameData& record) { game::Messenger::Default().Publish(record); });
     }
     auto& hooks = tc::NativeUiHooks::Instance();
@@ -115,6 +127,8 @@ engine::GameObject* LaunchStartScene(engine::Runtime& runtime) {
     }
     async::Executors::Initialize();
     InstallShellHooks();
+    game::LocalGameData::Instance();  // the record decides the language
+    ApplyInterfaceFont();
     engine::GameObject* appManager = nullptr;
     runtime.LoadScene("Start", [&](engine::Scene&) { appManager = InstantiateStartScene(); });
     return appManager;

@@ -21,6 +21,8 @@ inline constexpr const char* kStartScenePath = "Scenes/Start";
 void RegisterAllComponents();
 // The shell's own types.
 void RegisterShellComponents();
+// The interface texts' font face for the current language (the faces differ per language).
+void ApplyInterfaceFont();
 // The message bus behind the record's publications and language changes, the loading overlay
 // and toasts behind the native bridge, and the gameplay hooks. Safe to call again.
 void InstallShellHooks();

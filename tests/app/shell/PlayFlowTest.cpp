@@ -8,6 +8,7 @@
 #include "app/shell/AudioManager.h"
 #include "app/shell/PlaceholderPages.h"
 #include "app/shell/UIView.h"
+#include "config/Localization.h"
 #include "config/ScriptableLoad.h"
 #include "gameplay/GamePageUI.h"
 #include "gameplay/GameSceneManager.h"
@@ -153,6 +154,22 @@ TEST_F(PlayFlow, PlayWithTooLittleEnergyStaysHome) {
     EXPECT_EQ(Current(), home);
     EXPECT_FALSE(engine::GameObject::Find("GamePage"));
     EXPECT_EQ(LocalGameData::Instance().m_iEnergyValue, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// Texts take the font face of the game's language, from start-up and on every change.
+TEST_F(PlayFlow, InterfaceFontFollowsTheLanguage) {
+    tc::app::LaunchStartScene(world.runtime());
+    EXPECT_EQ(engine::Text::DefaultLanguage(), "ZH_CN");  // a new record of the general edition
+    config::SelectLanguage(static_cast<int>(Localization::JA_JP));
+    EXPECT_EQ(engine::Text::DefaultLanguage(), "JA_JP");
+    config::SelectLanguage(static_cast<int>(Localization::ZH_TW));
+    EXPECT_EQ(engine::Text::DefaultLanguage(), "ZH_TW");
+    config::SelectLanguage(static_cast<int>(Localization::EN_US));
+    EXPECT_EQ(engine::Text::DefaultLanguage(), "EN_US");
 }
 
 }  // namespace
