@@ -2,11 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
@@ -25,6 +27,7 @@
 #include "tools/simhost/SimulatedHost.h"
 #include "net/EntryNetwork.h"
 #include "app/shell/StartScene.h"
+#include "config/Localization.h"
 #include "framework/async/Executors.h"
 #include "gameplay/GameplayComponents.h"
 
@@ -65,6 +68,9 @@ int main(int argc, char** argv) {
     std::string scene;
     cli.add_option("--scene", scene, "Open a tool scene instead of the game (geometry)")
         ->check(CLI::IsMember({"geometry"}));
+    std::string lang;
+    cli.add_option("--lang", lang, "Interface language for this run: EN_US, ZH_CN, JA_JP or ZH_TW")
+        ->check(CLI::IsMember({"EN_US", "ZH_CN", "JA_JP", "ZH_TW"}));
     std::string devServer;
     cli.add_option("--dev-server-url", devServer,
                    "Send the login, attribution, task and log requests to this development server (http://127.0.0.1:PORT)");
@@ -107,6 +113,10 @@ int main(int argc, char** argv) {
             tc::app::RegisterAllComponents();
             game::RegisterGameplayComponents();
             tc::app::LaunchStartScene(runtime);
+            if (!lang.empty()) {
+                const std::vector<std::string> codes = {"EN_US", "ZH_CN", "JA_JP", "ZH_TW"};
+                config::SelectLanguage(static_cast<int>(std::find(codes.begin(), codes.end(), lang) - codes.begin()));
+            }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             engine::Settings::Close();
