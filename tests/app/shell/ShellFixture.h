@@ -20,6 +20,7 @@
 #include "framework/async/Executors.h"
 #include "native/ConstValue.h"
 #include "native/NativeUiHooks.h"
+#include "net/EntryNetwork.h"
 
 namespace shell_test {
 
@@ -43,6 +44,8 @@ protected:
         game::AppManager::m_fBannerHeight = 100.0f;
         tc::NativeUiHooks::Instance().Reset();
         tc::app::InstallShellHooks();
+        // Whatever a test starts, requests stay on this machine (a closed loopback port).
+        tc::EntryNetwork::UseDevServer("http://127.0.0.1:9");
     }
     ~ShellFixture() override {
         game::ApplicationContext::SetInstance(nullptr);
