@@ -158,45 +158,42 @@ void ForEachFit(const std::vector<Rect>& freeRects, bool rotations, int width, i
         if (rotations && Trunc(f.width) >= height && Trunc(f.height) >= width) consider(f, height, width);
     }
 }
+
+// How much of a free rectangle is left over on its shorter and its longer side around w x h.
+struct SideFit {
+    int shortSide, longSide;
+};
+SideFit SideFitOf(const Rect& f, int w, int h) {
+    int leftoverHoriz = std::abs(Trunc(f.width) - w);
+    int leftoverVert = std::abs(Trunc(f.height) - h);
+    return {std::min(leftoverHoriz, leftoverVert), std::max(leftoverHoriz, leftoverVert)};
+}
+
+// The short-side and long-side rules: the same two leftovers, compared in either order.
+Rect BestSideFit(const std::vector<Rect>& freeRects, bool rotations, int width, int height, bool longFirst) {
+    Rect best;
+    int bestFirst = INT_MAX, bestSecond = INT_MAX;
+    ForEachFit(freeRects, rotations, width, height, [&](const Rect& f, int w, int h) {
+        SideFit fit = SideFitOf(f, w, h);
+        int first = longFirst ? fit.longSide : fit.shortSide;
+        int second = longFirst ? fit.shortSide : fit.longSide;
+        if (first < bestFirst || (first == bestFirst && second < bestSecond)) {
+            best = Rect{f.x, f.y, static_cast<float>(w), static_cast<float>(h)};
+            bestFirst = first;
+            bestSecond = second;
+        }
+    });
+    return best;
+}
 }  // namespace
 
 // Each rule: the free rectangles in list order; the first candidate wins ties that remain.
 Rect MaxRectsBinPack::FindPositionForNewNodeBestShortSideFit(int width, int height) const {
-    Rect best;
-    int bestShortSideFit = INT_MAX, bestLongSideFit = INT_MAX;
-    auto consider = [&](const Rect& f, int w, int h) {
-        int leftoverHoriz = std::abs(Trunc(f.width) - w);
-        int leftoverVert = std::abs(Trunc(f.height) - h);
-        int shortSideFit = std::min(leftoverHoriz, leftoverVert);
-        int longSideFit = std::max(leftoverHoriz, leftoverVert);
-        if (shortSideFit < bestShortSideFit ||
-            (shortSideFit == bestShortSideFit && longSideFit < bestLongSideFit)) {
-            best = Rect{f.x, f.y, static_cast<float>(w), static_cast<float>(h)};
-            bestShortSideFit = shortSideFit;
-            bestLongSideFit = longSideFit;
-        }
-    };
-    ForEachFit(freeRectangles, allowRotations, width, height, consider);
-    return best;
+    return BestSideFit(freeRectangles, allowRotations, width, height, false);
 }
 
 Rect MaxRectsBinPack::FindPositionForNewNodeBestLongSideFit(int width, int height) const {
-    Rect best;
-    int bestShortSideFit = INT_MAX, bestLongSideFit = INT_MAX;
-    auto consider = [&](const Rect& f, int w, int h) {
-        int leftoverHoriz = std::abs(Trunc(f.width) - w);
-        int leftoverVert = std::abs(Trunc(f.height) - h);
-        int shortSideFit = std::min(leftoverHoriz, leftoverVert);
-        int longSideFit = std::max(leftoverHoriz, leftoverVert);
-        if (longSideFit < bestLongSideFit ||
-            (longSideFit == bestLongSideFit && shortSideFit < bestShortSideFit)) {
-            best = Rect{f.x, f.y, static_cast<float>(w), static_cast<float>(h)};
-            bestShortSideFit = shortSideFit;
-            bestLongSideFit = longSideFit;
-        }
-    };
-    ForEachFit(freeRectangles, allowRotations, width, height, consider);
-    return best;
+    return BestSideFit(freeRectangles, allowRotations, width, height, true);
 }
 
 Rect MaxRectsBinPack::FindPositionForNewNodeBestAreaFit(int width, int height) const {
@@ -207,9 +204,7 @@ Rect MaxRectsBinPack::FindPositionForNewNodeBestAreaFit(int width, int height) c
     auto consider = [&](const Rect& f, int w, int h) {
         int64_t areaFit =
             static_cast<int64_t>(Trunc(f.width)) * Trunc(f.height) - static_cast<int64_t>(w) * h;
-        int leftoverHoriz = std::abs(Trunc(f.width) - w);
-        int leftoverVert = std::abs(Trunc(f.height) - h);
-        int shortSideFit = std::min(leftoverHoriz, leftoverVert);
+        int shortSideFit = SideFitOf(f, w, h).shortSide;
         if (areaFit < bestAreaFit || (areaFit == bestAreaFit && shortSideFit < bestShortSideFit)) {
             best = Rect{f.x, f.y, static_cast<float>(w), static_cast<float>(h)};
             bestShortSideFit = shortSideFit;
