@@ -201,3 +201,21 @@ FRAMEWORK_TEXTS = [
     ("ndlg_btn_leave", "Quit", "退出", "離開", "終了する"),
     ("ndlg_btn_remain", "Keep Playing", "再玩一会", "再玩一會", "まだ遊ぶ"),
 ]
+
+# Each page family may keep its texts in a file of its own beside this one (texts_<family>.py
+# with a GAME_TEXTS list), so that pages built side by side add keys without touching each
+# other's lists. They are appended in file-name order.
+def _gather():
+    import glob
+    import importlib.util
+    import os
+    here = os.path.dirname(os.path.abspath(__file__))
+    for path in sorted(glob.glob(os.path.join(here, "texts_*.py"))):
+        spec = importlib.util.spec_from_file_location(os.path.basename(path)[:-3], path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        GAME_TEXTS.extend(getattr(module, "GAME_TEXTS", []))
+        FRAMEWORK_TEXTS.extend(getattr(module, "FRAMEWORK_TEXTS", []))
+
+
+_gather()
