@@ -24,7 +24,7 @@
 #include "engine/render/ShotScript.h"
 #include "engine/ui/UISystem.h"
 #include "app/main/GeometryView.h"
-#include "tools/simhost/SimulatedHost.h"
+#include "native/SimulatedHost.h"
 #include "net/EntryNetwork.h"
 #include "app/shell/StartScene.h"
 #include "config/Localization.h"
@@ -95,11 +95,11 @@ int main(int argc, char** argv) {
 
     engine::Runtime runtime(engine::Runtime::Options{.headless = headless});
     engine::Input::Install(runtime);
-    std::unique_ptr<tools::simhost::SimulatedHost> host;
+    std::unique_ptr<tc::SimulatedHost> host;
     try {
-        host = simHost.empty() ? tools::simhost::SimulatedHost::FromSetting()
-                               : std::make_unique<tools::simhost::SimulatedHost>(
-                                     tools::simhost::SimHostConfig::FromMode(simHost));
+        host = simHost.empty() ? tc::SimulatedHost::FromSetting()
+                               : std::make_unique<tc::SimulatedHost>(
+                                     tc::SimHostConfig::FromMode(simHost));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "--simulate-host: %s\n", e.what());
         engine::Settings::Close();
