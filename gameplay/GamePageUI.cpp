@@ -66,9 +66,9 @@ void GamePageUI::SetFocusSource(std::function<bool()> source) {
 }
 
 std::string GamePageUI::FormatTime(float seconds) {
-    float minutes = std::floor(seconds / 60.0f);
-    float rest = std::fmod(seconds, 60.0f);
-    return fmt::format("{:02.0f}:{:02.0f}", minutes, rest);
+    // Rounded once, then split: rounding minutes and seconds apart shows 59.7 s as "00:60".
+    long total = std::isfinite(seconds) && seconds > 0 ? std::lround(seconds) : 0;
+    return fmt::format("{:02d}:{:02d}", total / 60, total % 60);
 }
 
 void GamePageUI::Awake() {
@@ -197,7 +197,10 @@ void GamePageUI::SelectModel(ModelItem* item) {
     int slots = SlotCount();
     if (static_cast<int>(m_lSelectedModels.size()) >= slots) return;
     GameSceneManager* scene = m_oSceneManager.Get();
-    if (scene) scene->RemoveModel(item);
+    // Only objects still on the play area: a second message for an object already taken (or
+    // flying) would put it in the tray twice and the level could never be finished.
+    if (!scene || !scene->InPlay(item)) return;
+    scene->RemoveModel(item);
     int no = item->m_iModelNo;
     int index = static_cast<int>(m_lSelectedModels.size());
     for (int i = static_cast<int>(m_lSelectedModels.size()) - 1; i >= 0; --i)

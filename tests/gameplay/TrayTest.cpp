@@ -143,6 +143,29 @@ TEST_F(TrayTest, FullTrayIgnoresTapsAndOffersTheDialog) {
     EXPECT_TRUE(page->m_bIsPause);
 }
 
+TEST_F(TrayTest, RepeatedMessagesForOneObjectTakeItOnce) {
+    GamePageUI* page = StartLevel(4);
+    ASSERT_TRUE(page);
+    std::vector<int> kinds = Kinds();
+    ModelItem* first = OfKind(kinds[0]).front();
+    Take(first);
+    Take(first);  // in flight
+    EXPECT_EQ(TrayKinds(), (std::vector<int>{kinds[0]}));
+    Advance(1);
+    Take(first);  // resting in the tray
+    EXPECT_EQ(TrayKinds(), (std::vector<int>{kinds[0]}));
+    // Every object tapped twice: the level still ends as won.
+    for (int kind : kinds)
+        for (ModelItem* m : OfKind(kind)) {
+            Take(m);
+            Take(m);
+        }
+    Advance(5);
+    EXPECT_TRUE(page->m_lSelectedModels.empty());
+    EXPECT_EQ(GameSceneManager::m_eGameStat, SUCCESSED_STAT);
+    EXPECT_TRUE(Dialog("Prefabs/SpecialAwardTipPage"));
+}
+
 TEST_F(TrayTest, FreeSlotsWarnWhenOneOrTwoAreLeft) {
     GamePageUI* page = StartLevel(8);
     ASSERT_TRUE(page);
