@@ -40,7 +40,7 @@
 #include "framework/tween/TweenComponents.h"
 #include "gameplay/GameplayComponents.h"
 #include "native/NativeUiHooks.h"
-#include "ui/pages/stubs/StubDialogs.h"
+#include "ui/pages/levelend/LevelEndPage.h"
 
 namespace tc::app {
 
@@ -70,7 +70,7 @@ void RegisterAllComponents() {
     RegisterConfigComponents();
     RegisterShellComponents();
     game::RegisterGameplayComponents();
-    game::RegisterStubPageComponents();
+    game::RegisterLevelEndPageComponents();
 }
 
 void ApplyInterfaceFont() {
