@@ -163,6 +163,16 @@ void GamePageUI::OnDisable() {
     SetTimerStat(true);
 }
 
+void GamePageUI::Show(bool ignoreAnimation) {
+    UIView::Show(ignoreAnimation);
+    if (auto& banner = GameplayHooks::Get().showBanner) banner(true);
+}
+
+void GamePageUI::Hide(bool ignoreAnimation) {
+    UIView::Hide(ignoreAnimation);
+    if (auto& banner = GameplayHooks::Get().showBanner) banner(false);
+}
+
 void GamePageUI::Destroy() {
     ReleaseLevel();
     UIView::Destroy();
@@ -460,8 +470,16 @@ void GamePageUI::Back() {
 }
 
 bool GamePageUI::CanResurrection() {
+    // Lost through a dialog: its lose page is already open.
+    if (GameSceneManager::m_eGameStat == FAILED_STAT) return false;
     if (m_iResurrectionCount < kMaxRescues) return true;
-    ShowDialog("Prefabs/LoseTipPage", true);
+    // Every late flight onto the full tray and a time-out behind the dialog ask again; the
+    // level is lost once.
+    if (!m_bLoseShown) {
+        m_bLoseShown = true;
+        SetTimerStat(true);
+        ShowDialog("Prefabs/LoseTipPage", true);
+    }
     return false;
 }
 
@@ -579,7 +597,10 @@ void GamePageUI::ShowCompletePage() {
     record.UpdateTask(LEVEL_TYPE, 1, true);
     Component* page = ShowDialog("Prefabs/SpecialAwardTipPage", false);
     record.UpdateItemData(STAR_TYPE, m_iTotalNumber);
-    if (auto* award = dynamic_cast<IStarNumberPage*>(page)) award->SetStarNumber(m_iTotalNumber / 4);
+    if (auto* award = dynamic_cast<IStarNumberPage*>(page)) {
+        award->SetLevelStars(m_iTotalNumber);
+        award->SetStarNumber(m_iTotalNumber / 4);
+    }
     if (page) GameplayHooks::Get().showPage(page);
     GameplayHooks::Get().submitTask("level");
     GameplayHooks::Get().report("level", "success level-" + std::to_string(record.m_iGameLevel));
