@@ -261,7 +261,7 @@ TEST_F(SceneTest, PressesThatBeganElsewhereNeverPick) {
     Advance(4);
     Camera* cam = Camera::main();
     ASSERT_TRUE(cam);
-    ModelItem* target = scene()->m_lModelItems.front();
+    ModelItem* target = scene()->m_lModelItems.front().Get();
     Vec2 at = Vec2(cam->WorldToScreenPoint(target->transform()->position()));
     ASSERT_TRUE(scene()->GetComponent<ModelPicker>()->Pick(at));
     auto click = [&] {
