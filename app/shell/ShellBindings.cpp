@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "gameplay/GameSounds.h"
 #include "gameplay/GameplayHooks.h"
+#include "native/AppNative.h"
 #include "net/NetHelper.h"
 #include "ui/pages/store/BuyItemTipPageUI.h"
 
@@ -56,6 +57,7 @@ void InstallGameplayHooks() {
         engine::GameObject* go = engine::GameObject::Find("UICamera");
         return go ? go->GetComponent<engine::Camera>() : nullptr;
     };
+    h.showBanner = [](bool show) { tc::AppNative::getInstance().showBanner(show); };
     game::GameSounds::SetPlayer(
         [](std::string_view path) { game::AudioManager::ActionMusicControl(1, std::string(path)); });
 }

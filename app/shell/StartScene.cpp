@@ -41,9 +41,9 @@
 #include "gameplay/GameplayComponents.h"
 #include "native/NativeUiHooks.h"
 #include "ui/pages/chest/TreasureBoxPageUI.h"
+#include "ui/pages/levelend/LevelEndPage.h"
 #include "ui/pages/roll/RollPageUI.h"
 #include "ui/pages/store/StorePages.h"
-#include "ui/pages/stubs/StubDialogs.h"
 
 namespace tc::app {
 
@@ -73,7 +73,7 @@ void RegisterAllComponents() {
     RegisterConfigComponents();
     RegisterShellComponents();
     game::RegisterGameplayComponents();
-    game::RegisterStubPageComponents();
+    game::RegisterLevelEndPageComponents();
     game::RegisterStorePageComponents();
     game::RegisterRollPageComponents();
     game::RegisterChestPageComponents();

@@ -1,5 +1,5 @@
 // The whole path from a first start to a level: the real start scene, the real templates, the
-// shell's bindings of the gameplay hooks and the stand-in level-end dialogs.
+// shell's bindings of the gameplay hooks and the level-end dialogs.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include "engine/ui/Selectable.h"
 #include "net/EntryNetwork.h"
 #include "tests/app/shell/ShellFixture.h"
-#include "ui/pages/stubs/StubDialogs.h"
+#include "ui/pages/levelend/FailureDialogs.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ protected:
     // The objects of the level by kind, those in the play area only.
     std::map<int, std::vector<ModelItem*>> ByKind(GamePageUI* page) {
         std::map<int, std::vector<ModelItem*>> kinds;
-        for (ModelItem* m : page->m_oSceneManager->m_lModelItems) kinds[m->m_iModelNo].push_back(m);
+        for (const auto& m : page->m_oSceneManager->m_lModelItems) kinds[m->m_iModelNo].push_back(m.Get());
         return kinds;
     }
 };
@@ -87,7 +87,7 @@ TEST_F(PlayFlow, AgreeThenPlayRunsTheLevelAndATripleCombines) {
     EXPECT_TRUE(AudioManager::Instance() && AudioManager::Instance()->LoadedCount() > 0);
 }
 
-TEST_F(PlayFlow, AFullTrayOpensTheStandInAndItsChoicesWork) {
+TEST_F(PlayFlow, AFullTrayOpensItsDialogAndItsChoicesWork) {
     LocalGameData::Instance().m_iGameLevel = 35;  // more kinds than slots
     GamePageUI* page = StartLevel();
     ASSERT_TRUE(page);
@@ -103,15 +103,16 @@ TEST_F(PlayFlow, AFullTrayOpensTheStandInAndItsChoicesWork) {
         ++taken;
     }
     ASSERT_TRUE(world.RunUntil([&] { return engine::GameObject::Find("LoseOfFullGridTipPage"); }, 600));
-    auto* dialog = engine::GameObject::Find("LoseOfFullGridTipPage")->GetComponent<FullTrayDialogStub>();
+    auto* dialog = engine::GameObject::Find("LoseOfFullGridTipPage")->GetComponent<LoseOfFullGridTipPageUI>();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->gameObject()->activeInHierarchy());
     EXPECT_EQ(GameSceneManager::m_eGameStat, PAUSE_STAT);
-    EXPECT_FALSE(dialog->m_oRightText->text().empty());
+    EXPECT_FALSE(dialog->m_oClearOneText->text().empty());
 
-    // "Remove one": the last object goes back to the play area and the level runs on.
-    Tap(dialog->m_oRightButton->gameObject());
-    world.RunFrames(5);
+    // "Remove one" for a video (desktop: watched at once after a second): the last object goes
+    // back to the play area and the level runs on.
+    Tap(dialog->rightButton->gameObject());
+    world.Advance(1.2);
     EXPECT_FALSE(engine::GameObject::Find("LoseOfFullGridTipPage"));
     EXPECT_EQ(static_cast<int>(page->m_lSelectedModels.size()), page->SlotCount() - 1);
     EXPECT_EQ(page->m_iResurrectionCount, 1);
@@ -125,14 +126,14 @@ TEST_F(PlayFlow, AFullTrayOpensTheStandInAndItsChoicesWork) {
             break;
         }
     ASSERT_TRUE(world.RunUntil([&] { return engine::GameObject::Find("LoseOfFullGridTipPage"); }, 600));
-    dialog = engine::GameObject::Find("LoseOfFullGridTipPage")->GetComponent<FullTrayDialogStub>();
-    Tap(dialog->m_oLeftButton->gameObject());
+    dialog = engine::GameObject::Find("LoseOfFullGridTipPage")->GetComponent<LoseOfFullGridTipPageUI>();
+    Tap(dialog->exitButton->gameObject());
     world.RunFrames(5);
     engine::GameObject* lose = engine::GameObject::Find("LoseTipPage");
     ASSERT_TRUE(lose);
     EXPECT_EQ(GameSceneManager::m_eGameStat, FAILED_STAT);
     EXPECT_EQ(LocalGameData::Instance().m_iEnergyValue, 80);  // the failed attempt's 10
-    Tap(lose->GetComponent<LosePageStub>()->m_oLeftButton->gameObject());
+    Tap(lose->GetComponent<LoseTipPageUI>()->exitButton->gameObject());
     world.RunFrames(5);
     EXPECT_FALSE(engine::GameObject::Find("LoseTipPage"));
     ASSERT_TRUE(Current());
