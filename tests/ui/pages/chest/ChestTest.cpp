@@ -2,15 +2,15 @@
 // the free and the video openings, the day's three, the busy flag with its fallback, and an
 // answer that arrives after the page is gone.
 
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/MetaPageFixture.h"
 #include "ui/pages/chest/TreasureBoxPageUI.h"
 
 namespace {
 
 using namespace game;
-using pages_test::PageFixture;
+using pages_test::MetaPageFixture;
 
-class Chest : public PageFixture {
+class Chest : public MetaPageFixture {
 protected:
     TreasureBoxPageUI* OpenChest(int delta, bool ready, int opened = 0) {
         Record().m_iTreasureDeltaTime = delta;

@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/MetaPageFixture.h"
 #include "ui/pages/roll/RollPageUI.h"
 
 namespace {
 
 using namespace game;
-using pages_test::PageFixture;
+using pages_test::MetaPageFixture;
 
-class Roll : public PageFixture {
+class Roll : public MetaPageFixture {
 protected:
     RollPageUI* OpenRoll() {
         auto* page = Open<RollPageUI>(RollPageUI::kPath);

@@ -4,14 +4,14 @@
 #include "app/bus/EventChannel.h"
 #include "app/bus/Messenger.h"
 #include "config/ui/SpriteLoad.h"
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/MetaPageFixture.h"
 
 namespace {
 
 using namespace game;
-using pages_test::PageFixture;
+using pages_test::MetaPageFixture;
 
-class Award : public PageFixture {};
+class Award : public MetaPageFixture {};
 
 TEST_F(Award, ShowsPlusForGoldAndXForEverythingElse) {
     struct Case {

@@ -7,15 +7,15 @@
 #include "gameplay/GamePageUI.h"
 #include "gameplay/GameplayHooks.h"
 #include "gameplay/PropItem.h"
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/MetaPageFixture.h"
 #include "ui/pages/store/BuyItemTipPageUI.h"
 
 namespace {
 
 using namespace game;
-using pages_test::PageFixture;
+using pages_test::MetaPageFixture;
 
-class BuyItem : public PageFixture {
+class BuyItem : public MetaPageFixture {
 protected:
     BuyItem() {
         m_oTimerSub = Messenger::Default().Subscribe<bool>(

@@ -10,7 +10,7 @@
 #include "config/ui/SpriteLoad.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/MetaPageFixture.h"
 #include "ui/pages/chest/TreasureBoxPageUI.h"
 #include "ui/pages/roll/RollPageUI.h"
 #include "ui/pages/store/BuyItemTipPageUI.h"
@@ -29,7 +29,7 @@ struct ShotCase {
     int width, height;
 };
 
-class MetaPageShots : public pages_test::PageFixture,
+class MetaPageShots : public pages_test::MetaPageFixture,
                       public ::testing::WithParamInterface<ShotCase> {
 protected:
     void Render(const std::string& name, const std::function<void()>& open) {

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "config/ui/SpriteLoad.h"
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/MetaPageFixture.h"
 #include "ui/pages/store/GoodsItem.h"
 #include "ui/pages/store/GoodsManager.h"
 #include "ui/pages/store/StorePageUI.h"
@@ -13,9 +13,9 @@
 namespace {
 
 using namespace game;
-using pages_test::PageFixture;
+using pages_test::MetaPageFixture;
 
-class Store : public PageFixture {
+class Store : public MetaPageFixture {
 protected:
     StorePageUI* OpenStore() {
         auto* page = Open<StorePageUI>(StorePageUI::kPath);

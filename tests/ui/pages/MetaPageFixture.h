@@ -43,9 +43,9 @@
 
 namespace pages_test {
 
-class PageFixture : public ::testing::Test {
+class MetaPageFixture : public ::testing::Test {
 protected:
-    PageFixture() {
+    MetaPageFixture() {
         engine::host::SetPlatform(engine::host::Platform::Desktop);
         engine::host::SetCallHook({});
         tc::ConstValue::mCurPlatform = tc::ConstValue::GN_PLATFORM;
@@ -74,7 +74,7 @@ protected:
         config::SetCurrentLanguage(static_cast<int>(Localization::EN_US));
         MakeCanvas();
     }
-    ~PageFixture() override {
+    ~MetaPageFixture() override {
         m_pHost.reset();
         game::pagekit::SetDrawSource({});
         game::ApplicationContext::SetInstance(nullptr);
