@@ -40,6 +40,8 @@
 #include "framework/tween/TweenComponents.h"
 #include "gameplay/GameplayComponents.h"
 #include "native/NativeUiHooks.h"
+#include "ui/pages/home/HomePageUI.h"
+#include "ui/pages/player/PlayerPages.h"
 #include "ui/pages/stubs/StubDialogs.h"
 
 namespace tc::app {
@@ -53,7 +55,6 @@ void RegisterShellComponents() {
     r.Add<game::ToastUI>();
     r.Add<game::LoadingView>();
     r.Add<game::AdPageUI>();
-    r.Add<game::PlaceholderPageUI>();
     r.Add<game::PlaceholderPolicyPageUI>();
 }
 
@@ -71,6 +72,8 @@ void RegisterAllComponents() {
     RegisterShellComponents();
     game::RegisterGameplayComponents();
     game::RegisterStubPageComponents();
+    game::RegisterHomePageComponents();
+    game::RegisterPlayerPageComponents();
 }
 
 void ApplyInterfaceFont() {
