@@ -44,6 +44,8 @@
 #include "ui/pages/levelend/LevelEndPage.h"
 #include "ui/pages/roll/RollPageUI.h"
 #include "ui/pages/store/StorePages.h"
+#include "ui/pages/home/HomePageUI.h"
+#include "ui/pages/player/PlayerPages.h"
 
 namespace tc::app {
 
@@ -56,7 +58,6 @@ void RegisterShellComponents() {
     r.Add<game::ToastUI>();
     r.Add<game::LoadingView>();
     r.Add<game::AdPageUI>();
-    r.Add<game::PlaceholderPageUI>();
     r.Add<game::PlaceholderPolicyPageUI>();
 }
 
@@ -77,6 +78,8 @@ void RegisterAllComponents() {
     game::RegisterStorePageComponents();
     game::RegisterRollPageComponents();
     game::RegisterChestPageComponents();
+    game::RegisterHomePageComponents();
+    game::RegisterPlayerPageComponents();
 }
 
 void ApplyInterfaceFont() {
