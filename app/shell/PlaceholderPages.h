@@ -1,8 +1,7 @@
 #pragma once
 
-// Stand-ins for the home and privacy pages until the real pages exist: a titled full-screen
-// page (the home page's has a button that starts the next level), and a consent page whose
-// "Agree" stores the consent and continues the start-up.
+// Stand-in for the home page until the real page exists: a titled full-screen page with a
+// button that starts the next level.
 
 #include <functional>
 #include <map>
@@ -49,21 +48,6 @@ private:
     // One page per path while it lives.
     UIView* ShowDialog(const std::string& name, bool show);
     std::map<std::string, engine::Ref<UIView>> m_dDialogViews;
-};
-
-class PlaceholderPolicyPageUI : public UIView, public IConsentPage {
-    TC_COMPONENT(PlaceholderPolicyPageUI)
-public:
-    engine::Ref<engine::Button> m_oConfirmButton;
-    std::function<void()> m_oCallback;
-
-    void SetConsentCallback(std::function<void()> callback) override { m_oCallback = std::move(callback); }
-    // Stores the consent and saves the record before the start-up continues.
-    void ClickConfirmButton();
-    void Reflect(engine::FieldVisitor& v) override;
-
-protected:
-    void Awake() override;
 };
 
 }  // namespace game

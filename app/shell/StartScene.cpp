@@ -40,7 +40,10 @@
 #include "framework/tween/TweenComponents.h"
 #include "gameplay/GameplayComponents.h"
 #include "native/NativeUiHooks.h"
+#include "ui/pages/levelaward/LevelAwardPageUI.h"
+#include "ui/pages/policy/FeedbackPageUI.h"
 #include "ui/pages/stubs/StubDialogs.h"
+#include "ui/pages/task/TaskPageUI.h"
 
 namespace tc::app {
 
@@ -54,7 +57,6 @@ void RegisterShellComponents() {
     r.Add<game::LoadingView>();
     r.Add<game::AdPageUI>();
     r.Add<game::PlaceholderPageUI>();
-    r.Add<game::PlaceholderPolicyPageUI>();
 }
 
 void RegisterAllComponents() {
@@ -71,6 +73,9 @@ void RegisterAllComponents() {
     RegisterShellComponents();
     game::RegisterGameplayComponents();
     game::RegisterStubPageComponents();
+    game::RegisterTaskPageComponents();
+    game::RegisterLevelAwardComponents();
+    game::RegisterPolicyPageComponents();
 }
 
 void ApplyInterfaceFont() {
