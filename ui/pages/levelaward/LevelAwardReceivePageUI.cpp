@@ -83,16 +83,10 @@ void LevelAwardReceivePageUI::ClickExitButton() {
     Destroy();
 }
 
-bool LevelAwardReceivePageUI::Claim(const LevelAwardItem& item, int count) {
+void LevelAwardReceivePageUI::Claim(const LevelAwardItem& item, int count) {
     LocalGameData& record = LocalGameData::Instance();
-    const auto& index = record.LevelAwardDatas();
-    auto it = index.find(item.m_iLevel);
-    bool already = it != index.end() && it->second && it->second->m_eStat == RECEIVED_STAT;
     record.AddLevelAwardData({item.m_iLevel, RECEIVED_STAT}, true, true);
-    if (already)
-        return false;
     record.UpdateItemData(item.m_eType, count);
-    return true;
 }
 
 void LevelAwardReceivePageUI::ShowAwardTip(ItemType type, int count) {
@@ -107,8 +101,8 @@ void LevelAwardReceivePageUI::ClickReceiveButton() {
         return;
     ClickSound();
     const LevelAwardItem item = m_oLevelAwardItem;
-    if (Claim(item, item.m_iCount))
-        ShowAwardTip(item.m_eType, item.m_iCount);
+    Claim(item, item.m_iCount);
+    ShowAwardTip(item.m_eType, item.m_iCount);
     Destroy();
 }
 
@@ -137,10 +131,9 @@ void LevelAwardReceivePageUI::ClaimAfterVideo(const LevelAwardItem& item,
                                               const tc::VideoResult& result) {
     bool complete = result.isVideoComplete();
     int count = complete ? item.m_iCount * 2 : item.m_iCount;
-    bool paid = Claim(item, count);
+    Claim(item, count);
     Report(complete ? "success" : "fail");
-    if (paid)
-        ShowAwardTip(item.m_eType, count);
+    ShowAwardTip(item.m_eType, count);
 }
 
 void LevelAwardReceivePageUI::OnVideoAnswer(const tc::VideoResult& result) {

@@ -44,10 +44,9 @@ public:
     void ClickExitButton();
     void ClickReceiveButton();
     void ClickAdsButton();
-    // Claims `item` for a video answer: the level is claimed whatever the outcome, and the
-    // reward is paid (doubled for a completed video) unless the level had been claimed already,
-    // for instance directly after the guard timer let go of the dialog. Touches no interface of
-    // a dialog that has gone.
+    // Claims `item` for a video answer: the level is claimed whatever the outcome and the
+    // reward paid, doubled for a completed video. Also runs for an answer that arrives after
+    // the dialog has gone, touching none of its interface.
     static void ClaimAfterVideo(const LevelAwardItem& item, const tc::VideoResult& result);
 
     void Destroy() override;
@@ -57,8 +56,8 @@ protected:
     void Awake() override;
 
 private:
-    // Marks the level claimed and pays `count`; false when it had been claimed already.
-    static bool Claim(const LevelAwardItem& item, int count);
+    // Marks the level claimed (saved) and pays `count`.
+    static void Claim(const LevelAwardItem& item, int count);
     static void ShowAwardTip(ItemType type, int count);
     void OnVideoAnswer(const tc::VideoResult& result);
 
