@@ -46,6 +46,9 @@
 #include "ui/pages/store/StorePages.h"
 #include "ui/pages/home/HomePageUI.h"
 #include "ui/pages/player/PlayerPages.h"
+#include "ui/pages/levelaward/LevelAwardPageUI.h"
+#include "ui/pages/policy/FeedbackPageUI.h"
+#include "ui/pages/task/TaskPageUI.h"
 
 namespace tc::app {
 
@@ -59,6 +62,7 @@ void RegisterShellComponents() {
     r.Add<game::LoadingView>();
     r.Add<game::AdPageUI>();
     r.Add<game::PlaceholderPolicyPageUI>();
+    r.Add<game::PlaceholderPageUI>();
 }
 
 void RegisterAllComponents() {
@@ -80,6 +84,9 @@ void RegisterAllComponents() {
     game::RegisterChestPageComponents();
     game::RegisterHomePageComponents();
     game::RegisterPlayerPageComponents();
+    game::RegisterTaskPageComponents();
+    game::RegisterLevelAwardComponents();
+    game::RegisterPolicyPageComponents();
 }
 
 void ApplyInterfaceFont() {

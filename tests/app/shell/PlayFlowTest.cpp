@@ -40,7 +40,7 @@ protected:
         tc::app::LaunchStartScene(world.runtime());
         EXPECT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
         if (!Current()) return nullptr;
-        Tap(Node(Current()->gameObject(), "Agree"));
+        Tap(Node(Current()->gameObject(), "m_oConfirmButton"));
         EXPECT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
         auto* home = Current() ? dynamic_cast<HomePageUI*>(Current()) : nullptr;
         if (!home) return nullptr;
@@ -146,7 +146,7 @@ TEST_F(PlayFlow, PlayWithTooLittleEnergyStaysHome) {
     LocalGameData::Instance().m_iEnergyValue = 9;
     tc::app::LaunchStartScene(world.runtime());
     ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
-    Tap(Node(Current()->gameObject(), "Agree"));
+    Tap(Node(Current()->gameObject(), "m_oConfirmButton"));
     ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
     auto* home = dynamic_cast<HomePageUI*>(Current());
     ASSERT_TRUE(home);

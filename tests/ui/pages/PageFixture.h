@@ -109,15 +109,10 @@ class PageFixture : public ::testing::Test {
         if (page)
         world.RunFrames(2);
         return page;
-    }
-
     // A live, shown page object by name, or null.
     static engine::GameObject* Shown(const char* name) {
         engine::GameObject* go = engine::GameObject::Find(name);
         return go && go->activeInHierarchy() ? go : nullptr;
-    }
-
-    template <class T>
     void Press(const engine::Ref<T>& control) {
         ASSERT_TRUE(control.Get());
         Tap(control.Get()->gameObject());
@@ -141,7 +136,6 @@ class PageFixture : public ::testing::Test {
         if (m_pHost) {
             const auto* call = m_pHost->LastCall("nativeToast");
             return call ? call->callParams : std::string();
-        }
         return m_lToasts.empty() ? std::string() : m_lToasts.back();
     static std::string TextOf(const char* key) { return ScriptableLoad::GetLangueData(key); }
     // The reward dialogs open now.
@@ -177,3 +171,24 @@ private:
         m_oBase = engine::Ref<game::UIView>(view);
         ctx.Manager()->SetCurrentView(view);
 }  // namespace pages_test
+// Page tests on the real templates and tables: the shell fixture's headless world with a
+// canvas and page manager, a player record in the world's data folder, and helpers to open a
+// page, find its nodes and read its captions.
+#include "engine/core/Transform.h"
+        record = game::LocalGameData::Create();
+        game::LocalGameData::SetInstance(record);
+    // The page of `path` under the canvas, shown, after a frame.
+    T* Open(const std::string& path) {
+        EXPECT_TRUE(page) << path;
+        if (view)
+            view->Show();
+    static engine::GameObject* Node(engine::GameObject* root, const std::string& name) {
+        engine::Transform* t = root ? root->transform()->FindDeep(name) : nullptr;
+        return t ? t->gameObject() : nullptr;
+    static engine::GameObject* Node(const std::string& name) {
+        return engine::GameObject::Find(name);
+    static std::string Text(std::string_view key) { return ScriptableLoad::GetLangueData(key); }
+    static std::string LastToast() {
+        game::ToastUI* t = game::Toast::Instance.Get();
+        return t && t->message.Get() ? t->message->text() : std::string();
+    std::shared_ptr<game::LocalGameData> record;
