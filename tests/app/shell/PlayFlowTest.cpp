@@ -142,6 +142,68 @@ TEST_F(PlayFlow, AFullTrayOpensItsDialogAndItsChoicesWork) {
     EXPECT_EQ(LocalGameData::Instance().m_iGameLevel, 35);
 }
 
+// Once the rescues are used up, every flight that lands on the full tray asks again: the lose
+// page still opens once, with one dimming mask, and the countdown stops behind it.
+TEST_F(PlayFlow, TheFinalLossIsShownOnce) {
+    LocalGameData::Instance().m_iGameLevel = 35;
+    GamePageUI* page = StartLevel();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(world.RunUntil([&] { return GameSceneManager::m_eGameStat == RUNNING_STAT; }, 600));
+    page->m_iResurrectionCount = GamePageUI::kMaxRescues;
+    int taken = 0;
+    for (auto& [no, items] : ByKind(page)) {
+        if (taken == page->SlotCount()) break;
+        items.front()->Select();  // all in flight together
+        ++taken;
+    }
+    world.Advance(2.0);
+    int losePages = 0, masks = 0;
+    for (engine::Transform* t = page->Parent(); t;) {
+        for (int i = 0; i < t->childCount(); ++i) {
+            engine::GameObject* go = t->GetChild(i)->gameObject();
+            if (go->GetName() != "LoseTipPage") continue;
+            ++losePages;
+            for (int k = 0; k < go->transform()->childCount(); ++k)
+                masks += go->transform()->GetChild(k)->gameObject()->GetName() == UIView::kMaskName;
+        }
+        break;
+    }
+    EXPECT_EQ(losePages, 1);
+    EXPECT_EQ(masks, 1);
+    EXPECT_FALSE(engine::GameObject::Find("LoseOfFullGridTipPage"));
+    float left = page->m_fGameTime;
+    world.Advance(3.0);
+    EXPECT_EQ(page->m_fGameTime, left);
+}
+
+// The victory sound of the last triple plays to its end while the stars of that triple land.
+TEST_F(PlayFlow, TheVictorySoundIsHeardWhole) {
+    LocalGameData::Instance().m_iGameLevel = 2;
+    GamePageUI* page = StartLevel();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(world.RunUntil([&] { return GameSceneManager::m_eGameStat == RUNNING_STAT; }, 600));
+    AudioManager* audio = AudioManager::Instance();
+    ASSERT_TRUE(audio && audio->OutcomeAudio());
+    for (auto& [no, items] : ByKind(page)) {
+        std::vector<engine::Ref<ModelItem>> three(items.begin(), items.end());
+        for (auto& m : three) {
+            if (m) m->Select();
+            world.RunFrames(2);
+        }
+        world.Advance(0.5);
+    }
+    ASSERT_TRUE(world.RunUntil([&] { return audio->OutcomeAudio()->isPlaying(); }, 600));
+    EXPECT_EQ(audio->OutcomeAudio()->clip()->path(), AudioManager::SuccessAudio);
+    int before = page->m_iTotalNumber;
+    // The last triple's stars land and ring on the action player; the victory plays on.
+    ASSERT_TRUE(world.RunUntil([&] { return page->m_iTotalNumber > before; }, 600));
+    EXPECT_EQ(audio->ActionAudio()->clip()->path(), AudioManager::GetStarAudio);
+    world.Advance(1.2);
+    EXPECT_TRUE(audio->OutcomeAudio()->isPlaying());
+    EXPECT_EQ(audio->OutcomeAudio()->clip()->path(), AudioManager::SuccessAudio);
+    ASSERT_TRUE(world.RunUntil([&] { return engine::GameObject::Find("SpecialAwardTipPage"); }, 600));
+}
+
 TEST_F(PlayFlow, PlayWithTooLittleEnergyStaysHome) {
     LocalGameData::Instance().m_iEnergyValue = 9;
     tc::app::LaunchStartScene(world.runtime());
