@@ -12,6 +12,7 @@
 #include "config/ScriptableLoad.h"
 #include "gameplay/GamePageUI.h"
 #include "gameplay/GameSceneManager.h"
+#include "gameplay/GameplayHooks.h"
 #include "gameplay/ModelItem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -36,7 +37,7 @@ protected:
     }
 
     // First start: the privacy page, agreed by a tap; then the home page's Play.
-    GamePageUI* StartLevel() {
+    GamePageUI* StartLevel(const std::function<void()>& beforePlay = {}) {
         tc::app::LaunchStartScene(world.runtime());
         EXPECT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
         if (!Current()) return nullptr;
@@ -44,6 +45,7 @@ protected:
         EXPECT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
         auto* home = Current() ? dynamic_cast<PlaceholderPageUI*>(Current()) : nullptr;
         if (!home) return nullptr;
+        if (beforePlay) beforePlay();
         EXPECT_EQ(home->m_oLevelText->text(),
                   ScriptableLoad::GetLangueData("Level") + std::to_string(LocalGameData::Instance().m_iGameLevel));
         Tap(home->m_oPlayButton->gameObject());
@@ -202,6 +204,39 @@ TEST_F(PlayFlow, TheVictorySoundIsHeardWhole) {
     EXPECT_TRUE(audio->OutcomeAudio()->isPlaying());
     EXPECT_EQ(audio->OutcomeAudio()->clip()->path(), AudioManager::SuccessAudio);
     ASSERT_TRUE(world.RunUntil([&] { return engine::GameObject::Find("SpecialAwardTipPage"); }, 600));
+}
+
+// The pause button and Back open the leave-level dialog; Back closes it again and the countdown
+// goes on. The host's banner shows with the game page and hides when it goes.
+TEST_F(PlayFlow, BackClosesTheLeaveDialogAndTheCountdownResumes) {
+    std::vector<bool> banner;
+    LocalGameData::Instance().m_iGameLevel = 2;
+    GamePageUI* page = StartLevel([&] { GameplayHooks::Get().showBanner = [&](bool show) { banner.push_back(show); }; });
+    ASSERT_TRUE(page);
+    ASSERT_FALSE(banner.empty());
+    EXPECT_TRUE(banner.back());
+    ASSERT_TRUE(world.RunUntil([&] { return GameSceneManager::m_eGameStat == RUNNING_STAT; }, 600));
+    page->Back();
+    world.RunFrames(2);
+    ASSERT_TRUE(engine::GameObject::Find("ExitCurrentLevelTipPage"));
+    EXPECT_TRUE(page->m_bIsPause);
+    float left = page->m_fGameTime;
+    world.Advance(2.0);
+    EXPECT_EQ(page->m_fGameTime, left);
+    page->Back();
+    world.RunFrames(2);
+    EXPECT_FALSE(engine::GameObject::Find("ExitCurrentLevelTipPage"));
+    EXPECT_FALSE(page->m_bIsPause);
+    world.Advance(2.0);
+    EXPECT_LT(page->m_fGameTime, left);
+    // Leaving: the game page goes, and so does the banner.
+    Tap(page->pasueButton->gameObject());
+    auto* leave = engine::GameObject::Find("ExitCurrentLevelTipPage");
+    ASSERT_TRUE(leave);
+    Tap(Node(leave, "confirmButton"));
+    EXPECT_FALSE(engine::GameObject::Find("GamePage"));
+    EXPECT_EQ(banner.back(), false);
+    EXPECT_EQ(Current()->Name(), "HomePage");
 }
 
 TEST_F(PlayFlow, PlayWithTooLittleEnergyStaysHome) {
