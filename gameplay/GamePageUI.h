@@ -36,7 +36,8 @@ public:
     // ---- tray and score
     engine::Ref<engine::GameObject> SelectLists;
     std::vector<engine::Ref<engine::RectTransform>> m_aSelectLists;
-    std::vector<ModelItem*> m_lSelectedModels;
+    // The tray, left to right; handles, since an object may be destroyed by other means.
+    std::vector<engine::Ref<ModelItem>> m_lSelectedModels;
     engine::Ref<engine::RectTransform> m_oBottomWidget;
     engine::Ref<engine::GameObject> m_oStarImage;
     engine::Ref<engine::Text> m_oStarNumberText;

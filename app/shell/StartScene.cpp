@@ -40,7 +40,10 @@
 #include "framework/tween/TweenComponents.h"
 #include "gameplay/GameplayComponents.h"
 #include "native/NativeUiHooks.h"
+#include "ui/pages/chest/TreasureBoxPageUI.h"
 #include "ui/pages/levelend/LevelEndPage.h"
+#include "ui/pages/roll/RollPageUI.h"
+#include "ui/pages/store/StorePages.h"
 
 namespace tc::app {
 
@@ -71,6 +74,9 @@ void RegisterAllComponents() {
     RegisterShellComponents();
     game::RegisterGameplayComponents();
     game::RegisterLevelEndPageComponents();
+    game::RegisterStorePageComponents();
+    game::RegisterRollPageComponents();
+    game::RegisterChestPageComponents();
 }
 
 void ApplyInterfaceFont() {

@@ -59,7 +59,7 @@ protected:
     // The objects of the level by kind, those in the play area only.
     std::map<int, std::vector<ModelItem*>> ByKind(GamePageUI* page) {
         std::map<int, std::vector<ModelItem*>> kinds;
-        for (ModelItem* m : page->m_oSceneManager->m_lModelItems) kinds[m->m_iModelNo].push_back(m);
+        for (const auto& m : page->m_oSceneManager->m_lModelItems) kinds[m->m_iModelNo].push_back(m.Get());
         return kinds;
     }
 };
