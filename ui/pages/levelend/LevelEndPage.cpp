@@ -3,6 +3,7 @@
 #include "app/shell/AppManager.h"
 #include "app/shell/ApplicationContext.h"
 #include "app/shell/AudioManager.h"
+#include "app/shell/LoadingHelper.h"
 #include "app/shell/ToastUI.h"
 #include "app/shell/UIManager.h"
 #include "config/ScriptableLoad.h"
@@ -146,8 +147,12 @@ void LevelEndPage::StartFallback(float seconds, std::function<void(LevelEndPage*
     engine::Ref<LevelEndPage> self(this);
     m_oFallback = engine::tweening::NewSequence();
     m_oFallback.AppendInterval(seconds).OnComplete([self, onTimeout = std::move(onTimeout)] {
-        if (LevelEndPage* page = self.Get(); page && page->Alive())
-            onTimeout(page);
+        LevelEndPage* page = self.Get();
+        if (!page || !page->Alive())
+            return;
+        // The wait is over: the waiting overlay must not keep covering the dialog it frees.
+        LoadingHelper::HideForce();
+        onTimeout(page);
     });
 }
 

@@ -268,6 +268,7 @@ void UnlockNewAssetsPageUI::Reflect(engine::FieldVisitor& v) {
     v.Visit("exitButton", exitButton);
     v.Visit("returnButton", returnButton);
     v.Visit("m_oSlotListContainer", m_oSlotListContainer);
+    v.Visit("m_fModelScale", m_fModelScale);
 }
 
 std::vector<int> UnlockNewAssetsPageUI::NewItemRows(int level) {
@@ -320,7 +321,7 @@ void UnlockNewAssetsPageUI::Awake() {
         item->SetCollidersEnabled(false);
         item->transform()->SetLocalPosition({0, 0, 0});
         item->transform()->SetRotation(view * engine::math::Euler(90, 0, 0));
-        item->transform()->SetLocalScale({kModelScale, kModelScale, kModelScale});
+        item->transform()->SetLocalScale({m_fModelScale, m_fModelScale, m_fModelScale});
         if (actorLayer >= 0)
             item->gameObject()->SetLayerRecursively(actorLayer);
         item->IsSelected = true;

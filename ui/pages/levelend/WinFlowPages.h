@@ -81,13 +81,14 @@ class UnlockNewAssetsPageUI : public LevelEndPage, public IStarNumberPage {
     TC_COMPONENT(UnlockNewAssetsPageUI)
 public:
     static constexpr int kSlotCount = 6;
-    static constexpr float kModelScale = 192.0f;
 
     engine::Ref<engine::Text> m_oTitleText, m_oClaimButtonText;
     engine::Ref<engine::Button> exitButton, returnButton;
     engine::Ref<engine::GameObject> m_oSlotListContainer;
     std::vector<engine::Ref<engine::RectTransform>> m_aSlotLists;
     int m_iStarNumber = 0;
+    // Local scale of the models in their slots; the template sets it to fit its slots.
+    float m_fModelScale = 192.0f;
 
     int StarNumber() const { return m_iStarNumber; }
     void SetStarNumber(int number) override { m_iStarNumber = number; }

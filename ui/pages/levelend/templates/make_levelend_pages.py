@@ -58,13 +58,13 @@ def button(path, name, sprite, pos, size, caption, caption_size=38, icon_sprite=
     beside the icon (what the press costs or brings)."""
     children = []
     if icon_sprite:
-        s = size[1] - 34
-        children.append(icon("Icon", icon_sprite, (-size[0] / 2 + 22 + s / 2, 4), (s, s)))
+        s = size[1] - 44
+        children.append(icon("Icon", icon_sprite, (-size[0] / 2 + 20 + s / 2, 6), (s, s)))
         if badge:
-            children.append(text(badge[0], rect((-size[0] / 2 + 22 + s / 2, -size[1] / 2 + 18), (s + 30, 34)),
-                                 26, WHITE, 4, [0.25, 0.15, 0.05, 1], badge[1]))
-        offset = s + 14
-        children.append(text(caption, rect((offset / 2, 4), (size[0] - offset - 36, size[1] - 24)), caption_size,
+            children.append(text(badge[0], rect((-size[0] / 2 + 20 + s / 2, -size[1] / 2 + 30), (s + 30, 44)),
+                                 28, WHITE, 4, [0.25, 0.15, 0.05, 1], badge[1]))
+        offset = s + 8
+        children.append(text(caption, rect((offset / 2, 4), (size[0] - offset - 28, size[1] - 20)), caption_size,
                              WHITE, 4, [0.2, 0.2, 0.2, 0.6]))
     else:
         children.append(text(caption, rect((0, 4), (size[0] - 36, size[1] - 24)), caption_size, WHITE, 4,
@@ -148,6 +148,7 @@ def new_items():
         slots.append(node(f"Slot{i}", rect((x, y), (150, 150)),
                           [{"type": "Image", "m_Sprite": "Sprites/商店物品背景", "m_Type": 1, "raycastTarget": False}]))
     return dialog("UnlockNewAssetsPage", "UnlockNewAssetsPageUI", {
+        "m_fModelScale": 100,
         "m_oTitleText": f"{d}/Title/m_oTitleText:Text",
         "m_oClaimButtonText": f"{d}/returnButton/m_oClaimButtonText:Text",
         "exitButton": f"{d}/exitButton:Button", "returnButton": f"{d}/returnButton:Button",
@@ -196,8 +197,8 @@ def full_tray():
     }, 560, [
         close_button(),
         content(y=70, h=170),
-        button(d, "leftButton", ORANGE, (-142, -150), (270, 120), "m_oClearAllText", 30, COIN, ("Price", "500")),
-        button(d, "rightButton", GREEN, (142, -150), (270, 120), "m_oClearOneText", 30, VIDEO),
+        button(d, "leftButton", ORANGE, (-144, -150), (276, 124), "m_oClearAllText", 30, COIN, ("Price", "500")),
+        button(d, "rightButton", GREEN, (144, -150), (276, 124), "m_oClearOneText", 30, VIDEO),
     ])
 
 
@@ -214,8 +215,8 @@ def time_out():
         close_button(),
         content(y=120, h=130),
         amount("Extra", CLOCK, "m_oExtraTimeText", (0, -5), 90, 54, 280),
-        button(d, "leftButton", GREY, (-142, -180), (270, 116), "m_oGiveUpText", 34),
-        button(d, "rightButton", GREEN, (142, -180), (270, 116), "m_oAddTimeText", 32, VIDEO),
+        button(d, "leftButton", GREY, (-144, -180), (276, 116), "m_oGiveUpText", 34),
+        button(d, "rightButton", GREEN, (144, -180), (276, 116), "m_oAddTimeText", 30, VIDEO),
     ])
 
 
