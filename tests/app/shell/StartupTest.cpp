@@ -2,6 +2,7 @@
 #include "app/shell/App.h"
 #include "app/shell/AppManager.h"
 #include "app/shell/PlaceholderPages.h"
+#include "ui/pages/home/HomePageUI.h"
 #include "app/shell/UIView.h"
 #include "ui/pages/policy/PolicyPageUI.h"
 #include "engine/core/Settings.h"
@@ -161,7 +162,7 @@ TEST_F(Startup, BackKeyCallsBackOncePerPressAndTheSubCameraFollows) {
     ASSERT_TRUE(m && m->MainView());
     UIView* main = m->MainView();
 
-    struct CountingPage : PlaceholderPageUI {
+    struct CountingPage : HomePageUI {
         void Back() override { ++(*backs); }
         int* backs = nullptr;
     };
