@@ -13,7 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/task/TaskPageFixture.h"
 #include "ui/pages/levelaward/LevelAwardPageUI.h"
 #include "ui/pages/levelaward/LevelAwardReceivePageUI.h"
 #include "ui/pages/policy/FeedbackPageUI.h"
