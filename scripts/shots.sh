@@ -12,12 +12,33 @@ trap 'rm -rf "$data"' EXIT
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 
+# Steps shared by the views below: agree on the privacy page, and a tap on a named node.
+agree='{"wait": 30}, {"tapButton": "m_oConfirmButton"}, {"wait": 30}'
+tap() { printf '{"tapButton": "%s"}, {"wait": 30}' "$1"; }
+# The level-1 row's reward on the level-up list of a new player (screen pixels, y up).
+row1='{"tap": [480, 215]}, {"wait": 30}'
+tall="--width 1080 --height 2340"
+
 views=(
   "privacy||"
+  "privacy-en|--lang EN_US|"
+  "privacy-ja|--lang JA_JP|"
+  "refuse|--lang EN_US|[{\"wait\": 30}, $(tap m_oRefuseButton)]"
+  "refuse-ja|--lang JA_JP|[{\"wait\": 30}, $(tap m_oRefuseButton)]"
+  "tasks|--lang EN_US|[$agree, $(tap taskButton)]"
+  "tasks-ja|--lang JA_JP|[$agree, $(tap taskButton)]"
+  "tasks-ja-tall|--lang JA_JP $tall|[$agree, $(tap taskButton)]"
+  "level-awards|--lang EN_US|[$agree, $(tap expButton)]"
+  "level-awards-ja|--lang JA_JP|[$agree, $(tap expButton)]"
+  "level-award-receive|--lang EN_US|[$agree, $(tap expButton), $row1]"
+  "level-award-receive-ja|--lang JA_JP|[$agree, $(tap expButton), $row1]"
+  "level-award-claimed|--lang EN_US|[$agree, $(tap expButton), $row1, $(tap m_oReceiveButton)]"
+  "feedback|--lang EN_US|[$agree, $(tap playerInfoButton), $(tap m_oFeedbackButton), $(tap m_oSuggestion), {\"text\": \"More levels with animals, please!\"}, {\"wait\": 10}]"
+  "feedback-ja|--lang JA_JP|[$agree, $(tap playerInfoButton), $(tap m_oFeedbackButton)]"
   "home||[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}]"
-  "level-1||[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"Play\"}, {\"wait\": 180}]"
+  "level-1||[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}]"
   "home-ja|--lang JA_JP|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}]"
-  "level-1-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"Play\"}, {\"wait\": 180}]"
+  "level-1-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}]"
   "home-after-back||[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 10}, {\"key\": \"Escape\"}, {\"wait\": 10}]"
   "store-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"storeButton\"}, {\"wait\": 20}]"
   "award-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"storeButton\"}, {\"wait\": 20}, {\"tapButton\": \"StorePage/Dialog/EnergyList/GoodsItem/m_oBuyButton\"}, {\"wait\": 20}]"
