@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Renders a fixed set of views off-screen into build/shots/ (or $BUILD_DIR/shots/).
-# Each view is "name|arguments|script steps (JSON, may be empty)".
+# Each view is "name|arguments|script steps (JSON, may be empty)|level (optional)": with a level
+# the view starts from a record that has agreed to the privacy policy and stands at that level.
+# The level-end dialogs that only a played level reaches (the win chain, the full tray) come from
+# the headless shot test, in all four languages, under $out/levelend/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -12,6 +15,8 @@ trap 'rm -rf "$data"' EXIT
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 
+play='{"wait": 30}, {"tapButton": "Play"}, {"wait": 120}'
+timeout='{"wait": 30}, {"tapButton": "Play"}, {"wait": 5520}'
 views=(
   "privacy||"
   "home||[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}]"
@@ -19,13 +24,33 @@ views=(
   "home-ja|--lang JA_JP|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}]"
   "level-1-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"tapButton\": \"Play\"}, {\"wait\": 180}]"
   "home-after-back||[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 10}, {\"key\": \"Escape\"}, {\"wait\": 10}]"
+  "leave-level|--lang EN_US|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]|2"
+  "leave-level-ja|--lang JA_JP --width 1080 --height 2340|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]|2"
+  "time-out|--lang EN_US|[$timeout]|2"
+  "lose-ja|--lang JA_JP --width 1080 --height 2340|[$timeout, {\"tapButton\": \"leftButton\"}, {\"wait\": 30}]|2"
+  "quit-game|--lang EN_US|[{\"wait\": 30}, {\"key\": \"Escape\"}, {\"wait\": 20}]|1"
+  "quit-game-ja|--lang JA_JP --width 1080 --height 2340|[{\"wait\": 30}, {\"key\": \"Escape\"}, {\"wait\": 20}]|1"
   "demo|--demo|"
   "demo-small|--demo --width 360 --height 640|"
   "geometry|--scene geometry --width 1280 --height 720|"
 )
+# A settings store holding a record that has agreed to the privacy policy, at level $2.
+prepare_record() {
+  mkdir -p "$1"
+  python3 - "$1/settings.db" "$2" <<'PY'
+import json, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)")
+record = {"m_bPrivacyPolicyIsAgree": True, "m_iGameLevel": int(sys.argv[2])}
+db.execute("INSERT OR REPLACE INTO prefs VALUES ('GameData', 0, ?)", (json.dumps(record),))
+db.commit()
+PY
+}
+
 status=0
 for v in "${views[@]}"; do
-  IFS='|' read -r name args steps <<<"$v"
+  IFS='|' read -r name args steps level <<<"$v"
+  [ -n "${level:-}" ] && prepare_record "$data/$name" "$level"
   cmd=("$build/tidycrown" --data-dir "$data/$name" --shot "$out/$name.png")
   # shellcheck disable=SC2206
   [ -n "$args" ] && cmd+=($args)
@@ -39,4 +64,13 @@ for v in "${views[@]}"; do
     echo "FAILED $name (see below)"; cat "$data/$name.log"; status=1
   fi
 done
+# The level-end dialogs over a running level, every language, both phone sizes.
+BUILD_TARGET=levelend_shots "$root/scripts/build.sh" >/dev/null
+mkdir -p "$out/levelend"
+if "$build/tests/ui/pages/levelend/levelend_shots" --gtest_also_run_disabled_tests >"$data/levelend.log" 2>&1; then
+  cp "$build/test-shots/levelend/"*.png "$out/levelend/"
+  echo "shots $out/levelend/ (level-end dialogs)"
+else
+  echo "FAILED levelend_shots (see below)"; tail -50 "$data/levelend.log"; status=1
+fi
 exit $status
