@@ -19,11 +19,11 @@ play='{"wait": 30}, {"tapButton": "Play"}, {"wait": 120}'
 timeout='{"wait": 30}, {"tapButton": "Play"}, {"wait": 5520}'
 views=(
   "privacy||"
-  "home||[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}]"
-  "level-1||[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"tapButton\": \"Play\"}, {\"wait\": 180}]"
-  "home-ja|--lang JA_JP|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}]"
-  "level-1-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"tapButton\": \"Play\"}, {\"wait\": 180}]"
-  "home-after-back||[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 10}, {\"key\": \"Escape\"}, {\"wait\": 10}]"
+  "home||[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}]"
+  "level-1||[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"Play\"}, {\"wait\": 180}]"
+  "home-ja|--lang JA_JP|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}]"
+  "level-1-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"Play\"}, {\"wait\": 180}]"
+  "home-after-back||[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 10}, {\"key\": \"Escape\"}, {\"wait\": 10}]"
   "leave-level|--lang EN_US|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]|2"
   "leave-level-ja|--lang JA_JP --width 1080 --height 2340|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]|2"
   "time-out|--lang EN_US|[$timeout]|2"

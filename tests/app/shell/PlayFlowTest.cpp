@@ -6,7 +6,6 @@
 #include <map>
 
 #include "app/shell/AudioManager.h"
-#include "app/shell/PlaceholderPages.h"
 #include "app/shell/UIView.h"
 #include "config/Localization.h"
 #include "config/ScriptableLoad.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/Selectable.h"
 #include "net/EntryNetwork.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "ui/pages/home/HomePageUI.h"
 #include "ui/pages/levelend/FailureDialogs.h"
 
 namespace {
@@ -41,14 +41,14 @@ protected:
         tc::app::LaunchStartScene(world.runtime());
         EXPECT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
         if (!Current()) return nullptr;
-        Tap(Node(Current()->gameObject(), "Agree"));
+        Tap(Node(Current()->gameObject(), "m_oConfirmButton"));
         EXPECT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
-        auto* home = Current() ? dynamic_cast<PlaceholderPageUI*>(Current()) : nullptr;
+        auto* home = Current() ? dynamic_cast<HomePageUI*>(Current()) : nullptr;
         if (!home) return nullptr;
         if (beforePlay) beforePlay();
-        EXPECT_EQ(home->m_oLevelText->text(),
+        EXPECT_EQ(home->gameLevelText->text(),
                   ScriptableLoad::GetLangueData("Level") + std::to_string(LocalGameData::Instance().m_iGameLevel));
-        Tap(home->m_oPlayButton->gameObject());
+        Tap(home->startSortButton->gameObject());
         world.RunFrames(30);
         auto* page = dynamic_cast<GamePageUI*>(Current());
         EXPECT_TRUE(page) << (Current() ? Current()->Name() : "no page");
@@ -243,11 +243,11 @@ TEST_F(PlayFlow, PlayWithTooLittleEnergyStaysHome) {
     LocalGameData::Instance().m_iEnergyValue = 9;
     tc::app::LaunchStartScene(world.runtime());
     ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
-    Tap(Node(Current()->gameObject(), "Agree"));
+    Tap(Node(Current()->gameObject(), "m_oConfirmButton"));
     ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
-    auto* home = dynamic_cast<PlaceholderPageUI*>(Current());
+    auto* home = dynamic_cast<HomePageUI*>(Current());
     ASSERT_TRUE(home);
-    Tap(home->m_oPlayButton->gameObject());
+    Tap(home->startSortButton->gameObject());
     world.RunFrames(10);
     EXPECT_EQ(Current(), home);
     EXPECT_FALSE(engine::GameObject::Find("GamePage"));

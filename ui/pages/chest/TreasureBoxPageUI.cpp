@@ -60,10 +60,10 @@ void TreasureBoxPageUI::Awake() {
     UIView::Awake();
     pagekit::SetCaption(m_oTitleText, TextKey::Treasure_Chest);
     pagekit::SetCaption(m_oOpenButtonText, TextKey::direct_Open);
-    pagekit::SetCaption(m_oShortenTimeButtonText, TextKey::Shorten_Time);
     if (Text* t = m_oShortenTimeButtonText.Get())
         t->SetFontSize(config::CurrentLanguage() == static_cast<int>(::Localization::EN_US) ? 22
                                                                                             : 28);
+    pagekit::SetCaption(m_oShortenTimeButtonText, TextKey::Shorten_Time);
     Ref<TreasureBoxPageUI> self(this);
     auto bind = [&self](const Ref<Button>& button, void (TreasureBoxPageUI::*handler)()) {
         if (Button* b = button.Get())
@@ -107,8 +107,7 @@ void TreasureBoxPageUI::UpdateTime() {
         record.m_iTreasureDeltaTime = 0;
         m_oUpdateTime.Pause();
     }
-    if (Text* t = m_oTreasureBoxTimeText.Get())
-        t->SetText(FormatCountdown(record.m_iTreasureDeltaTime));
+    pagekit::SetFitted(m_oTreasureBoxTimeText.Get(), FormatCountdown(record.m_iTreasureDeltaTime));
 }
 
 std::string TreasureBoxPageUI::FormatCountdown(int seconds) {

@@ -98,8 +98,8 @@ void RollPageUI::UpdateView() {
     if (GameObject* ads = m_oADSIcon.Get())
         ads->SetActive(used > 0);
     pagekit::SetCaption(m_oRollDescribeText, TextKey::Spin);
-    if (Text* t = m_oRollCountText.Get())
-        t->SetText(" " + std::to_string(used) + "/" + std::to_string(kSpinsPerDay));
+    pagekit::SetFitted(m_oRollCountText.Get(),
+                       " " + std::to_string(used) + "/" + std::to_string(kSpinsPerDay));
 }
 
 void RollPageUI::ClickRoll() {

@@ -82,13 +82,12 @@ void AwardTipPageUI::SetData(const PropData& data) {
     if (Image* icon = m_oIcon.Get())
         if (auto sprite = SpriteLoad::GetPropSprite(data.m_eType))
             icon->SetSprite(sprite);
-    if (Text* t = m_oCountText.Get())
-        t->SetText((data.m_eType == GOLD_TYPE ? "+" : "X") + std::to_string(data.m_iCount));
+    pagekit::SetFitted(m_oCountText.Get(),
+                       (data.m_eType == GOLD_TYPE ? "+" : "X") + std::to_string(data.m_iCount));
 }
 
 void AwardTipPageUI::UpdateContent(const std::string& text) {
-    if (Text* t = m_oContentText.Get())
-        t->SetText(text);
+    pagekit::SetFitted(m_oContentText.Get(), text);
 }
 
 void AwardTipPageUI::Destroy() {

@@ -84,8 +84,7 @@ void BuyItemTipPageUI::SetData(BuyItemData data) {
     if (Image* icon = m_oIcon.Get())
         if (auto sprite = SpriteLoad::GetPropSprite(prop.m_eType))
             icon->SetSprite(sprite);
-    if (Text* t = m_oPriceText.Get())
-        t->SetText(std::to_string(prop.m_iPrice));
+    pagekit::SetFitted(m_oPriceText.Get(), std::to_string(prop.m_iPrice));
     bool videoLeft = m_oBuyItemData.m_iFreeCount <= 0;
     if (Button* b = leftButton.Get()) {
         b->SetInteractable(videoLeft);

@@ -106,29 +106,27 @@ void GoodsItem::UpdateViewData() {
     if (!m_oData.IsFree()) {
         SetSprite(m_oBuyIcon, kPriceCoin);
         SetActive(NodeOf(m_oBuyIcon), true);
-        if (price)
-            price->SetText(std::to_string(m_oData.m_iPrice));
+        pagekit::SetFitted(price, std::to_string(m_oData.m_iPrice));
         SetSprite(m_oBackgroundIcon, kGoldBackground);
         SetActive(m_oCornerMask.Get(), false);
         m_bIsFree = false;
     } else {
         int used = record.GetFreeCountForProp(m_oData.m_eType);
-        if (Text* t = m_oFreeText.Get())
-            t->SetText(std::to_string(m_oData.m_iMaxFreeCount - used));
+        pagekit::SetFitted(m_oFreeText.Get(), std::to_string(m_oData.m_iMaxFreeCount - used));
         if (used < m_oData.m_iMaxFreeCount) {
             SetActive(m_oCornerMask.Get(), true);
             SetActive(NodeOf(m_oBuyIcon), used != 0);
             if (used != 0)
                 SetSprite(m_oBuyIcon, kVideoMarker);
             SetSprite(m_oBackgroundIcon, kFreeBackground);
-            if (price)
-                price->SetText(ScriptableLoad::GetLangueData(TextKey::Free));
+            pagekit::SetFitted(price, ScriptableLoad::GetLangueData(TextKey::Free));
         } else {
             SetActive(NodeOf(m_oBuyIcon), false);
             SetActive(m_oCornerMask.Get(), false);
             SetSprite(m_oBackgroundIcon, kUsedUpBackground);
             if (price) {
-                price->SetText(ScriptableLoad::GetLangueData(TextKey::Come_back_tomorrow));
+                pagekit::SetFitted(price,
+                                   ScriptableLoad::GetLangueData(TextKey::Come_back_tomorrow));
                 if (priceRect)
                     priceRect->SetAnchoredPosition(Vec2(m_v3PriceTextPos) - Vec2(kUsedUpShift, 0));
             }
@@ -137,8 +135,8 @@ void GoodsItem::UpdateViewData() {
         }
         m_bIsFree = true;
     }
-    if (Text* t = m_oCountText.Get())
-        t->SetText((m_oData.m_eType == ENERGY_TYPE ? "+" : "x") + std::to_string(m_oData.m_iCount));
+    pagekit::SetFitted(m_oCountText.Get(), (m_oData.m_eType == ENERGY_TYPE ? "+" : "x") +
+                                               std::to_string(m_oData.m_iCount));
 }
 
 void GoodsItem::BuyGoods() {

@@ -6,6 +6,8 @@
 #include "app/shell/ApplicationContext.h"
 #include "app/shell/AudioManager.h"
 #include "config/ScriptableLoad.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/tweening/Tweens.h"
 #include "engine/ui/Graphic.h"
 #include "native/AppNative.h"
@@ -27,8 +29,20 @@ void ClickSound() {
 }
 
 void SetCaption(const engine::Ref<engine::Text>& text, std::string_view key) {
-    if (engine::Text* t = text.Get())
-        t->SetText(ScriptableLoad::GetLangueData(key));
+    SetFitted(text.Get(), ScriptableLoad::GetLangueData(key));
+}
+
+void SetFitted(engine::Text* text, std::string value) {
+    if (!text)
+        return;
+    text->SetText(std::move(value));
+    engine::RectTransform* rt = text->gameObject()->rectTransform();
+    if (!rt || !text->font())
+        return;
+    float height = rt->rect().height;
+    for (float size = text->fontSize(); size > kMinFontSize && text->preferredHeight() > height;
+         --size)
+        text->SetFontSize(size - 1);
 }
 
 void ToastKey(std::string_view key) {

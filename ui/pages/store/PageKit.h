@@ -27,7 +27,12 @@ inline constexpr const char* kAwardTipPage = "Prefabs/AwardTipPage";
 inline constexpr float kVideoFallbackSeconds = 3.0f;
 
 void ClickSound();
+// The key's text, fitted as SetFitted does.
 void SetCaption(const engine::Ref<engine::Text>& text, std::string_view key);
+// Sets the text and lowers its font size, down to kMinFontSize, until its lines fit the height
+// of its rectangle (a line taller than the rectangle would not be drawn at all).
+void SetFitted(engine::Text* text, std::string value);
+inline constexpr float kMinFontSize = 16.0f;
 // The key's text as a toast through the native facade (the game's own toast on the desktop).
 void ToastKey(std::string_view key);
 

@@ -26,10 +26,11 @@ page = dialog_page("TreasureBoxPage", "TreasureBoxPageUI", {
                                                     button("Dialog/leftButton")],
          [label("m_oOpenButtonText", rect((0, 0), (1, 1), (0.5, 0.5), (0, 4), (-40, -16)), 38, WHITE,
                 effects=[outline("#2F6E1EFF")])]),
-    node("rightButton", bottom((0, 56), (320, 112)), [image("Sprites/按钮2", sliced=True, raycast=True),
+    node("rightButton", bottom((0, 56), (400, 112)), [image("Sprites/按钮2", sliced=True, raycast=True),
                                                      button("Dialog/rightButton")], [
         node("Video", rect((0, 0.5), None, (0, 0.5), (18, 4), (68, 68)), [image("Sprites/看广告", preserve=True)]),
-        label("m_oShortenTimeButtonText", rect((0, 0), (1, 1), (0.5, 0.5), (36, 4), (-100, -16)), 28, WHITE,
+        # One line: a caption too long for it gets a smaller font rather than a second line.
+        label("m_oShortenTimeButtonText", rect((0, 0.5), (1, 0.5), (0.5, 0.5), (38, 4), (-104, 48)), 28, WHITE,
               effects=[outline("#8A4A10FF")]),
     ]),
 ])

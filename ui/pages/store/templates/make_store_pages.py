@@ -33,14 +33,14 @@ def goods_item():
          "m_oCornerMask": p + "/m_oCornerMask", "m_oFreeText": p + "/m_oCornerMask/m_oFreeText:Text"}],
         [node("m_oBuyButton", stretch(), [image("Sprites/商店物品背景", sliced=True, raycast=True), button(p)], [
             node("m_oGoodsIcon", top((0, -14), (104, 104)), [image("Sprites/体力1", preserve=True)]),
-            label("m_oCountText", top((30, -96), (110, 40)), 32, WHITE, 5, [outline()]),
+            label("m_oCountText", top((34, -88), (110, 50)), 32, WHITE, 5, [outline()]),
             node("Price", bottom((0, 10), (176, 50)), [image("Sprites/面板背景", sliced=True, color="#FFFFFF99")], [
                 node("m_oBuyIcon", rect((0, 0.5), None, (0, 0.5), (6, 0), (40, 40)),
                      [image("Sprites/金币6", preserve=True)]),
                 node("m_oPriceText", rect((0, 0), (1, 1), (0.5, 0.5), (18, 0), (-48, -6)), [text(26)]),
             ]),
             node("m_oCornerMask", rect((1, 1), None, (1, 1), (0, 0), (70, 70)), [image("Sprites/角标")], [
-                node("m_oFreeText", rect(pos=(8, 8), size=(44, 30)), [text(22, WHITE), outline("#8A1E1EFF")],
+                node("m_oFreeText", rect(pos=(9, 9), size=(56, 36)), [text(22, WHITE), outline("#8A1E1EFF")],
                      rotation=(0, 0, -45)),
             ]),
         ])], active=False)
@@ -56,13 +56,13 @@ def goods_list(name, y, entries):
 
 def section_caption(name, y):
     return node(name + "Bar", top((0, y), (560, 56)), [image("Sprites/矩形背景1", sliced=True)],
-                [label(name, stretch((30, 6)), 32, WHITE, effects=[outline("#2F6E1EFF")])])
+                [label(name, stretch((30, 4)), 32, WHITE, effects=[outline("#2F6E1EFF")])])
 
 
 store = dialog_page("StorePage", "StorePageUI", {
     "exitButton": "Dialog/exitButton:Button", "m_oTitleText": "Dialog/Title/m_oTitleText:Text",
     "m_oEnergyBuyText": "Dialog/m_oEnergyBuyTextBar/m_oEnergyBuyText:Text",
-    "m_oItemBuyText": "Dialog/m_oItemBuyTextBar/m_oItemBuyText:Text"}, (660, 960), [
+    "m_oItemBuyText": "Dialog/m_oItemBuyTextBar/m_oItemBuyText:Text"}, (660, 920), [
     title("m_oTitleText"),
     close_button("exitButton", "Dialog"),
     section_caption("m_oEnergyBuyText", -96),
@@ -83,8 +83,8 @@ buy = dialog_page("BuyItemTipPage", "BuyItemTipPageUI", {
     close_button("exitButton", "Dialog"),
     node("IconBack", top((0, -80), (200, 200)), [image("Sprites/光效", preserve=True)],
          [node("m_oIcon", rect(size=(140, 140)), [image("Sprites/放大镜道具", preserve=True)])]),
-    label("m_oContentText", top((0, -286), (540, 56)), 40),
-    label("m_oDescribe", top((0, -346), (520, 110)), 28, "#7A5A3CFF"),
+    label("m_oContentText", top((0, -282), (540, 64)), 40),
+    label("m_oDescribe", top((0, -346), (520, 124)), 28, "#7A5A3CFF"),
     node("leftButton", bottom((-140, 44), (250, 106)), [image("Sprites/按钮5", sliced=True, raycast=True),
                                                        button("Dialog/leftButton")], [
         node("m_oADSIcon", rect((0, 0.5), None, (0, 0.5), (18, 4), (64, 64)), [image("Sprites/看广告", preserve=True)]),
@@ -107,10 +107,10 @@ award = dialog_page("AwardTipPage", "AwardTipPageUI", {
     (600, 620), [
     title("m_oTitleText"),
     close_button("exitButton", "Dialog"),
-    label("m_oContentText", top((0, -80), (520, 56)), 38),
+    label("m_oContentText", top((0, -76), (520, 60)), 38),
     node("Shine", top((0, -130), (240, 240)), [image("Sprites/光效", preserve=True)],
          [node("m_oIcon", rect(size=(150, 150)), [image("Sprites/金币200", preserve=True)])]),
-    label("m_oCountText", top((0, -370), (400, 64)), 52, WHITE, effects=[outline("#8A4A10FF", (3, -3))]),
+    label("m_oCountText", top((0, -366), (400, 80)), 52, WHITE, effects=[outline("#8A4A10FF", (3, -3))]),
     node("confirmButton", bottom((0, 44), (280, 106)), [image("Sprites/按钮5", sliced=True, raycast=True),
                                                        button("Dialog/confirmButton")],
          [label("m_oConfirmButtonText", stretch((30, 16), (0, 4)), 40, WHITE, effects=[outline("#2F6E1EFF")])]),
