@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Renders a fixed set of views off-screen into build/shots/ (or $BUILD_DIR/shots/).
-# Each view is "name|arguments|script steps (JSON, may be empty)|level (optional)": with a level
-# the view starts from a record that has agreed to the privacy policy and stands at that level.
+# Each view is "name|arguments|script steps (JSON, may be empty)".
 # The level-end dialogs that only a played level reaches (the win chain, the full tray) come from
 # the headless shot test, in all four languages, under $out/levelend/.
 set -euo pipefail
@@ -15,42 +14,30 @@ trap 'rm -rf "$data"' EXIT
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 
-play='{"wait": 30}, {"tapButton": "Play"}, {"wait": 120}'
-timeout='{"wait": 30}, {"tapButton": "Play"}, {"wait": 5520}'
+# Level 2 (no guide) runs out of time after 90 s.
+play='{"wait": 150}'
+timeout='{"wait": 5550}'
+agree='{"wait": 30}, {"tapButton": "m_oConfirmButton"}, {"wait": 30}'
 views=(
   "privacy||"
   "home||[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}]"
-  "level-1||[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"Play\"}, {\"wait\": 180}]"
+  "level-1||[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}]"
   "home-ja|--lang JA_JP|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}]"
-  "level-1-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"Play\"}, {\"wait\": 180}]"
+  "level-1-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}]"
   "home-after-back||[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 10}, {\"key\": \"Escape\"}, {\"wait\": 10}]"
-  "leave-level|--lang EN_US|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]|2"
-  "leave-level-ja|--lang JA_JP --width 1080 --height 2340|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]|2"
-  "time-out|--lang EN_US|[$timeout]|2"
-  "lose-ja|--lang JA_JP --width 1080 --height 2340|[$timeout, {\"tapButton\": \"leftButton\"}, {\"wait\": 30}]|2"
-  "quit-game|--lang EN_US|[{\"wait\": 30}, {\"key\": \"Escape\"}, {\"wait\": 20}]|1"
-  "quit-game-ja|--lang JA_JP --width 1080 --height 2340|[{\"wait\": 30}, {\"key\": \"Escape\"}, {\"wait\": 20}]|1"
+  "leave-level|--level 2 --lang EN_US|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
+  "leave-level-ja|--level 2 --lang JA_JP --width 1080 --height 2340|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
+  "time-out|--level 2 --lang EN_US|[$timeout]"
+  "lose-ja|--level 2 --lang JA_JP --width 1080 --height 2340|[$timeout, {\"tapButton\": \"leftButton\"}, {\"wait\": 30}]"
+  "quit-game|--lang EN_US|[$agree, {\"key\": \"Escape\"}, {\"wait\": 20}]"
+  "quit-game-ja|--lang JA_JP --width 1080 --height 2340|[$agree, {\"key\": \"Escape\"}, {\"wait\": 20}]"
   "demo|--demo|"
   "demo-small|--demo --width 360 --height 640|"
   "geometry|--scene geometry --width 1280 --height 720|"
 )
-# A settings store holding a record that has agreed to the privacy policy, at level $2.
-prepare_record() {
-  mkdir -p "$1"
-  python3 - "$1/settings.db" "$2" <<'PY'
-import json, sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-db.execute("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)")
-record = {"m_bPrivacyPolicyIsAgree": True, "m_iGameLevel": int(sys.argv[2])}
-db.execute("INSERT OR REPLACE INTO prefs VALUES ('GameData', 0, ?)", (json.dumps(record),))
-db.commit()
-PY
-}
-
 status=0
 for v in "${views[@]}"; do
-  IFS='|' read -r name args steps level <<<"$v"
-  [ -n "${level:-}" ] && prepare_record "$data/$name" "$level"
+  IFS='|' read -r name args steps <<<"$v"
   cmd=("$build/tidycrown" --data-dir "$data/$name" --shot "$out/$name.png")
   # shellcheck disable=SC2206
   [ -n "$args" ] && cmd+=($args)
