@@ -101,6 +101,7 @@ const std::vector<std::string_view>& UsedTextKeys() {
         TextKey::Look_again,
         TextKey::Suggestion,
         TextKey::Submit,
+        TextKey::Save_failed,
     };
     return keys;
 }

@@ -10,6 +10,7 @@
 #include "config/TextFormat.h"
 #include "config/TextKeys.h"
 #include "data/LocalGameData.h"
+#include "engine/log/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/Graphic.h"
@@ -69,6 +70,10 @@ void PlaceholderPageUI::ClickPlayButton() {
     LocalGameData& record = LocalGameData::Instance();
     if (record.m_iGameLevel > kLastLevel) {
         tc::AppNative::getInstance().nativeToast(ScriptableLoad::GetLangueData(TextKey::All_Level_Clear));
+        return;
+    }
+    if (!ScriptableLoad::GameLevelData().IdDatas().contains(record.m_iGameLevel)) {
+        engine::log::Error("Play: level {} is not in the level table", record.m_iGameLevel);
         return;
     }
     AudioManager::ActionMusicControl(1, AudioManager::ButtonClickAudio);
