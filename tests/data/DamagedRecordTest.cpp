@@ -26,7 +26,9 @@ protected:
         j.update(changes);
         return j.dump();
     }
-    static void Store(const std::string& text) { Settings::SetString(LocalGameData::m_sSaveKey, text); }
+    static void Store(const std::string& text) {
+        Settings::SetString(LocalGameData::m_sSaveKey, text);
+    }
     static std::vector<std::string> AsideKeys() {
         std::vector<std::string> out;
         for (const std::string& k : Settings::Keys())
