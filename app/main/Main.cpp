@@ -18,6 +18,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DemoScene.h"
@@ -144,6 +145,8 @@ int main(int argc, char** argv) {
     if (scene == "geometry") {
         tc::app::ShowGeometryScene(runtime);
     } else if (!demo) {
+        // The game is laid out upright: a wider window shows it pillarboxed.
+        engine::Screen::SetMaxAspect(720.0f / 1280.0f);
         engine::UISystem::Install(runtime);
         try {
             tc::app::RegisterAllComponents();
