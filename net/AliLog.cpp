@@ -1,6 +1,6 @@
 #include "net/AliLog.h"
 
-#include <nlohmann/json.hpp>
+#include "net/ReplyJson.h"
 
 #include <deque>
 
@@ -18,7 +18,7 @@ using Components::NetWork::NetClient;
 
 bool FromJson(std::string_view text, AliLogInfo& out, std::string* error) {
     try {
-        auto j = nlohmann::json::parse(text);
+        auto j = reply::Parse(text);
         if (!j.is_object())
             throw std::runtime_error("an event record is a JSON object");
         AliLogInfo info;
@@ -167,6 +167,7 @@ void AliLogBase::Report(const std::string& e, const std::string& ev) {
     NetClient<AnyJson>::Builder()
         .Url(AliLogUrl())
         .WithPublicParams(false)
+        .MaxReplyBytes(Components::NetWork::kMaxSmallReplyBytes)
         .Params(params)
         .Build()
         ->Get();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonGuard.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
 #include "native/GlobalConst.h"
@@ -147,7 +148,8 @@ std::string detail::ParamsForLog(const HttpParams& params) {
 }
 
 std::string detail::BodyForLog(const std::string& body) {
-    auto j = nlohmann::json::parse(body, nullptr, false);
+    auto j = engine::JsonDepthWithin(body) ? nlohmann::json::parse(body, nullptr, false)
+                                           : nlohmann::json(nlohmann::json::value_t::discarded);
     if (!j.is_discarded()) {
         MaskTokens(j);
         return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -281,6 +283,7 @@ void HttpCore::StartRequest(const std::shared_ptr<NetClientBase>& client) {
             throw std::out_of_range("http method not support");
     }
     request->SetTimeout(mTimeOut);
+    request->SetMaxBodyBytes(client->MaxReplyBytes());
     ++m_iInFlight;
     engine::Ref<HttpCore> self(this);
     request->Send([self, client, logUrl](WebRequest& r) {

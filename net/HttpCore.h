@@ -16,6 +16,7 @@ namespace Components::NetWork {
 // adds the public parameters to requests that want them, sends with a timeout of mTimeOut
 // seconds and answers on the main thread:
 //   transport error or HTTP status >= 400 -> failure(code, error text), after-response
+//   reply longer than the client's cap     -> failure(0, "reply larger than N bytes"), after
 //   empty body                             -> failure(900001, "response is null"), after-response
 //   body that does not decode              -> no callback; the serializer's error is logged
 //   otherwise                              -> success(decoded), after-response

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShotScript.h"
 #include "engine/render/Texture2D.h"
@@ -161,16 +162,39 @@ void DrawNode(GameObject* go, Emitter& out, Rect clip, CanvasLists& lists) {
                 out.SwitchTo(lists.frame.ForCamera(lists.camera, lists.sortingOrder, after));
 }
 
+// `path`'s first name is a shown node anywhere in the loaded scenes, the rest a path below it.
+GameObject* FindBelowShownNode(std::string_view path) {
+    size_t slash = path.find('/');
+    Runtime* rt = Runtime::Current();
+    if (slash == std::string_view::npos || !rt) return nullptr;
+    std::string_view head = path.substr(0, slash), rest = path.substr(slash + 1);
+    GameObject* found = nullptr;
+    for (Scene* scene : rt->LoadedScenes())
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            if (root->hidden()) continue;
+            root->Walk([&](const GameObject* go) {
+                if (go->GetName() != head || !go->activeInHierarchy()) return false;
+                Transform* t = go->transform()->Find(rest);
+                if (t && t->gameObject()->activeInHierarchy()) found = t->gameObject();
+                return found != nullptr;
+            });
+            if (found) return found;
+        }
+    return nullptr;
+}
+
 }  // namespace
 
 void UISystem::Install(Runtime& runtime) {
     Uninstall();
     g_state.runtime = &runtime;
     EventSystem::Reset();
-    // Shot scripts tap buttons by node name ("Play", or a path "HomePage/Play").
+    // Shot scripts tap buttons by node name ("Play"), by a path from a scene root, or by a path
+    // below any shown node ("StorePage/Panel/m_oBuyButton", a page under the canvas).
     ShotScript::SetButtonResolver([](const std::string& name) -> std::optional<Vec2> {
         UpdateLayout();
         GameObject* go = GameObject::Find(name);
+        if (!go) go = FindBelowShownNode(name);
         if (!go || !go->rectTransform()) return std::nullopt;
         return ScreenCenter(go);
     });

@@ -113,7 +113,7 @@ TEST_F(TimerTest, ThreeRescuesThenTheFinalLossDialog) {
     Advance(1);
     StubDialog* full = Dialog("Prefabs/LoseOfFullGridTipPage");
     ASSERT_TRUE(full && full->removeItems);
-    ModelItem* first = page->m_lSelectedModels.front();
+    ModelItem* first = page->m_lSelectedModels.front().Get();
     Vec3 start = first->m_v3LocalPosition;
     full->removeItems(7);
     full->gameObject()->SetActive(false);  // the dialog closes itself

@@ -68,7 +68,7 @@ TEST_F(TrayTest, InsertionNextToItsKindAndTriples) {
         Advance(0.05);
         // The tapped object left the play area, lost its body and flies on the tray layer.
         ModelItem* tapped = nullptr;
-        for (ModelItem* m : page->m_lSelectedModels) tapped = m;
+        for (const auto& m : page->m_lSelectedModels) tapped = m.Get();
         if (tapped) {
             EXPECT_EQ(tapped->GetComponent<Rigidbody>(), nullptr);
             EXPECT_EQ(tapped->gameObject()->layer(), Layers::NameToLayer("ActorUI"));
@@ -76,7 +76,7 @@ TEST_F(TrayTest, InsertionNextToItsKindAndTriples) {
         Advance(3);
         // After the flights every tray object sits in its slot and spins.
         for (size_t i = 0; i < page->m_lSelectedModels.size(); ++i) {
-            ModelItem* m = page->m_lSelectedModels[i];
+            ModelItem* m = page->m_lSelectedModels[i].Get();
             EXPECT_TRUE(m->IsSelected);
             EXPECT_LT(glm::length(m->transform()->position() - page->m_aSelectLists[i]->position()), 0.01f);
         }

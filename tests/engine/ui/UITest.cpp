@@ -120,6 +120,17 @@ TEST_F(UI, ShotScriptsTapButtonsByName) {
     EXPECT_TRUE(ShotScript::Parse(R"([{"tapButton": "Ok"}, {"tapButton": "MainCanvas/Ok"}])").Run(world.runtime()));
     EXPECT_EQ(*okCount, 2);
     EXPECT_FALSE(ShotScript::Parse(R"([{"tapButton": "Nobody"}])").Run(world.runtime()));
+
+    // A path below a shown node that is not a scene root, such as a page under the canvas; a
+    // hidden page's buttons are not found.
+    GameObject* page = Panel("StorePage", canvas->transform(), {0, 0}, {600, 600});
+    GameObject* panel = Panel("Panel", page->transform(), {0, 0}, {500, 500});
+    auto [buy, buyCount] = MakeButton("m_oBuyButton", panel->transform(), {0, 100});
+    EXPECT_TRUE(ShotScript::Parse(R"([{"tapButton": "StorePage/Panel/m_oBuyButton"}])").Run(world.runtime()));
+    EXPECT_EQ(*buyCount, 1);
+    page->SetActive(false);
+    EXPECT_FALSE(ShotScript::Parse(R"([{"tapButton": "StorePage/Panel/m_oBuyButton"}])").Run(world.runtime()));
+    EXPECT_EQ(*buyCount, 1);
 }
 
 TEST_F(UI, CanvasGroupsGateRaycastsAndInteraction) {
