@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "app/shell/ApplicationContext.h"
-#include "app/shell/PlaceholderPages.h"
 #include "app/shell/UIManager.h"
 #include "app/shell/UIView.h"
 #include "data/LocalGameData.h"
 #include "engine/core/Runtime.h"
 #include "engine/log/Log.h"
+#include "ui/pages/home/HomePageUI.h"
 
 namespace tc::app {
 
@@ -25,7 +25,7 @@ void StartLevelAtLaunch(engine::Runtime& runtime, int level) {
         if (!home) return;
         *pending = false;
         engine::Transform* parent = home->transform()->parent();
-        game::UIView* page = game::ApplicationContext::Instance().GetUIView(game::PlaceholderPageUI::kGamePage, parent);
+        game::UIView* page = game::ApplicationContext::Instance().GetUIView(game::HomePageUI::kGamePage, parent);
         if (!page) {
             engine::log::Error("--level {}: no game page", level);
             return;

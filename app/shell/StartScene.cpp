@@ -13,7 +13,6 @@
 #include "app/shell/AppManager.h"
 #include "app/shell/AudioManager.h"
 #include "app/shell/LoadingHelper.h"
-#include "app/shell/PlaceholderPages.h"
 #include "app/shell/ShellBindings.h"
 #include "app/shell/ToastUI.h"
 #include "app/shell/UIView.h"
@@ -41,13 +40,13 @@
 #include "gameplay/GameplayComponents.h"
 #include "native/NativeUiHooks.h"
 #include "ui/pages/chest/TreasureBoxPageUI.h"
+#include "ui/pages/home/HomePageUI.h"
+#include "ui/pages/levelaward/LevelAwardPageUI.h"
 #include "ui/pages/levelend/LevelEndPage.h"
+#include "ui/pages/player/PlayerPages.h"
+#include "ui/pages/policy/FeedbackPageUI.h"
 #include "ui/pages/roll/RollPageUI.h"
 #include "ui/pages/store/StorePages.h"
-#include "ui/pages/home/HomePageUI.h"
-#include "ui/pages/player/PlayerPages.h"
-#include "ui/pages/levelaward/LevelAwardPageUI.h"
-#include "ui/pages/policy/FeedbackPageUI.h"
 #include "ui/pages/task/TaskPageUI.h"
 
 namespace tc::app {
@@ -61,8 +60,6 @@ void RegisterShellComponents() {
     r.Add<game::ToastUI>();
     r.Add<game::LoadingView>();
     r.Add<game::AdPageUI>();
-    r.Add<game::PlaceholderPolicyPageUI>();
-    r.Add<game::PlaceholderPageUI>();
 }
 
 void RegisterAllComponents() {

@@ -17,8 +17,8 @@
 #include "engine/ui/Selectable.h"
 #include "net/EntryNetwork.h"
 #include "tests/app/shell/ShellFixture.h"
-#include "ui/pages/levelend/FailureDialogs.h"
 #include "ui/pages/home/HomePageUI.h"
+#include "ui/pages/levelend/FailureDialogs.h"
 
 namespace {
 
@@ -45,9 +45,8 @@ protected:
         EXPECT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
         auto* home = Current() ? dynamic_cast<HomePageUI*>(Current()) : nullptr;
         if (!home) return nullptr;
-        EXPECT_EQ(home->gameLevelText->text(),
         if (beforePlay) beforePlay();
-        EXPECT_EQ(home->m_oLevelText->text(),
+        EXPECT_EQ(home->gameLevelText->text(),
                   ScriptableLoad::GetLangueData("Level") + std::to_string(LocalGameData::Instance().m_iGameLevel));
         Tap(home->startSortButton->gameObject());
         world.RunFrames(30);

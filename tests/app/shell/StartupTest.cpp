@@ -1,7 +1,6 @@
 #include "ShellFixture.h"
 #include "app/shell/App.h"
 #include "app/shell/AppManager.h"
-#include "app/shell/PlaceholderPages.h"
 #include "ui/pages/home/HomePageUI.h"
 #include "app/shell/UIView.h"
 #include "ui/pages/policy/PolicyPageUI.h"

@@ -2,7 +2,7 @@
 // the free and the video openings, the day's three, the busy flag with its fallback, and an
 // answer that arrives after the page is gone.
 
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/store/StorePageFixture.h"
 #include "ui/pages/chest/TreasureBoxPageUI.h"
 
 namespace {

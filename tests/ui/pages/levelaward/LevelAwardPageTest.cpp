@@ -10,7 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/task/TaskPageFixture.h"
 #include "tools/simhost/SimulatedHost.h"
 #include "ui/pages/levelaward/AwardCell.h"
 #include "ui/pages/levelaward/LevelAwardPageUI.h"

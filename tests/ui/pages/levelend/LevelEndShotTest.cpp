@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/shell/PlaceholderPages.h"
+#include "ui/pages/home/HomePageUI.h"
 #include "config/Localization.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Selectable.h"
@@ -49,9 +49,9 @@ TEST_P(LevelEndShot, EveryDialogOverALevel) {
         [&] { return Manager().CurrentView() && Manager().CurrentView()->Name() == "HomePage"; },
         600));
     config::SelectLanguage(c.language);
-    auto* home = dynamic_cast<PlaceholderPageUI*>(Manager().CurrentView());
+    auto* home = dynamic_cast<HomePageUI*>(Manager().CurrentView());
     ASSERT_TRUE(home);
-    home->m_oPlayButton->Press();
+    home->startSortButton->Press();
     ASSERT_TRUE(world.RunUntil([&] { return GameSceneManager::m_eGameStat == RUNNING_STAT; }, 600));
     world.Advance(2.0);
     auto* game = dynamic_cast<GamePageUI*>(Manager().CurrentView());

@@ -14,7 +14,7 @@
 #include "net/EntryNetwork.h"
 #include "net/NetEdition.h"
 #include "tests/net/NetTestSupport.h"
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/task/TaskPageFixture.h"
 #include "tools/simhost/SimulatedHost.h"
 #include "ui/pages/policy/FeedbackPageUI.h"
 #include "ui/pages/policy/PolicyPageUI.h"

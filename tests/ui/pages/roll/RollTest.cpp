@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/store/StorePageFixture.h"
 #include "ui/pages/roll/RollPageUI.h"
 
 namespace {

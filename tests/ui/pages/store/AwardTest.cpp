@@ -4,7 +4,7 @@
 #include "app/bus/EventChannel.h"
 #include "app/bus/Messenger.h"
 #include "config/ui/SpriteLoad.h"
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/store/StorePageFixture.h"
 
 namespace {
 

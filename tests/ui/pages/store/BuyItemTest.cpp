@@ -7,7 +7,7 @@
 #include "gameplay/GamePageUI.h"
 #include "gameplay/GameplayHooks.h"
 #include "gameplay/PropItem.h"
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/store/StorePageFixture.h"
 #include "ui/pages/store/BuyItemTipPageUI.h"
 
 namespace {

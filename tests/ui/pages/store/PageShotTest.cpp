@@ -10,7 +10,7 @@
 #include "config/ui/SpriteLoad.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/store/StorePageFixture.h"
 #include "ui/pages/chest/TreasureBoxPageUI.h"
 #include "ui/pages/roll/RollPageUI.h"
 #include "ui/pages/store/BuyItemTipPageUI.h"

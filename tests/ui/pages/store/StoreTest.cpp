@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "config/ui/SpriteLoad.h"
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/store/StorePageFixture.h"
 #include "ui/pages/store/GoodsItem.h"
 #include "ui/pages/store/GoodsManager.h"
 #include "ui/pages/store/StorePageUI.h"

@@ -10,7 +10,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/task/TaskPageFixture.h"
 #include "ui/pages/task/TaskItem.h"
 #include "ui/pages/task/TaskManager.h"
 #include "ui/pages/task/TaskPageUI.h"
