@@ -19,6 +19,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebRequest.h"
 #include "engine/render/Camera.h"
@@ -165,6 +166,8 @@ int main(int argc, char** argv) {
     if (scene == "geometry") {
         tc::app::ShowGeometryScene(runtime);
     } else if (!demo) {
+        // The game is laid out upright: a wider window shows it pillarboxed.
+        engine::Screen::SetMaxAspect(720.0f / 1280.0f);
         engine::UISystem::Install(runtime);
         try {
             tc::app::RegisterAllComponents();
