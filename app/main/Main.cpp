@@ -24,6 +24,8 @@
 #include "engine/render/ShotScript.h"
 #include "engine/ui/UISystem.h"
 #include "app/main/GeometryView.h"
+#include "native/NativeUiHooks.h"
+#include "ui/pages/home/HomePageUI.h"
 #include "tools/simhost/SimulatedHost.h"
 #include "net/EntryNetwork.h"
 #include "app/shell/StartScene.h"
@@ -77,10 +79,14 @@ int main(int argc, char** argv) {
     std::string simHost;
     cli.add_option("--simulate-host", simHost,
                    "Answer native calls with a simulated host: complete|skip|noshow|silent[,delay=S,os=android|ios,...]");
+    bool developer = false;
+    cli.add_flag("--developer", developer,
+                 "Turn the developer setting on in the data folder: the home page's Y key opens the test page");
     CLI11_PARSE(cli, argc, argv);
 
     if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
     engine::Settings::OpenDefault();
+    if (developer) engine::Settings::SetInt(game::HomePageUI::kDeveloperSettingKey, 1);
     if (!devServer.empty()) {
         try {
             tc::EntryNetwork::UseDevServer(devServer);
@@ -113,6 +119,8 @@ int main(int argc, char** argv) {
             tc::app::RegisterAllComponents();
             game::RegisterGameplayComponents();
             tc::app::LaunchStartScene(runtime);
+            // The simulated host draws no toasts: the game shows those it is sent.
+            if (host) tc::NativeUiHooks::Instance().m_bHostDrawsToasts = false;
             if (!lang.empty()) {
                 const std::vector<std::string> codes = {"EN_US", "ZH_CN", "JA_JP", "ZH_TW"};
                 config::SelectLanguage(static_cast<int>(std::find(codes.begin(), codes.end(), lang) - codes.begin()));
