@@ -29,6 +29,8 @@
 #include "engine/render/ShotScript.h"
 #include "engine/ui/UISystem.h"
 #include "app/main/GeometryView.h"
+#include "native/NativeUiHooks.h"
+#include "ui/pages/home/HomePageUI.h"
 #include "tools/simhost/SimulatedHost.h"
 #include "net/EntryNetwork.h"
 #include "app/shell/DevLaunch.h"
@@ -119,6 +121,9 @@ int main(int argc, char** argv) {
                    "Developer: start level N at once on a fresh record (in a throwaway data folder unless "
                    "--data-dir names one)")
         ->check(CLI::Range(1, 100));
+    bool developer = false;
+    cli.add_flag("--developer", developer,
+                 "Turn the developer setting on in the data folder: the home page's Y key opens the test page");
     CLI11_PARSE(cli, argc, argv);
 
     if (!headless && shot.empty() && !HaveDisplay()) {
@@ -139,6 +144,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--data-dir: the settings store cannot be kept in %s\n", dataDir.c_str());
         return 2;
     }
+    if (developer) engine::Settings::SetInt(game::HomePageUI::kDeveloperSettingKey, 1);
     if (!devServer.empty()) {
         try {
             tc::EntryNetwork::UseDevServer(devServer);
@@ -174,6 +180,8 @@ int main(int argc, char** argv) {
             game::RegisterGameplayComponents();
             if (level > 0) tc::app::StartLevelAtLaunch(runtime, level);
             tc::app::LaunchStartScene(runtime);
+            // The simulated host draws no toasts: the game shows those it is sent.
+            if (host) tc::NativeUiHooks::Instance().m_bHostDrawsToasts = false;
             if (!lang.empty()) {
                 const std::vector<std::string> codes = {"EN_US", "ZH_CN", "JA_JP", "ZH_TW"};
                 config::SelectLanguage(static_cast<int>(std::find(codes.begin(), codes.end(), lang) - codes.begin()));

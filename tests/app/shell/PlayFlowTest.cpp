@@ -259,13 +259,13 @@ TEST_F(PlayFlow, ALevelTheTableLacksIsRefusedBeforeItsEnergyIsSpent) {
     LocalGameData::Instance().m_iEnergyValue = 77;
     tc::app::LaunchStartScene(world.runtime());
     ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
-    Tap(Node(Current()->gameObject(), "Agree"));
+    Tap(Node(Current()->gameObject(), "m_oConfirmButton"));
     ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
-    auto* home = dynamic_cast<PlaceholderPageUI*>(Current());
+    auto* home = dynamic_cast<HomePageUI*>(Current());
     ASSERT_TRUE(home);
     engine::log::Capture log;
     for (int retry = 0; retry < 2; ++retry) {
-        Tap(home->m_oPlayButton->gameObject());
+        Tap(home->startSortButton->gameObject());
         world.RunFrames(10);
     }
     EXPECT_EQ(Current(), home);
