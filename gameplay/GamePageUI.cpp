@@ -66,9 +66,9 @@ void GamePageUI::SetFocusSource(std::function<bool()> source) {
 }
 
 std::string GamePageUI::FormatTime(float seconds) {
-    float minutes = std::floor(seconds / 60.0f);
-    float rest = std::fmod(seconds, 60.0f);
-    return fmt::format("{:02.0f}:{:02.0f}", minutes, rest);
+    // Rounded once, then split: rounding minutes and seconds apart shows 59.7 s as "00:60".
+    long total = std::isfinite(seconds) && seconds > 0 ? std::lround(seconds) : 0;
+    return fmt::format("{:02d}:{:02d}", total / 60, total % 60);
 }
 
 void GamePageUI::Awake() {
@@ -80,6 +80,13 @@ void GamePageUI::Setup() {
     if (m_bSetup) return;
     m_bSetup = true;
     LocalGameData& record = LocalGameData::Instance();
+    // A level the table does not have cannot be played: refused before its energy is spent.
+    if (!ScriptableLoad::GameLevelData().IdDatas().contains(record.m_iGameLevel)) {
+        engine::log::Error("Level {} is not in the level table; the game page closes",
+                           record.m_iGameLevel);
+        Destroy();
+        return;
+    }
     // 1. The level's energy.
     record.UpdateEnergy(-10, true);
     // 2. Above the native banner.
@@ -163,6 +170,16 @@ void GamePageUI::OnDisable() {
     SetTimerStat(true);
 }
 
+void GamePageUI::Show(bool ignoreAnimation) {
+    UIView::Show(ignoreAnimation);
+    if (auto& banner = GameplayHooks::Get().showBanner) banner(true);
+}
+
+void GamePageUI::Hide(bool ignoreAnimation) {
+    UIView::Hide(ignoreAnimation);
+    if (auto& banner = GameplayHooks::Get().showBanner) banner(false);
+}
+
 void GamePageUI::Destroy() {
     ReleaseLevel();
     UIView::Destroy();
@@ -189,6 +206,8 @@ void GamePageUI::Update() {
     if (focused == !m_bFocusPaused) return;
     m_bFocusPaused = !focused;
     ApplyPause();
+    // The game going to the background is its pause: the record's copy is brought up to date.
+    if (m_bFocusPaused) LocalGameData::OnPauseOrQuit();
 }
 
 // ---------------------------------------------------------------- tray
@@ -197,7 +216,10 @@ void GamePageUI::SelectModel(ModelItem* item) {
     int slots = SlotCount();
     if (static_cast<int>(m_lSelectedModels.size()) >= slots) return;
     GameSceneManager* scene = m_oSceneManager.Get();
-    if (scene) scene->RemoveModel(item);
+    // Only objects still on the play area: a second message for an object already taken (or
+    // flying) would put it in the tray twice and the level could never be finished.
+    if (!scene || !scene->InPlay(item)) return;
+    scene->RemoveModel(item);
     int no = item->m_iModelNo;
     int index = static_cast<int>(m_lSelectedModels.size());
     for (int i = static_cast<int>(m_lSelectedModels.size()) - 1; i >= 0; --i)
@@ -457,8 +479,16 @@ void GamePageUI::Back() {
 }
 
 bool GamePageUI::CanResurrection() {
+    // Lost through a dialog: its lose page is already open.
+    if (GameSceneManager::m_eGameStat == FAILED_STAT) return false;
     if (m_iResurrectionCount < kMaxRescues) return true;
-    ShowDialog("Prefabs/LoseTipPage", true);
+    // Every late flight onto the full tray and a time-out behind the dialog ask again; the
+    // level is lost once.
+    if (!m_bLoseShown) {
+        m_bLoseShown = true;
+        SetTimerStat(true);
+        ShowDialog("Prefabs/LoseTipPage", true);
+    }
     return false;
 }
 
@@ -576,7 +606,10 @@ void GamePageUI::ShowCompletePage() {
     record.UpdateTask(LEVEL_TYPE, 1, true);
     Component* page = ShowDialog("Prefabs/SpecialAwardTipPage", false);
     record.UpdateItemData(STAR_TYPE, m_iTotalNumber);
-    if (auto* award = dynamic_cast<IStarNumberPage*>(page)) award->SetStarNumber(m_iTotalNumber / 4);
+    if (auto* award = dynamic_cast<IStarNumberPage*>(page)) {
+        award->SetLevelStars(m_iTotalNumber);
+        award->SetStarNumber(m_iTotalNumber / 4);
+    }
     if (page) GameplayHooks::Get().showPage(page);
     GameplayHooks::Get().submitTask("level");
     GameplayHooks::Get().report("level", "success level-" + std::to_string(record.m_iGameLevel));

@@ -187,6 +187,10 @@ void GameSceneManager::RemoveModel(ModelItem* item) {
     if (m_eGameStat == GUIDE_STAT) NextGuide();
 }
 
+bool GameSceneManager::InPlay(const ModelItem* item) const {
+    return item && std::find(m_lModelItems.begin(), m_lModelItems.end(), item) != m_lModelItems.end();
+}
+
 std::vector<ModelItem*> GameSceneManager::SelectModelItem(int id) const {
     std::vector<ModelItem*> out;
     if (id == -1) {

@@ -49,6 +49,8 @@ public:
     void NextGuide();
     void AddItem(ModelItem* item);
     void RemoveModel(ModelItem* item);
+    // Whether `item` is still on the play area.
+    bool InPlay(const ModelItem* item) const;
     std::vector<ModelItem*> SelectModelItem(int id) const;
     void AddForce();
 

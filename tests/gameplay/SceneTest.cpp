@@ -253,6 +253,54 @@ TEST_F(SceneTest, ClickPicksTheTopmostObjectAndIgnoresDrags) {
     EXPECT_FALSE(picker->hovered());
 }
 
+// A press that began over the interface, or before the level ran, never takes the object
+// under it, even when the interface is gone by the time the finger lifts.
+TEST_F(SceneTest, PressesThatBeganElsewhereNeverPick) {
+    GamePageUI* page = StartLevel(3);
+    ASSERT_TRUE(page);
+    Advance(4);
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    ModelItem* target = scene()->m_lModelItems.front().Get();
+    Vec2 at = Vec2(cam->WorldToScreenPoint(target->transform()->position()));
+    ASSERT_TRUE(scene()->GetComponent<ModelPicker>()->Pick(at));
+    auto click = [&] {
+        Input::PushPointerDown(0, at, true);
+        m_oWorld->RunFrames(1);
+        Input::PushPointerUp(0, at);
+        m_oWorld->RunFrames(2);
+    };
+    {
+        SCOPED_TRACE("a button over the heap that closes itself on click (Play on the home page)");
+        GameObject* over = GameObject::CreateUI("Over", m_pCanvas->transform());
+        auto* rt = over->rectTransform();
+        rt->SetAnchors({0, 0}, {1, 1});
+        rt->SetSizeDelta({0, 0});
+        over->AddComponent<Image>();
+        Ref<GameObject> ref(over);
+        over->AddComponent<Button>()->onClick.AddListener([ref] {
+            if (GameObject* go = ref.Get()) DestroyImmediate(go);
+        });
+        click();
+        EXPECT_FALSE(ref.Get());
+        EXPECT_TRUE(page->m_lSelectedModels.empty());
+    }
+    {
+        SCOPED_TRACE("landed before the level was running");
+        GameSceneManager::m_eGameStat = INIT_STAT;
+        Input::PushPointerDown(0, at, true);
+        m_oWorld->RunFrames(1);
+        GameSceneManager::m_eGameStat = RUNNING_STAT;
+        m_oWorld->RunFrames(1);
+        Input::PushPointerUp(0, at);
+        m_oWorld->RunFrames(2);
+        EXPECT_TRUE(page->m_lSelectedModels.empty());
+    }
+    SCOPED_TRACE("a plain tap on the heap takes it");
+    click();
+    EXPECT_EQ(page->m_lSelectedModels.size(), 1u);
+}
+
 TEST_F(SceneTest, TrayFlightTakesDistanceOverForty) {
     GamePageUI* page = StartLevel(3);
     ASSERT_TRUE(page);
