@@ -6,21 +6,19 @@
 #include <set>
 
 #include "config/ScriptableLoad.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "gameplay/GuidePageUI.h"
 #include "gameplay/LevelBus.h"
 #include "gameplay/ModelPicker.h"
 #include "gameplay/RandomPos.h"
-#include "engine/core/RectTransform.h"
-#include "engine/core/Transform.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Selectable.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 namespace game::testing {
