@@ -62,4 +62,8 @@ void GuidePageUI::Reflect(FieldVisitor& v) {
     v.Visit("m_oContainer", m_oContainer);
 }
 
+ModelItem* GuidePageUI::Item() const {
+    return m_oItem.Get();
+}
+
 }  // namespace game
