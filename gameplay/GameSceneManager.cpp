@@ -154,10 +154,16 @@ void GameSceneManager::GameStart() {
         }
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(j));
     }
-    SpawnSome(kSpawnPerFrame);
+    // The frame that opens the page has its own work; the drop begins with the next one.
+    m_bSpawnWaits = true;
+    if (!Spawning()) m_eGameStat = RUNNING_STAT;
 }
 
 void GameSceneManager::Update() {
+    if (m_bSpawnWaits) {
+        m_bSpawnWaits = false;
+        return;
+    }
     if (Spawning()) SpawnSome(kSpawnPerFrame);
 }
 

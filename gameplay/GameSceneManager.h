@@ -47,10 +47,11 @@ public:
     static GameSceneManager* Instance();
 
     // Decides the level's kinds and drop points at once, then drops the copies over the next
-    // few frames (kSpawnPerFrame each, the first ones at once); the level runs when all are in.
+    // frames (kSpawnPerFrame each, from the frame after this call); the level runs when all
+    // are in.
     void GameStart();
     bool Spawning() const { return m_iSpawned < m_lSpawnPlan.size(); }
-    static constexpr size_t kSpawnPerFrame = 48;
+    static constexpr size_t kSpawnPerFrame = 24;
     void StartGuide();
     void NextGuide();
     void AddItem(ModelItem* item);
@@ -92,6 +93,7 @@ private:
     };
     std::vector<PlannedCopy> m_lSpawnPlan;
     size_t m_iSpawned = 0;
+    bool m_bSpawnWaits = false;
     std::map<int, std::shared_ptr<engine::Prefab>> m_mTemplates;
 };
 

@@ -171,6 +171,7 @@ struct PhysicsWorld::Impl {
     void HoldUnsupportedAwake();
     void WakeAround(Record& r);
     static constexpr btScalar kSupportGap = 0.02f;
+    static constexpr btScalar kWakeGrace = 0.5f;
     std::vector<char> supported;
     std::vector<std::pair<size_t, size_t>> links;
     std::unique_ptr<btCollisionShape> MakeShape(Collider* c, Vec3 scale, bool forDynamic,
@@ -239,8 +240,11 @@ void PhysicsWorld::Impl::WakeAround(Record& r) {
         const btCollisionObject* self;
         bool process(const btBroadphaseProxy* proxy) override {
             auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (obj != self && !obj->isStaticOrKinematicObject() && !obj->isActive())
-                obj->activate(true);
+            if (obj == self || obj->isStaticOrKinematicObject())
+                return true;
+            obj->activate(true);
+            // A body set free starts slow: give it time to fall before it counts as resting.
+            obj->setDeactivationTime(-kWakeGrace);
             return true;
         }
     } wake;

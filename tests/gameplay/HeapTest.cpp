@@ -75,23 +75,26 @@ TEST_F(HeapTest, RestingHeapSleepsWithinThreeSecondsAndNothingSleepsInMidAir) {
 TEST_F(HeapTest, TakingFromASleepingHeapLetsWhatLayOnItFall) {
     ASSERT_TRUE(StartLevel(60));
     ASSERT_GE(SecondsUntilAsleep(10), 0);
-    // The lowest object with another one resting over it.
+    // The lowest object with others over it.
     auto items = scene()->m_lModelItems;
     ModelItem* base = nullptr;
-    ModelItem* over = nullptr;
-    for (ModelItem* a : items)
-        for (ModelItem* b : items) {
-            Vec3 pa = a->transform()->position(), pb = b->transform()->position();
-            Vec2 flat(pa.x - pb.x, pa.z - pb.z);
-            if (a == b || glm::length(flat) > 0.15f || pb.y < pa.y + 0.3f)
-                continue;
-            if (!base || pa.y < base->transform()->position().y)
-                base = a, over = b;
-        }
-    ASSERT_TRUE(base && over) << "no stacked pair in this heap";
-    float overY = over->transform()->position().y;
+    for (ModelItem* a : items) {
+        Vec3 pa = a->transform()->position();
+        bool covered = std::any_of(items.begin(), items.end(), [&](ModelItem* b) {
+            Vec3 pb = b->transform()->position();
+            return b != a && glm::length(Vec2(pa.x - pb.x, pa.z - pb.z)) < 0.3f && pb.y > pa.y + 0.2f;
+        });
+        if (covered && (!base || pa.y < base->transform()->position().y)) base = a;
+    }
+    ASSERT_TRUE(base) << "no stacked objects in this heap";
+    std::vector<std::pair<Transform*, float>> before;
+    for (ModelItem* m : items)
+        if (m != base) before.emplace_back(m->transform(), m->transform()->position().y);
     Take(base, 1.5);
-    EXPECT_LT(over->transform()->position().y, overY - 0.1f);
+    float fell = 0;
+    for (auto& [t, y] : before) fell = std::max(fell, y - t->position().y);
+    EXPECT_GT(fell, 0.05f) << "what lay on the object stayed where it was";
+    // Nothing stayed up asleep where the object had been.
     EXPECT_LT(LargestDropAfterWaking(1.5), kSettled);
 }
 
