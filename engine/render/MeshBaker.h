@@ -11,9 +11,9 @@ class GameObject;
 
 struct BakeOptions {
     // The largest gap, in pixels, allowed between a round part's outline and the circle.
-    float maxOutlineError = 0.5f;
+    float maxOutlineError = 1.0f;
     // Screen densities (pixels per unit of the node) that get a stand-in of their own.
-    float densities[4] = {20, 40, 80, 160};
+    float densities[6] = {24, 36, 54, 80, 120, 180};
 };
 
 // Replaces the parts under `node` that can be merged (active leaf nodes holding nothing but

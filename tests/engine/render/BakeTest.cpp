@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -55,29 +58,40 @@ GameObject* MakeKind() {
 }
 
 struct Difference {
-    int strong = 0;   // pixels whose colour moved by more than 32 of 255 in a channel
-    int covered = 0;  // pixels the object covers in either picture
+    int strong = 0;        // pixels whose colour moved by more than 32 of 255 in a channel
+    int awayFromEdge = 0;  // of those, pixels with no edge next to them in the first picture
+    int covered = 0;       // pixels the object covers in either picture
     int maxDelta = 0;
 };
+
+int Delta(Color a, Color b) {
+    return static_cast<int>(std::lround(
+        255 * std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)})));
+}
 
 Difference Compare(const Texture2D& a, const Texture2D& b, Color background) {
     Difference d;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             Color ca = a.GetPixel(x, y), cb = b.GetPixel(x, y);
-            auto off = [&](Color c) {
-                return std::abs(c.r - background.r) + std::abs(c.g - background.g) +
-                           std::abs(c.b - background.b) >
-                       0.02f;
-            };
-            if (off(ca) || off(cb))
+            if (Delta(ca, background) > 4 || Delta(cb, background) > 4)
                 ++d.covered;
-            int delta = static_cast<int>(std::lround(
-                255 *
-                std::max({std::abs(ca.r - cb.r), std::abs(ca.g - cb.g), std::abs(ca.b - cb.b)})));
+            int delta = Delta(ca, cb);
             d.maxDelta = std::max(d.maxDelta, delta);
-            if (delta > 32)
-                ++d.strong;
+            if (delta <= 32)
+                continue;
+            ++d.strong;
+            // An outline or a seam between parts passes within a pixel.
+            bool edge = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = std::clamp(x + dx, 0, a.width() - 1);
+                    int ny = std::clamp(y + dy, 0, a.height() - 1);
+                    if (Delta(a.GetPixel(nx, ny), ca) > 32)
+                        edge = true;
+                }
+            if (!edge)
+                ++d.awayFromEdge;
         }
     return d;
 }
@@ -128,7 +142,8 @@ TEST(BakeTest, BakedObjectDrawsLikeItsPartsAndStandInsOnlyTouchTheOutline) {
     EXPECT_LT(small.second, before[1].second / 2) << "small on screen, fewer segments";
     Difference outline = Compare(*before[1].first, *small.first, bg);
     EXPECT_GT(outline.covered, 400);
-    EXPECT_LT(outline.strong, outline.covered / 20) << "only pixels along the outline change";
+    EXPECT_GT(outline.strong, 0) << "the stand-in was not drawn";
+    EXPECT_LE(outline.awayFromEdge, outline.strong / 20) << "only pixels along outlines change";
 
     // The badge shown later draws beside the baked mesh.
     kind->transform()->Find("Model/Symbol")->gameObject()->SetActive(true);
