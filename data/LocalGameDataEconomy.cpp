@@ -139,6 +139,26 @@ void LocalGameData::UpdateTreasureTime() {
     SaveData(*this);
 }
 
+void LocalGameData::CatchUpTreasureTime() {
+    const GameTime::WallTime now = GameTime::Now();
+    const auto parsed = GameTime::Parse(m_sTreasureOpenTime);
+    int64_t delta = m_iTreasureDeltaTime;
+    if (!parsed || !GameTime::SameDay(*parsed, GameTime::DeviceClock().ToLocal(now))) {
+        delta -= 1;
+    } else {
+        const GameTime::WallTime opened = GameTime::ToWall(*parsed);
+        const auto elapsed = static_cast<int64_t>(GameTime::SecondsBetween(opened, now));
+        if (elapsed < 0) {
+            // The clock was set back: nothing counted, the stamp starts again now.
+            m_sTreasureOpenTime = GameTime::Format(now);
+        } else if (elapsed > 0) {
+            delta -= elapsed;
+            m_sTreasureOpenTime = GameTime::Format(opened + std::chrono::seconds(elapsed));
+        }
+    }
+    m_iTreasureDeltaTime = static_cast<int32_t>(std::clamp<int64_t>(delta, 0, kTreasureSeconds));
+}
+
 int32_t LocalGameData::UpdateLottery(int32_t count, bool needSave) {
     m_iLotteryCount = Clamp32(int64_t{m_iLotteryCount} + count);
     m_sLastLotteryTime = GameTime::NowText();
@@ -224,25 +244,40 @@ int32_t LocalGameData::ReceiveTask(int32_t id, bool needSave) {
     return 1;
 }
 
+void LocalGameData::IndexNewAwardEntries() {
+    // Entries appended to the public list directly (the debug page) join the index here.
+    if (m_lLevelAwardDatas.size() < m_iIndexedAwards) {
+        _LevelAwardDatas.clear();
+        m_iIndexedAwards = 0;
+    }
+    for (size_t i = m_iIndexedAwards; i < m_lLevelAwardDatas.size(); ++i)
+        _LevelAwardDatas.try_emplace(m_lLevelAwardDatas[i].m_iLevel, &m_lLevelAwardDatas[i]);
+    m_iIndexedAwards = m_lLevelAwardDatas.size();
+}
+
 void LocalGameData::AddLevelAwardData(const LevelAwardStatData& data, bool needSave, bool replace) {
-    auto it =
-        std::find_if(m_lLevelAwardDatas.begin(), m_lLevelAwardDatas.end(),
-                     [&](const LevelAwardStatData& e) { return e.m_iLevel == data.m_iLevel; });
-    if (it != m_lLevelAwardDatas.end()) {
+    // The index holds every level of the list (its first entry), so a look-up replaces a walk
+    // of the list: CheckAwardData adds each level up to the user level.
+    IndexNewAwardEntries();
+    if (auto it = _LevelAwardDatas.find(data.m_iLevel); it != _LevelAwardDatas.end()) {
         if (replace)
-            it->m_eStat = data.m_eStat;
-        _LevelAwardDatas[data.m_iLevel] = &*it;
+            it->second->m_eStat = data.m_eStat;
     } else {
         m_lLevelAwardDatas.push_back(data);
         _LevelAwardDatas[data.m_iLevel] = &m_lLevelAwardDatas.back();
+        m_iIndexedAwards = m_lLevelAwardDatas.size();
     }
     if (needSave)
         SaveData(*this);
 }
 
 bool LocalGameData::HasCanReceiveAward() const {
-    return std::any_of(m_lLevelAwardDatas.begin(), m_lLevelAwardDatas.end(),
-                       [](const LevelAwardStatData& e) { return e.m_eStat == CAN_RECEIVE_STAT; });
+    return std::any_of(
+        m_lLevelAwardDatas.begin(), m_lLevelAwardDatas.end(), [](const LevelAwardStatData& e) {
+            // The ladder's end adds an entry past the last user level; no page
+            // lists it, so it can never be claimed and must not light the marker.
+            return e.m_eStat == CAN_RECEIVE_STAT && e.m_iLevel >= 1 && e.m_iLevel <= kMaxUserLevel;
+        });
 }
 
 int32_t LocalGameData::GetPropCount(ItemType type) const {

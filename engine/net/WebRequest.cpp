@@ -125,6 +125,13 @@ struct WebRequest::Impl {
                     r->m_pSink->ReceiveContentLengthHeader(static_cast<uint64_t>(cl));
             }
         }
+        if (!r->m_pSink && r->m_iMaxBody > 0 &&
+            (r->m_sBody.size() + len > r->m_iMaxBody ||
+             (r->m_iContentLength > 0 &&
+              static_cast<uint64_t>(r->m_iContentLength) > r->m_iMaxBody))) {
+            r->m_bTooLarge = true;
+            return 0;  // aborts the transfer
+        }
         if (r->m_pSink) {
             if (!r->m_pSink->ReceiveData(reinterpret_cast<const uint8_t*>(data), len)) {
                 r->m_bSinkRefused = true;
@@ -167,7 +174,10 @@ struct WebRequest::Impl {
         } else {
             r.m_eResult = WebRequestResult::ConnectionError;
             r.m_bTimedOut = code == CURLE_OPERATION_TIMEDOUT;
-            if (r.m_bSinkRefused) {
+            if (r.m_bTooLarge) {
+                r.m_sError = "reply larger than " + std::to_string(r.m_iMaxBody) + " bytes";
+                r.m_sBody.clear();
+            } else if (r.m_bSinkRefused) {
                 r.m_sError = "download stopped by its receiver";
             } else {
                 std::string detail = r.m_sErrorBuffer.c_str();
@@ -473,6 +483,41 @@ std::string EncodeUrlText(std::string_view url) {
         }
     }
     return out;
+}
+
+bool IsHttpUrl(std::string_view url, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error)
+            *error = std::move(why);
+        return false;
+    };
+    if (url.empty())
+        return fail("the URL is empty");
+    CURLU* h = curl_url();
+    if (!h)
+        return fail("libcurl could not read URLs");
+    std::string text(url);
+    CURLUcode rc = curl_url_set(h, CURLUPART_URL, text.c_str(), 0);
+    bool ok = false;
+    if (rc != CURLUE_OK) {
+        fail(std::string("not a URL: ") + curl_url_strerror(rc));
+    } else {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        curl_url_get(h, CURLUPART_SCHEME, &scheme, 0);
+        curl_url_get(h, CURLUPART_HOST, &host, 0);
+        std::string s = scheme ? scheme : "";
+        if (s != "http" && s != "https")
+            fail("the URL is not http:// or https://");
+        else if (!host || !*host)
+            fail("the URL has no host");
+        else
+            ok = true;
+        curl_free(scheme);
+        curl_free(host);
+    }
+    curl_url_cleanup(h);
+    return ok;
 }
 
 }  // namespace engine::net
