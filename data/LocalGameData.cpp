@@ -695,8 +695,8 @@ void LocalGameData::CheckData() {
         m_bTreasureCanOpen = true;
         delta = 0;
     }
-    m_iTreasureDeltaTime =
-        static_cast<int32_t>(std::min<int64_t>(delta, std::numeric_limits<int32_t>::max()));
+    // Never longer than one cooldown, whatever the stored value or the clock did.
+    m_iTreasureDeltaTime = static_cast<int32_t>(std::min<int64_t>(delta, kTreasureSeconds));
     m_sTreasureOpenTime = nowText;
 
     if (!IsToday(m_sLastLotteryTime, "m_sLastLotteryTime", today)) {

@@ -122,6 +122,11 @@ public:
     int32_t UpdateItemData(ItemType type, int32_t count);
     int32_t UpdateEnergy(int32_t offset, bool needSave);
     void UpdateTreasureTime();
+    // Counts the chest down to now from its stamp and moves the stamp along by the seconds
+    // counted, so the countdown and m_sTreasureOpenTime always agree and a later load never
+    // subtracts the same time twice. Not saved. A stamp of another day is left for the load's
+    // daily roll-over and the countdown only loses the one second of the caller's tick.
+    void CatchUpTreasureTime();
     int32_t UpdateLottery(int32_t count, bool needSave);
     int32_t GetFreeCountForProp(ItemType type) const;
     int32_t UpdateFreeCountForProp(ItemType type, int32_t count, bool needSave);

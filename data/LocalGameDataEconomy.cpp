@@ -139,6 +139,26 @@ void LocalGameData::UpdateTreasureTime() {
     SaveData(*this);
 }
 
+void LocalGameData::CatchUpTreasureTime() {
+    const GameTime::WallTime now = GameTime::Now();
+    const auto parsed = GameTime::Parse(m_sTreasureOpenTime);
+    int64_t delta = m_iTreasureDeltaTime;
+    if (!parsed || !GameTime::SameDay(*parsed, GameTime::DeviceClock().ToLocal(now))) {
+        delta -= 1;
+    } else {
+        const GameTime::WallTime opened = GameTime::ToWall(*parsed);
+        const auto elapsed = static_cast<int64_t>(GameTime::SecondsBetween(opened, now));
+        if (elapsed < 0) {
+            // The clock was set back: nothing counted, the stamp starts again now.
+            m_sTreasureOpenTime = GameTime::Format(now);
+        } else if (elapsed > 0) {
+            delta -= elapsed;
+            m_sTreasureOpenTime = GameTime::Format(opened + std::chrono::seconds(elapsed));
+        }
+    }
+    m_iTreasureDeltaTime = static_cast<int32_t>(std::clamp<int64_t>(delta, 0, kTreasureSeconds));
+}
+
 int32_t LocalGameData::UpdateLottery(int32_t count, bool needSave) {
     m_iLotteryCount = Clamp32(int64_t{m_iLotteryCount} + count);
     m_sLastLotteryTime = GameTime::NowText();
@@ -252,8 +272,12 @@ void LocalGameData::AddLevelAwardData(const LevelAwardStatData& data, bool needS
 }
 
 bool LocalGameData::HasCanReceiveAward() const {
-    return std::any_of(m_lLevelAwardDatas.begin(), m_lLevelAwardDatas.end(),
-                       [](const LevelAwardStatData& e) { return e.m_eStat == CAN_RECEIVE_STAT; });
+    return std::any_of(
+        m_lLevelAwardDatas.begin(), m_lLevelAwardDatas.end(), [](const LevelAwardStatData& e) {
+            // The ladder's end adds an entry past the last user level; no page
+            // lists it, so it can never be claimed and must not light the marker.
+            return e.m_eStat == CAN_RECEIVE_STAT && e.m_iLevel >= 1 && e.m_iLevel <= kMaxUserLevel;
+        });
 }
 
 int32_t LocalGameData::GetPropCount(ItemType type) const {

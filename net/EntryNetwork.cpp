@@ -238,6 +238,14 @@ void EntryNetwork::UseDevServer(const std::string& baseUrl) {
     GlobalConst::SetDevServerOrigin(base);
     s_bDevServer = true;
     GlobalConst::IS_ONLINE = false;
+    if (HttpCore::Offline()) {
+        HttpCore::SetOffline(false);
+        AliLog::FlushPending();
+    }
+}
+
+void EntryNetwork::StayOffline() {
+    HttpCore::SetOffline(true);
 }
 
 bool EntryNetwork::UsingDevServer() {

@@ -236,9 +236,27 @@ engine::net::FormFields HttpCore::CreatePostData(const std::optional<HttpParams>
     return fields;
 }
 
+namespace {
+bool g_offline = false;
+}  // namespace
+
+void HttpCore::SetOffline(bool offline) {
+    g_offline = offline;
+}
+
+bool HttpCore::Offline() {
+    return g_offline;
+}
+
 void HttpCore::StartRequest(const std::shared_ptr<NetClientBase>& client) {
     if (!client || client->GetUrl().empty())
         return;
+    if (g_offline) {
+        engine::log::Debug("Request not sent ({}): {}", OFFLINE_MSG, client->GetUrl());
+        Invoke(client->OnFailure(), "failure", OFFLINE_CODE, OFFLINE_MSG);
+        Invoke(client->OnAfterResponse(), "after-response");
+        return;
+    }
     auto& params = client->GetParams();
     if (!params)
         params.emplace();

@@ -51,6 +51,13 @@ public:
     // Requests sent by this runner still waiting for their answer.
     size_t InFlight() const { return m_iInFlight; }
 
+    // Offline: no server is named, so nothing leaves the machine; every request fails at once
+    // with OFFLINE_CODE (its failure and after-response callbacks run inside StartRequest).
+    static inline constexpr int64_t OFFLINE_CODE = 900002;
+    static inline const std::string OFFLINE_MSG = "no server configured";
+    static void SetOffline(bool offline);
+    static bool Offline();
+
 private:
     void OnDone(const std::shared_ptr<NetClientBase>& client, engine::net::WebRequest& request);
     size_t m_iInFlight = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/net/WebRequest.h"
 #include "engine/render/Camera.h"
@@ -27,8 +29,11 @@
 #include "engine/render/ShotScript.h"
 #include "engine/ui/UISystem.h"
 #include "app/main/GeometryView.h"
+#include "native/NativeUiHooks.h"
+#include "ui/pages/home/HomePageUI.h"
 #include "tools/simhost/SimulatedHost.h"
 #include "net/EntryNetwork.h"
+#include "app/shell/DevLaunch.h"
 #include "app/shell/StartScene.h"
 #include "config/Localization.h"
 #include "framework/async/Executors.h"
@@ -48,6 +53,20 @@ void ShowDemoIfEmpty(engine::Runtime& runtime, engine::RenderSystem& render, boo
     engine::demo::AddDemoText(render);
 }
 
+// A window needs a display server; SDL would otherwise fall back to a driver that shows nothing.
+bool HaveDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) return std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
+void SayNoWindow(const char* why) {
+    std::fprintf(stderr,
+                 "tidycrown: %s, so no window can open. Use --headless to run without a window, or "
+                 "--shot out.png for an off-screen picture.\n",
+                 why);
 // Option checks: a value that cannot work is a clear error before anything starts.
 const CLI::Validator kFolderOrNew(
     [](std::string& path) {
@@ -61,7 +80,6 @@ const CLI::Validator kHttpUrl(
     [](std::string& url) {
         std::string why;
         return engine::net::IsHttpUrl(url, &why) ? std::string() : why;
-    },
     "URL");
 
 }  // namespace
@@ -84,7 +102,7 @@ int main(int argc, char** argv) {
         ->needs(shotOption);
     cli.add_option("--width", width, "Window or shot width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", height, "Window or shot height in pixels")->check(CLI::Range(64, 8192));
-    cli.add_flag("--demo", demo, "Show the demo scene whatever the start scene holds");
+    cli.add_flag("--demo", demo, "Show the demo scene instead of the game");
     std::string scene;
     cli.add_option("--scene", scene, "Open a tool scene instead of the game (geometry)")
         ->check(CLI::IsMember({"geometry"}));
@@ -98,14 +116,35 @@ int main(int argc, char** argv) {
     std::string simHost;
     cli.add_option("--simulate-host", simHost,
                    "Answer native calls with a simulated host: complete|skip|noshow|silent[,delay=S,os=android|ios,...]");
+    int level = 0;
+    cli.add_option("--level", level,
+                   "Developer: start level N at once on a fresh record (in a throwaway data folder unless "
+                   "--data-dir names one)")
+        ->check(CLI::Range(1, 100));
+    bool developer = false;
+    cli.add_flag("--developer", developer,
+                 "Turn the developer setting on in the data folder: the home page's Y key opens the test page");
     CLI11_PARSE(cli, argc, argv);
 
+    if (!headless && shot.empty() && !HaveDisplay()) {
+        SayNoWindow("there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+        return 1;
+    }
+    std::filesystem::path throwaway;
+    if (level > 0 && dataDir.empty()) {
+        char pattern[] = "/tmp/tidycrown-level-XXXXXX";
+        if (const char* made = mkdtemp(pattern)) throwaway = dataDir = made;
+    }
     if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
     engine::Settings::OpenDefault();
+    // Without a named server the desktop game sends nothing: events wait in the bounded queue.
+    if (devServer.empty()) devServer = engine::Settings::GetString(tc::EntryNetwork::kDevServerUrlKey, "");
+    if (devServer.empty()) tc::EntryNetwork::StayOffline();
     if (!dataDir.empty() && !engine::Settings::IsOpen()) {
         std::fprintf(stderr, "--data-dir: the settings store cannot be kept in %s\n", dataDir.c_str());
         return 2;
     }
+    if (developer) engine::Settings::SetInt(game::HomePageUI::kDeveloperSettingKey, 1);
     if (!devServer.empty()) {
         try {
             tc::EntryNetwork::UseDevServer(devServer);
@@ -132,12 +171,17 @@ int main(int argc, char** argv) {
     }
     if (scene == "geometry") {
         tc::app::ShowGeometryScene(runtime);
-    } else {
+    } else if (!demo) {
+        // The game is laid out upright: a wider window shows it pillarboxed.
+        engine::Screen::SetMaxAspect(720.0f / 1280.0f);
         engine::UISystem::Install(runtime);
         try {
             tc::app::RegisterAllComponents();
             game::RegisterGameplayComponents();
+            if (level > 0) tc::app::StartLevelAtLaunch(runtime, level);
             tc::app::LaunchStartScene(runtime);
+            // The simulated host draws no toasts: the game shows those it is sent.
+            if (host) tc::NativeUiHooks::Instance().m_bHostDrawsToasts = false;
             if (!lang.empty()) {
                 const std::vector<std::string> codes = {"EN_US", "ZH_CN", "JA_JP", "ZH_TW"};
                 config::SelectLanguage(static_cast<int>(std::find(codes.begin(), codes.end(), lang) - codes.begin()));
@@ -185,6 +229,7 @@ int main(int argc, char** argv) {
         engine::RenderSystem render(runtime, {.mode = engine::RenderSystem::Mode::Window,
                                               .width = width, .height = height});
         if (!render.ok()) {
+            SayNoWindow("the display could not open an OpenGL window");
             engine::Settings::Close();
             return 1;
         }
@@ -205,5 +250,9 @@ int main(int argc, char** argv) {
     async::Executors::Dispose();
     host.reset();
     engine::Settings::Close();
+    if (!throwaway.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(throwaway, ec);
+    }
     return status;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShotScript.h"
 #include "engine/render/Texture2D.h"
@@ -63,7 +64,7 @@ struct Quad {
 // a graphic may move before earlier ones it does not overlap, never before one it covers.
 class Emitter {
 public:
-    explicit Emitter(UIDrawList& list) : m_oList(list) {}
+    explicit Emitter(UIDrawList& list) : m_pList(&list) {}
 
     void Add(Graphic* g, const Rect& clip) {
         const UIMesh& mesh = g->GetMesh();
@@ -105,20 +106,33 @@ public:
         });
         for (const Item& it : m_lItems)
             for (size_t i = it.first; i < it.first + it.count; ++i)
-                m_oList.AddQuad(it.texture, m_lQuads[i].corners, m_lQuads[i].uvs, m_lQuads[i].color, it.clip);
+                m_pList->AddQuad(it.texture, m_lQuads[i].corners, m_lQuads[i].uvs, m_lQuads[i].color, it.clip);
         m_lItems.clear();
         m_lQuads.clear();
     }
 
-    UIDrawList& list() { return m_oList; }
+    UIDrawList& list() { return *m_pList; }
+    // Later graphics go to `list` (what was collected goes to the old one first).
+    void SwitchTo(UIDrawList& list) {
+        Flush();
+        m_pList = &list;
+    }
 
 private:
-    UIDrawList& m_oList;
+    UIDrawList* m_pList;
     std::vector<Item> m_lItems;
     std::vector<Quad> m_lQuads;
 };
 
-void DrawNode(GameObject* go, Emitter& out, Rect clip) {
+// Hands out the draw lists of one canvas: a scene camera slot moves the rest of the canvas
+// after that camera's picture.
+struct CanvasLists {
+    UIFrame& frame;
+    const Camera* camera;
+    int sortingOrder;
+};
+
+void DrawNode(GameObject* go, Emitter& out, Rect clip, CanvasLists& lists) {
     if (!go->activeInHierarchy() || !go->rectTransform()) return;
     if (auto* rm = go->GetComponent<RectMask2D>(); rm && rm->enabled()) clip = Intersect(clip, rm->ScreenRect());
     auto* mask = go->GetComponent<Mask>();
@@ -137,11 +151,36 @@ void DrawNode(GameObject* go, Emitter& out, Rect clip) {
         for (auto& c : go->components())
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.Add(g, clip);
     }
-    for (size_t i = 0; i < go->children().size(); ++i) DrawNode(go->children()[i].get(), out, clip);
+    for (size_t i = 0; i < go->children().size(); ++i) DrawNode(go->children()[i].get(), out, clip, lists);
     if (masking) {
         out.Flush();
         out.list().PopMask();
     }
+    if (lists.camera)
+        if (auto* slot = go->GetComponent<SceneCameraSlot>(); slot && slot->enabled())
+            if (const Camera* after = slot->activeCamera())
+                out.SwitchTo(lists.frame.ForCamera(lists.camera, lists.sortingOrder, after));
+}
+
+// `path`'s first name is a shown node anywhere in the loaded scenes, the rest a path below it.
+GameObject* FindBelowShownNode(std::string_view path) {
+    size_t slash = path.find('/');
+    Runtime* rt = Runtime::Current();
+    if (slash == std::string_view::npos || !rt) return nullptr;
+    std::string_view head = path.substr(0, slash), rest = path.substr(slash + 1);
+    GameObject* found = nullptr;
+    for (Scene* scene : rt->LoadedScenes())
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            if (root->hidden()) continue;
+            root->Walk([&](const GameObject* go) {
+                if (go->GetName() != head || !go->activeInHierarchy()) return false;
+                Transform* t = go->transform()->Find(rest);
+                if (t && t->gameObject()->activeInHierarchy()) found = t->gameObject();
+                return found != nullptr;
+            });
+            if (found) return found;
+        }
+    return nullptr;
 }
 
 }  // namespace
@@ -150,10 +189,12 @@ void UISystem::Install(Runtime& runtime) {
     Uninstall();
     g_state.runtime = &runtime;
     EventSystem::Reset();
-    // Shot scripts tap buttons by node name ("Play", or a path "HomePage/Play").
+    // Shot scripts tap buttons by node name ("Play"), by a path from a scene root, or by a path
+    // below any shown node ("StorePage/Panel/m_oBuyButton", a page under the canvas).
     ShotScript::SetButtonResolver([](const std::string& name) -> std::optional<Vec2> {
         UpdateLayout();
         GameObject* go = GameObject::Find(name);
+        if (!go) go = FindBelowShownNode(name);
         if (!go || !go->rectTransform()) return std::nullopt;
         return ScreenCenter(go);
     });
@@ -199,7 +240,8 @@ void UISystem::Draw(UIFrame& frame) {
         const Camera* cam = c->eventCamera();
         UIDrawList& list = cam ? frame.ForCamera(cam, c->sortingOrder()) : frame.Overlay(c->sortingOrder());
         Emitter out(list);
-        DrawNode(c->gameObject(), out, UIDrawList::kNoClip);
+        CanvasLists lists{frame, cam, c->sortingOrder()};
+        DrawNode(c->gameObject(), out, UIDrawList::kNoClip, lists);
         out.Flush();
     }
 }
@@ -228,6 +270,7 @@ void RegisterUIComponents() {
     r.Add<Canvas>();
     r.Add<CanvasScaler>();
     r.Add<CanvasGroup>();
+    r.Add<SceneCameraSlot>();
     r.Add<Image>();
     r.Add<RawImage>();
     r.Add<Text>();

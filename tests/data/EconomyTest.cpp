@@ -153,10 +153,65 @@ TEST_F(EconomyTest, StarLadderEndsAtLevelOneHundred) {
                             [](const LevelAwardStatData& e) { return e.m_iLevel == 101; }),
               1);
 
+    // With every listed reward claimed, the unlisted level-101 entry lights no marker.
+    for (LevelAwardStatData& e : R().m_lLevelAwardDatas)
+        if (e.m_iLevel <= 100) e.m_eStat = RECEIVED_STAT;
+    EXPECT_FALSE(R().HasCanReceiveAward());
+    R().AddLevelAwardData({100, CAN_RECEIVE_STAT}, false, true);
+    EXPECT_TRUE(R().HasCanReceiveAward());
+
     // The entry of level 101 survives a restart in the index too.
     LocalGameData::SetInstance(nullptr);
     EXPECT_TRUE(R().LevelAwardDatas().contains(101));
     EXPECT_TRUE(R().m_bIsFinish);
+}
+
+// The home page's one-second tick: the countdown follows its stamp.
+struct ChestTickCase {
+    const char* name;
+    int delta;
+    int64_t stampAgo;  // seconds before now; negative: in the future
+    int expectDelta;
+    int64_t expectStampAgo;
+};
+
+class ChestTickTest : public EconomyTest, public ::testing::WithParamInterface<ChestTickCase> {};
+
+TEST_P(ChestTickTest, CountsDownFromTheStamp) {
+    const ChestTickCase& c = GetParam();
+    R().m_iTreasureDeltaTime = c.delta;
+    R().m_sTreasureOpenTime = Ago(c.stampAgo);
+    ForgetStored();
+    R().CatchUpTreasureTime();
+    EXPECT_EQ(R().m_iTreasureDeltaTime, c.expectDelta);
+    EXPECT_EQ(R().m_sTreasureOpenTime, Ago(c.expectStampAgo));
+    EXPECT_FALSE(Saved());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, ChestTickTest,
+    ::testing::Values(ChestTickCase{"OneSecond", 3725, 1, 3724, 0},
+                      ChestTickCase{"SameSecond", 3725, 0, 3725, 0},
+                      ChestTickCase{"AfterAPause", 3725, 600, 3125, 0},
+                      ChestTickCase{"RunsOutAtZero", 30, 90, 0, 0},
+                      ChestTickCase{"ClockSetBack", 28800, -3600, 28800, 0},
+                      ChestTickCase{"NeverPastTheCooldown", 40000, 10, 28800, 0},
+                      // Yesterday's stamp stays for the next load's roll-over.
+                      ChestTickCase{"StampOfAnotherDay", 500, 86400, 499, 86400}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EconomyTest, TicksThenASaveThenASameDayLoadCountTheTimeOnce) {
+    R().m_iTreasureDeltaTime = 3725;
+    R().m_sTreasureOpenTime = Ago(0);
+    for (int i = 0; i < 25; ++i) {
+        clock().AdvanceWall(std::chrono::seconds(1));
+        R().CatchUpTreasureTime();
+    }
+    EXPECT_EQ(R().m_iTreasureDeltaTime, 3700);
+    R().UpdateItemData(GOLD_TYPE, 1);  // any save
+    clock().AdvanceWall(std::chrono::seconds(100));
+    LocalGameData::SetInstance(nullptr);
+    EXPECT_EQ(R().m_iTreasureDeltaTime, 3600);
 }
 
 TEST_F(EconomyTest, StarLadderLeavesTheRecordAloneWhenTheTableFails) {

@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UISystem.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 namespace game::testing {
@@ -67,7 +68,7 @@ TEST_F(TrayTest, InsertionNextToItsKindAndTriples) {
         Advance(0.05);
         // The tapped object left the play area, lost its body and flies on the tray layer.
         ModelItem* tapped = nullptr;
-        for (ModelItem* m : page->m_lSelectedModels) tapped = m;
+        for (const auto& m : page->m_lSelectedModels) tapped = m.Get();
         if (tapped) {
             EXPECT_EQ(tapped->GetComponent<Rigidbody>(), nullptr);
             EXPECT_EQ(tapped->gameObject()->layer(), Layers::NameToLayer("ActorUI"));
@@ -75,7 +76,7 @@ TEST_F(TrayTest, InsertionNextToItsKindAndTriples) {
         Advance(3);
         // After the flights every tray object sits in its slot and spins.
         for (size_t i = 0; i < page->m_lSelectedModels.size(); ++i) {
-            ModelItem* m = page->m_lSelectedModels[i];
+            ModelItem* m = page->m_lSelectedModels[i].Get();
             EXPECT_TRUE(m->IsSelected);
             EXPECT_LT(glm::length(m->transform()->position() - page->m_aSelectLists[i]->position()), 0.01f);
         }
@@ -141,6 +142,58 @@ TEST_F(TrayTest, FullTrayIgnoresTapsAndOffersTheDialog) {
     ASSERT_TRUE(d);
     EXPECT_EQ(d->shown, 1);
     EXPECT_TRUE(page->m_bIsPause);
+}
+
+TEST_F(TrayTest, RepeatedMessagesForOneObjectTakeItOnce) {
+    GamePageUI* page = StartLevel(4);
+    ASSERT_TRUE(page);
+    std::vector<int> kinds = Kinds();
+    ModelItem* first = OfKind(kinds[0]).front();
+    Take(first);
+    Take(first);  // in flight
+    EXPECT_EQ(TrayKinds(), (std::vector<int>{kinds[0]}));
+    Advance(1);
+    Take(first);  // resting in the tray
+    EXPECT_EQ(TrayKinds(), (std::vector<int>{kinds[0]}));
+    // Every object tapped twice: the level still ends as won.
+    for (int kind : kinds)
+        for (ModelItem* m : OfKind(kind)) {
+            Take(m);
+            Take(m);
+        }
+    Advance(5);
+    EXPECT_TRUE(page->m_lSelectedModels.empty());
+    EXPECT_EQ(GameSceneManager::m_eGameStat, SUCCESSED_STAT);
+    EXPECT_TRUE(Dialog("Prefabs/SpecialAwardTipPage"));
+}
+
+// Every caption of the game page fits its box at its own size (best fit would otherwise shrink
+// it), and none draws nothing: the prop counts, the "+" of the buy buttons, the combo.
+TEST_F(TrayTest, GamePageCaptionsFitTheirBoxes) {
+    GamePageUI* page = StartLevel(5);
+    ASSERT_TRUE(page);
+    page->m_oMultipleCountText->SetText("X15");
+    // The buy buttons, as when a prop has run out.
+    std::vector<GameObject*> buy;
+    page->gameObject()->Walk([&](const GameObject* go) {
+        if (go->GetName() == "Add") buy.push_back(const_cast<GameObject*>(go));
+        return false;
+    });
+    ASSERT_EQ(buy.size(), 3u);
+    for (GameObject* b : buy) b->SetActive(true);
+    UISystem::UpdateLayout();
+    int checked = 0;
+    page->gameObject()->Walk([&](const GameObject* go) {
+        for (Text* t : go->GetComponents<Text>()) {
+            if (!go->activeInHierarchy() || t->text().empty()) continue;
+            SCOPED_TRACE(go->GetName() + " \"" + t->text() + "\"");
+            EXPECT_FALSE(t->GetMesh().empty());
+            EXPECT_EQ(t->drawnFontSize(), t->fontSize());
+            ++checked;
+        }
+        return false;
+    });
+    EXPECT_EQ(checked, 10);
 }
 
 TEST_F(TrayTest, FreeSlotsWarnWhenOneOrTwoAreLeft) {

@@ -639,6 +639,29 @@ def home_background(d):
     d.add('<path d="M0,520 Q90,470 180,510 Q270,550 360,500 L360,640 L0,640 Z" fill="#b8f0a8" opacity="0.9"/>')
 
 
+@sprite("路径点", 44, 44)
+def path_dot(d):
+    d.add('<circle cx="22" cy="22" r="17" fill="%s" stroke="%s" stroke-width="5"/>' % (fill_of(d, CREAM, 0.95, 1.1), BROWN))
+
+
+@sprite("礼物", 192, 192)
+def gift(d):
+    shadow(d, 96, 176, 70, 10)
+    d.add('<rect x="30" y="82" width="132" height="92" rx="12" fill="%s" stroke="%s" stroke-width="8"/>' % (fill_of(d, RED), outline(RED)))
+    d.add('<rect x="20" y="56" width="152" height="40" rx="10" fill="%s" stroke="%s" stroke-width="8"/>' % (fill_of(d, PINK), outline(RED)))
+    d.add('<rect x="82" y="56" width="28" height="118" fill="%s" stroke="%s" stroke-width="5"/>' % (fill_of(d, GOLD), outline(GOLD)))
+    d.add('<path d="M96,56 C70,10 30,26 50,50 C60,60 84,58 96,56 Z" fill="%s" stroke="%s" stroke-width="6" stroke-linejoin="round"/>' % (GOLD, outline(GOLD)))
+    d.add('<path d="M96,56 C122,10 162,26 142,50 C132,60 108,58 96,56 Z" fill="%s" stroke="%s" stroke-width="6" stroke-linejoin="round"/>' % (GOLD, outline(GOLD)))
+    gloss(d, 70, 96, 30, 8)
+
+
+@sprite("编辑", 96, 96)
+def edit(d):
+    d.add('<circle cx="48" cy="48" r="44" fill="%s" stroke="%s" stroke-width="5"/>' % (fill_of(d, BLUE), outline(BLUE)))
+    d.add('<path d="M28,68 L32,54 L60,26 L70,36 L42,64 Z" fill="#ffffff" stroke="%s" stroke-width="4" stroke-linejoin="round"/>' % outline(BLUE))
+    d.add('<path d="M28,68 L32,54 L42,64 Z" fill="%s"/>' % GOLD)
+
+
 def render(names, svg_dir):
     os.makedirs(OUT, exist_ok=True)
     for name in names:

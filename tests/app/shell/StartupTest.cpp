@@ -1,8 +1,9 @@
 #include "ShellFixture.h"
 #include "app/shell/App.h"
 #include "app/shell/AppManager.h"
-#include "app/shell/PlaceholderPages.h"
+#include "ui/pages/home/HomePageUI.h"
 #include "app/shell/UIView.h"
+#include "ui/pages/policy/PolicyPageUI.h"
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -65,7 +66,7 @@ TEST_F(Startup, FirstStartShowsThePrivacyPageAndHidesTheSplashAfterHalfASecond) 
     EXPECT_EQ(host.CountOf("deviceInfo"), 0u);  // no entry sequence before consent
 
     // Agreeing stores the consent, then the home page and the entry sequence follow.
-    auto* page = dynamic_cast<PlaceholderPolicyPageUI*>(policy);
+    auto* page = dynamic_cast<PolicyPageUI*>(policy);
     ASSERT_TRUE(page);
     engine::Ref<UIView> policyRef(policy);
     Tap(page->m_oConfirmButton->gameObject());
@@ -92,11 +93,13 @@ TEST_F(Startup, LaterStartsOpenTheHomePageAtOnce) {
     EXPECT_EQ(Manager()->CurrentView()->Name(), "HomePage");
     EXPECT_EQ(engine::GameObject::Find("PolicyPage"), nullptr);
     EXPECT_EQ(am->GetUICamera(), engine::GameObject::Find("UICamera")->GetComponent<engine::Camera>());
-    // The home page hides the splash itself; no half-second step follows.
+    // The home page hides the splash itself, half a second after it starts, once.
     world.RunFrames(2);
     size_t hides = host.CountOf("hideSplashMask");
     world.Advance(1.0);
-    EXPECT_EQ(host.CountOf("hideSplashMask"), hides);
+    EXPECT_EQ(host.CountOf("hideSplashMask"), hides + 1);
+    world.Advance(1.0);
+    EXPECT_EQ(host.CountOf("hideSplashMask"), hides + 1);
 }
 
 TEST_F(Startup, EntryEventCountsStartsWithTheDeviceId) {
@@ -160,7 +163,7 @@ TEST_F(Startup, BackKeyCallsBackOncePerPressAndTheSubCameraFollows) {
     ASSERT_TRUE(m && m->MainView());
     UIView* main = m->MainView();
 
-    struct CountingPage : PlaceholderPageUI {
+    struct CountingPage : HomePageUI {
         void Back() override { ++(*backs); }
         int* backs = nullptr;
     };

@@ -4,6 +4,8 @@
 #include "engine/core/RectTransform.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/ShotScript.h"
 #include "engine/testing/World.h"
 #include "engine/ui/Canvas.h"
@@ -118,6 +120,17 @@ TEST_F(UI, ShotScriptsTapButtonsByName) {
     EXPECT_TRUE(ShotScript::Parse(R"([{"tapButton": "Ok"}, {"tapButton": "MainCanvas/Ok"}])").Run(world.runtime()));
     EXPECT_EQ(*okCount, 2);
     EXPECT_FALSE(ShotScript::Parse(R"([{"tapButton": "Nobody"}])").Run(world.runtime()));
+
+    // A path below a shown node that is not a scene root, such as a page under the canvas; a
+    // hidden page's buttons are not found.
+    GameObject* page = Panel("StorePage", canvas->transform(), {0, 0}, {600, 600});
+    GameObject* panel = Panel("Panel", page->transform(), {0, 0}, {500, 500});
+    auto [buy, buyCount] = MakeButton("m_oBuyButton", panel->transform(), {0, 100});
+    EXPECT_TRUE(ShotScript::Parse(R"([{"tapButton": "StorePage/Panel/m_oBuyButton"}])").Run(world.runtime()));
+    EXPECT_EQ(*buyCount, 1);
+    page->SetActive(false);
+    EXPECT_FALSE(ShotScript::Parse(R"([{"tapButton": "StorePage/Panel/m_oBuyButton"}])").Run(world.runtime()));
+    EXPECT_EQ(*buyCount, 1);
 }
 
 TEST_F(UI, CanvasGroupsGateRaycastsAndInteraction) {
@@ -287,6 +300,75 @@ TEST_F(UI, OutlineEffectsCopyTheMeshBehindTheGraphic) {
     EXPECT_EQ(mesh[0].color[3], 128);
     outline->SetEnabled(false);
     EXPECT_EQ(img->GetMesh().size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// A scene camera slot on a page: the page draws under that camera's picture, every page after
+// it (a dialog with its dimming) over it; without an active camera nothing is split.
+TEST_F(UI, SceneCameraSlotPutsLaterPagesOverItsCamera) {
+    GameObject* uiCamGo = GameObject::Create("UICamera");
+    auto* uiCam = uiCamGo->AddComponent<Camera>();
+    GameObject* actorGo = GameObject::Create("ActorCamera");
+    auto* actorCam = actorGo->AddComponent<Camera>();
+    actorCam->SetDepth(5);
+    auto* cv = canvas->GetComponent<Canvas>();
+    cv->SetRenderMode(Canvas::RenderMode::ScreenSpaceCamera);
+    cv->SetWorldCamera(uiCam);
+    GameObject* page = Panel("GamePage", canvas->transform(), {0, 0}, {720, 1280});
+    page->AddComponent<SceneCameraSlot>()->m_oCamera = Ref<Camera>(actorCam);
+    Panel("Dialog", canvas->transform(), {0, 0}, {400, 300});
+    auto quadsAfter = [](UIFrame& frame, const Camera* after) {
+        size_t n = 0;
+        for (auto& e : frame.entries())
+            if (e->after == after && !e->list.empty()) n += e->list.vertices().size() / 4;
+        return n;
+    };
+    UIFrame frame;
+    UISystem::Draw(frame);
+    EXPECT_EQ(quadsAfter(frame, uiCam), 1u);     // the page
+    EXPECT_EQ(quadsAfter(frame, actorCam), 1u);  // the dialog, over the actor camera's objects
+    actorGo->SetActive(false);
+    frame.Clear();
+    UISystem::Draw(frame);
+    EXPECT_EQ(quadsAfter(frame, uiCam), 2u);
+    EXPECT_EQ(quadsAfter(frame, actorCam), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A window wider than the portrait shape shows the portrait layout in a centred band, at every
+// size the window is resized to; taps land where the band shows the buttons.
+TEST_F(UI, WideWindowsKeepThePortraitLayoutPillarboxed) {
+    Screen::SetMaxAspect(720.0f / 1280.0f);
+    auto [button, clicks] = MakeButton("Low", canvas->transform(), {0, -560}, {200, 80});
+    struct Size {
+        int w, h;
+        float bandX, bandW;
+    };
+    const Size sizes[] = {{1280, 720, 437.5f, 405}, {720, 1280, 0, 720}, {1000, 1000, 219, 563}, {1080, 2340, 0, 1080}};
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Screen::SetSize(s.w, s.h);
+        UISystem::UpdateLayout();
+        Rect vp = Screen::viewport();
+        EXPECT_NEAR(vp.x, s.bandX, 0.5f);
+        EXPECT_NEAR(vp.width, s.bandW, 0.5f);
+        Vec2 size = canvas->rectTransform()->sizeDelta();
+        EXPECT_NEAR(size.x, 720, 0.5f);
+        EXPECT_NEAR(size.y / size.x, static_cast<float>(s.h) / vp.width, 0.01f);
+        Vec2 at = UISystem::ScreenCenter(button->gameObject());
+        EXPECT_GT(at.x, vp.x);
+        EXPECT_LT(at.x, vp.x + vp.width);
+        int before = *clicks;
+        Tap(at);
+        EXPECT_EQ(*clicks, before + 1);
+    }
+    Screen::SetMaxAspect(0);
 }
 
 }  // namespace
