@@ -95,8 +95,8 @@ scene = node("GameScene", active=False, t={},
     ])
 
 # The guide: a light cover that takes the tap, a glowing ring around the target (its middle is
-# clear, so the object shows through), the pointing hand beside it and the instruction above
-# the tray.
+# clear, so the object shows through), the pointing hand beside it and the instruction over the
+# props (they do not act during the guide), out of the heap's way.
 guide = node("GuidePage", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), active=False,
     comps=[{"type": "GuidePageUI", "m_oButton": "GuidePage/Cover:Button",
             "m_oHandImage": "GuidePage/Container/Hand:Image", "m_oContainer": "GuidePage/Container",
@@ -106,8 +106,8 @@ guide = node("GuidePage", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), acti
         node("Container", centred([0, 0], [10, 10]), children=[
             node("Ring", centred([0, 0], [190, 190]), [image("Sprites/引导光圈", raycast=False)]),
             node("Hand", centred([78, -92], [110, 110]), [image("Sprites/手指", raycast=False, preserveAspect=True)])]),
-        node("Tip", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 470], [600, 72]),
-             [image("Sprites/矩形背景1", color=[0.2, 0.12, 0.08, 0.78], raycast=False)],
+        node("Tip", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 212], [600, 76]),
+             [image("Sprites/矩形背景1", color=[0.2, 0.12, 0.08, 0.94], raycast=False)],
              [node("Text", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-32, -8]), [text("", 36)])]),
     ])
 
