@@ -104,6 +104,7 @@ const std::vector<std::string_view>& UsedTextKeys() {
         TextKey::Terms_of_Service,
         TextKey::Contact_optional,
         TextKey::Guide_Tap_Glowing,
+        TextKey::Save_failed,
     };
     return keys;
 }
