@@ -336,7 +336,9 @@ TEST_F(SceneTest, HeapFillsThePlayAreaWhateverTheCount) {
         mn = emn;
         mx = emx;
         float fill = std::max((mx.x - mn.x) / 720.0f, (mx.y - mn.y) / (top.yMin() - tray.yMax()));
-        if (framing->zoom() < framing->m_fMaxZoom - 0.01f) EXPECT_GT(fill, 0.9f);
+        if (framing->zoom() < framing->m_fMaxZoom - 0.01f) {
+            EXPECT_GT(fill, 0.9f);
+        }
         if (level == 1) {
             // The guide's ring stays on its target while the camera frames the heap.
             GuidePageUI* guide = scene()->m_oGuidePage.Get();
