@@ -102,6 +102,15 @@ refill_energy='{"key": "Y"}, {"wait": 10}, {"tapButton": "TestPage/Dialog/m_oEne
   "restore-energy|--lang EN_US --developer|[$agree, $set_energy_5, $(tap startSortButton), $refill_energy]"
   "restore-energy-ja|--lang JA_JP --developer $tall|[$agree, $set_energy_5, $(tap startSortButton), $refill_energy]"
   "test-page|--lang EN_US --developer|[$agree, {\"key\": \"Y\"}, {\"wait\": 10}]"
+  # A level as the player meets it: the framed heap at the start, Japanese captions, a full tray
+  # with its dialog over the tray objects, and the upright layout in a landscape window.
+  "level-2|--level 2|[{\"wait\": 120}]"
+  "level-100|--level 100|[{\"wait\": 120}]"
+  "level-5-ja|--level 5 --lang JA_JP|[{\"wait\": 120}]"
+  "level-1-ja|--level 1 --lang JA_JP|[{\"wait\": 120}]"
+  "full-tray|--level 100|[{\"wait\": 120}, {\"tap\": [200, 1030]}, {\"wait\": 30}, {\"tap\": [360, 1030]}, {\"wait\": 30}, {\"tap\": [520, 1030]}, {\"wait\": 30}, {\"tap\": [200, 880]}, {\"wait\": 30}, {\"tap\": [360, 880]}, {\"wait\": 30}, {\"tap\": [520, 880]}, {\"wait\": 30}, {\"tap\": [200, 730]}, {\"wait\": 30}, {\"tap\": [360, 730]}, {\"wait\": 30}, {\"tap\": [520, 730]}, {\"wait\": 30}, {\"wait\": 60}]"
+  "pause-1280x720|--level 3 --width 1280 --height 720|[{\"wait\": 120}, $(tap Pause)]"
+  "level-2-1080x2340|--level 2 $tall|[{\"wait\": 120}]"
   "demo|--demo|"
   "demo-small|--demo --width 360 --height 640|"
   "geometry|--scene geometry --width 1280 --height 720|"
