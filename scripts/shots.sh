@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Renders a fixed set of views off-screen into build/shots/ (or $BUILD_DIR/shots/).
 # Each view is "name|arguments|script steps (JSON, may be empty)".
-# The level-end dialogs that only a played level reaches (the win chain, the full tray) come from
-# the headless shot test, in all four languages, under $out/levelend/.
+# Every level-end dialog, the new items and the full tray among them, also comes from the
+# headless shot test over a running level, in all four languages, under $out/levelend/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -32,6 +32,12 @@ refill_energy="$(edit_energy 50), $(tap NoEnergyTipPage/Dialog/exitButton), {\"w
 # Level 2 (no guide) runs out of time after 90 s.
 play='{"wait": 150}'
 timeout='{"wait": 5550}'
+# Level 1 won by tapping its nine objects in triples (the guide's fixed places; tap points count
+# from the bottom left), then the bonus; at 720 x 1280 and at 1080 x 2340.
+win720="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [248, 968]}, {\"wait\": 40}, {\"tap\": [377, 968]}, {\"wait\": 40}, {\"tap\": [506, 968]}, {\"wait\": 90}, {\"tap\": [377, 688]}, {\"wait\": 40}, {\"tap\": [377, 828]}, {\"wait\": 40}, {\"tap\": [506, 828]}, {\"wait\": 90}, {\"tap\": [248, 688]}, {\"wait\": 40}, {\"tap\": [248, 828]}, {\"wait\": 40}, {\"tap\": [506, 688]}, {\"wait\": 90}, {\"wait\": 400}"
+win1080="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [335, 1770]}, {\"wait\": 40}, {\"tap\": [571, 1770]}, {\"wait\": 40}, {\"tap\": [807, 1770]}, {\"wait\": 90}, {\"tap\": [571, 1257]}, {\"wait\": 40}, {\"tap\": [571, 1514]}, {\"wait\": 40}, {\"tap\": [807, 1514]}, {\"wait\": 90}, {\"tap\": [335, 1257]}, {\"wait\": 40}, {\"tap\": [335, 1514]}, {\"wait\": 40}, {\"tap\": [807, 1257]}, {\"wait\": 90}, {\"wait\": 400}"
+# The video of the special award (watched at once on the desktop), the coin flight, the win page.
+video='{"tapButton": "m_oAdsButton"}, {"wait": 330}'
 views=(
   "privacy||"
   "privacy-en|--lang EN_US|"
@@ -65,6 +71,10 @@ views=(
   "buy-ja|--level 12 --lang JA_JP|[{\"wait\": 90}, {\"tapButton\": \"Bottom/Shake/Icon\"}, {\"wait\": 60}, {\"tapButton\": \"Bottom/Shake/Add\"}, {\"wait\": 30}]"
   "store-en-1080x2340|--lang EN_US --width 1080 --height 2340|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"storeButton\"}, {\"wait\": 20}]"
   "wheel-spin-ja-1080x2340|--lang JA_JP --width 1080 --height 2340|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"rollButton\"}, {\"wait\": 20}, {\"tapButton\": \"RollPage/Dialog/rollButton\"}, {\"wait\": 45}]"
+  "win-award|--lang EN_US|[$win720]"
+  "win-award-ja|--lang JA_JP --width 1080 --height 2340|[$win1080]"
+  "win-page|--lang EN_US|[$win720, $video]"
+  "win-page-ja|--lang JA_JP --width 1080 --height 2340|[$win1080, $video]"
   "leave-level|--level 2 --lang EN_US|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
   "leave-level-ja|--level 2 --lang JA_JP --width 1080 --height 2340|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
   "time-out|--level 2 --lang EN_US|[$timeout]"

@@ -236,7 +236,7 @@ TEST_F(WinFlow, EveryTenthLevelShowsItsSixNewKindsBeforeTheWinPage) {
         ModelItem* m = found.front();
         EXPECT_EQ(m->gameObject()->GetName(), models[static_cast<size_t>(20 + i)].Name);
         EXPECT_FALSE(m->GetComponent<engine::Rigidbody>());
-        EXPECT_EQ(m->gameObject()->layer(), engine::Layers::NameToLayer("ActorUI"));
+        EXPECT_EQ(m->gameObject()->layer(), UnlockNewAssetsPageUI::kModelLayer);
         EXPECT_TRUE(m->IsSelected);
     }
     Press(items->returnButton);
