@@ -65,16 +65,9 @@ void TreasureBoxPageUI::Awake() {
                                                                                             : 28);
     pagekit::SetCaption(m_oShortenTimeButtonText, TextKey::Shorten_Time);
     Ref<TreasureBoxPageUI> self(this);
-    auto bind = [&self](const Ref<Button>& button, void (TreasureBoxPageUI::*handler)()) {
-        if (Button* b = button.Get())
-            b->onClick.AddListener([self, handler] {
-                if (TreasureBoxPageUI* p = self.Get())
-                    (p->*handler)();
-            });
-    };
-    bind(exitButton, &TreasureBoxPageUI::ClickExit);
-    bind(leftButton, &TreasureBoxPageUI::ClickOpen);
-    bind(rightButton, &TreasureBoxPageUI::ClickVideo);
+    pagekit::Bind(exitButton, this, &TreasureBoxPageUI::ClickExit);
+    pagekit::Bind(leftButton, this, &TreasureBoxPageUI::ClickOpen);
+    pagekit::Bind(rightButton, this, &TreasureBoxPageUI::ClickVideo);
     UpdateButtons();
     m_oUpdateTime = tweening::NewSequence();
     m_oUpdateTime.AppendInterval(1.0f)
@@ -181,8 +174,8 @@ void RegisterChestPageComponents() {
 
 int TreasureBoxPageUI::PrizeRow(int drawn) {
     const LocalGameData& record = LocalGameData::Instance();
-    int row = pagekit::PickRow(record.TreasureBoxProbability(), drawn, kFallbackRow);
-    return row >= 0 && row < static_cast<int>(record.TreasureBoxData().size()) ? row : kFallbackRow;
+    return pagekit::PickRow(record.TreasureBoxProbability(), record.TreasureBoxData().size(), drawn,
+                            kFallbackRow);
 }
 
 void TreasureBoxPageUI::PayPrize() {

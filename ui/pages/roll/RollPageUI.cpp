@@ -47,17 +47,8 @@ void RollPageUI::Reflect(FieldVisitor& v) {
 
 void RollPageUI::Awake() {
     UIView::Awake();
-    Ref<RollPageUI> self(this);
-    if (Button* b = exitButton.Get())
-        b->onClick.AddListener([self] {
-            if (RollPageUI* p = self.Get())
-                p->ClickExit();
-        });
-    if (Button* b = rollButton.Get())
-        b->onClick.AddListener([self] {
-            if (RollPageUI* p = self.Get())
-                p->ClickRoll();
-        });
+    pagekit::Bind(exitButton, this, &RollPageUI::ClickExit);
+    pagekit::Bind(rollButton, this, &RollPageUI::ClickRoll);
     if (Transform* wheel = m_oRoll.Get())
         wheel->SetLocalEulerAngles(Vec3(0));
     UpdateView();
@@ -195,8 +186,8 @@ void RegisterRollPageComponents() {
 
 int RollPageUI::PrizeRow(int drawn) {
     const LocalGameData& record = LocalGameData::Instance();
-    int row = pagekit::PickRow(record.PrizeProbability(), drawn, kFallbackRow);
-    return row >= 0 && row < static_cast<int>(record.PrizeData().size()) ? row : kFallbackRow;
+    return pagekit::PickRow(record.PrizeProbability(), record.PrizeData().size(), drawn,
+                            kFallbackRow);
 }
 
 }  // namespace game

@@ -53,17 +53,9 @@ void BuyItemTipPageUI::Awake() {
     UIView::Awake();
     pagekit::SetCaption(m_oTitleText, TextKey::Buy);
     pagekit::SetCaption(m_oLeftButtonText, TextKey::Free);
-    Ref<BuyItemTipPageUI> self(this);
-    auto bind = [&self](const Ref<Button>& button, void (BuyItemTipPageUI::*handler)()) {
-        if (Button* b = button.Get())
-            b->onClick.AddListener([self, handler] {
-                if (BuyItemTipPageUI* p = self.Get())
-                    (p->*handler)();
-            });
-    };
-    bind(exitButton, &BuyItemTipPageUI::ClickExit);
-    bind(leftButton, &BuyItemTipPageUI::ClickVideo);
-    bind(rightButton, &BuyItemTipPageUI::ClickGold);
+    pagekit::Bind(exitButton, this, &BuyItemTipPageUI::ClickExit);
+    pagekit::Bind(leftButton, this, &BuyItemTipPageUI::ClickVideo);
+    pagekit::Bind(rightButton, this, &BuyItemTipPageUI::ClickGold);
 }
 
 BuyItemTipPageUI* BuyItemTipPageUI::Open(BuyItemData data) {

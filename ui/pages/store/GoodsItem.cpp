@@ -76,12 +76,7 @@ void GoodsItem::Reflect(FieldVisitor& v) {
 }
 
 void GoodsItem::Awake() {
-    Ref<GoodsItem> self(this);
-    if (Button* b = m_oBuyButton.Get())
-        b->onClick.AddListener([self] {
-            if (GoodsItem* p = self.Get())
-                p->BuyGoods();
-        });
+    pagekit::Bind(m_oBuyButton, this, &GoodsItem::BuyGoods);
     if (Text* price = m_oPriceText.Get())
         if (RectTransform* rt = price->gameObject()->rectTransform())
             m_v3PriceTextPos = Vec3(rt->anchoredPosition(), rt->anchoredZ());

@@ -59,8 +59,8 @@ AwardTipPageUI* ShowAward(const PropData& data) {
     return page;
 }
 
-int PickRow(const std::vector<int32_t>& cumulative, int n, int fallback) {
-    for (size_t i = 0; i < cumulative.size(); ++i)
+int PickRow(const std::vector<int32_t>& cumulative, size_t rows, int n, int fallback) {
+    for (size_t i = 0; i < cumulative.size() && i < rows; ++i)
         if (cumulative[i] > n)
             return static_cast<int>(i);
     return fallback;

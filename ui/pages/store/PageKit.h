@@ -11,6 +11,7 @@
 #include "data/ItemType.h"
 #include "engine/core/Object.h"
 #include "engine/tweening/Sequence.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 class Text;
@@ -39,8 +40,8 @@ void ToastKey(std::string_view key);
 // The reward dialog, made under no parent, showing `data`; null when it cannot be made.
 AwardTipPageUI* ShowAward(const PropData& data);
 
-// The first row whose cumulative value exceeds `n`; `fallback` when none does.
-int PickRow(const std::vector<int32_t>& cumulative, int n, int fallback);
+// The first of the `rows` rows whose cumulative value exceeds `n`; `fallback` when none does.
+int PickRow(const std::vector<int32_t>& cumulative, size_t rows, int n, int fallback);
 // A whole number uniform in 0 to 99, from the installed source (tests fix the draws).
 int DrawNumber();
 // Empty: the random source again.
@@ -49,6 +50,19 @@ void SetDrawSource(std::function<int()> source);
 // Calls `release` after the fallback time unless killed first; dies with `owner`.
 engine::tweening::Sequence StartFallback(const engine::Object* owner,
                                          std::function<void()> release);
+
+// Runs page->*handler on every click of `button` while the page exists.
+template <class Page>
+void Bind(const engine::Ref<engine::Button>& button, Page* page, void (Page::*handler)()) {
+    engine::Button* b = button.Get();
+    if (!b)
+        return;
+    engine::Ref<Page> self(page);
+    b->onClick.AddListener([self, handler] {
+        if (Page* p = self.Get())
+            (p->*handler)();
+    });
+}
 
 // Lower-case enumeration name of a kind, as the usage events spell it ("energy_type").
 const char* KindEventName(ItemType type);

@@ -8,9 +8,9 @@
 namespace {
 
 using namespace game;
-using pages_test::PageFixture;
+using pages_test::MetaPageFixture;
 
-class Chest : public PageFixture {
+class Chest : public MetaPageFixture {
 protected:
     TreasureBoxPageUI* OpenChest(int delta, bool ready, int opened = 0) {
         Record().m_iTreasureDeltaTime = delta;

@@ -10,9 +10,9 @@
 namespace {
 
 using namespace game;
-using pages_test::PageFixture;
+using pages_test::MetaPageFixture;
 
-class Roll : public PageFixture {
+class Roll : public MetaPageFixture {
 protected:
     RollPageUI* OpenRoll() {
         auto* page = Open<RollPageUI>(RollPageUI::kPath);

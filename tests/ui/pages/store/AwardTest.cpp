@@ -9,9 +9,9 @@
 namespace {
 
 using namespace game;
-using pages_test::PageFixture;
+using pages_test::MetaPageFixture;
 
-class Award : public PageFixture {};
+class Award : public MetaPageFixture {};
 
 TEST_F(Award, ShowsPlusForGoldAndXForEverythingElse) {
     struct Case {

@@ -13,9 +13,9 @@
 namespace {
 
 using namespace game;
-using pages_test::PageFixture;
+using pages_test::MetaPageFixture;
 
-class BuyItem : public PageFixture {
+class BuyItem : public MetaPageFixture {
 protected:
     BuyItem() {
         m_oTimerSub = Messenger::Default().Subscribe<bool>(

@@ -29,7 +29,7 @@ struct ShotCase {
     int width, height;
 };
 
-class MetaPageShots : public pages_test::PageFixture,
+class MetaPageShots : public pages_test::MetaPageFixture,
                       public ::testing::WithParamInterface<ShotCase> {
 protected:
     void Render(const std::string& name, const std::function<void()>& open) {

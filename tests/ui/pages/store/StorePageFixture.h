@@ -37,29 +37,16 @@
 #include "native/ConstValue.h"
 #include "native/NativeUiHooks.h"
 #include "net/EntryNetwork.h"
+#include "tests/app/shell/ShellFixture.h"
 #include "tools/simhost/SimulatedHost.h"
 #include "ui/pages/store/AwardTipPageUI.h"
 #include "ui/pages/store/PageKit.h"
 
 namespace pages_test {
 
-class PageFixture : public ::testing::Test {
+class MetaPageFixture : public shell_test::ShellFixture {
 protected:
-    PageFixture() {
-        engine::host::SetPlatform(engine::host::Platform::Desktop);
-        engine::host::SetCallHook({});
-        tc::ConstValue::mCurPlatform = tc::ConstValue::GN_PLATFORM;
-        engine::Input::Install(world.runtime());
-        engine::UISystem::Install(world.runtime());
-        engine::Screen::SetSize(720, 1280);
-        tc::app::RegisterAllComponents();
-        async::Executors::Initialize();
-        game::ApplicationContext::SetInstance(nullptr);
-        game::LoadingHelper::Reset();
-        game::Toast::Instance.Reset();
-        game::LocalGameData::SetInstance(nullptr);
-        tc::NativeUiHooks::Instance().Reset();
-        tc::app::InstallShellHooks();
+    MetaPageFixture() {
         auto& hooks = tc::NativeUiHooks::Instance();
         hooks.m_fnToast = [this, shown = hooks.m_fnToast](const std::string& text,
                                                           const engine::Color& background,
@@ -68,20 +55,19 @@ protected:
             if (shown)
                 shown(text, background, place);
         };
-        tc::EntryNetwork::UseDevServer("http://127.0.0.1:9");
         game::pagekit::SetDrawSource({});
         Record().m_bPrivacyPolicyIsAgree = true;
         config::SetCurrentLanguage(static_cast<int>(Localization::EN_US));
-        MakeCanvas();
+        engine::GameObject* base = engine::GameObject::CreateUI("BasePage");
+        base->transform()->SetParent(Canvas(), false);
+        base->rectTransform()->Stretch();
+        auto* view = base->AddComponent<game::LoadingView>();
+        m_oBase = engine::Ref<game::UIView>(view);
+        Manager().SetCurrentView(view);
     }
-    ~PageFixture() override {
+    ~MetaPageFixture() override {
         m_pHost.reset();
         game::pagekit::SetDrawSource({});
-        game::ApplicationContext::SetInstance(nullptr);
-        game::LoadingHelper::Reset();
-        game::LocalGameData::SetInstance(nullptr);
-        tc::NativeUiHooks::Instance().Reset();
-        engine::UISystem::Uninstall();
     }
 
     static game::LocalGameData& Record() { return game::LocalGameData::Instance(); }
@@ -109,10 +95,7 @@ protected:
     }
 
     // Taps the node where a player would: through the pointer events, mask included.
-    void Tap(const engine::GameObject* go) {
-        engine::Input::PushTap(engine::UISystem::ScreenCenter(go));
-        world.RunFrames(3);
-    }
+    using ShellFixture::Tap;
     template <class T>
     void Tap(const engine::Ref<T>& ref) {
         ASSERT_TRUE(ref.Get());
@@ -145,29 +128,9 @@ protected:
             return ref.Get() && Shown(ref.Get()->gameObject());
     }
 
-    engine::testing::World world;
-    engine::Transform* m_pCanvas = nullptr;
     engine::Ref<game::UIView> m_oBase;
     std::unique_ptr<tools::simhost::SimulatedHost> m_pHost;
     std::vector<std::string> m_lToasts;  // shown by the game itself (no native host)
-
-private:
-    void MakeCanvas() {
-        engine::GameObject* go = engine::GameObject::CreateUI("MainCanvas");
-        go->AddComponent<engine::Canvas>();
-        go->AddComponent<engine::CanvasScaler>();
-        m_pCanvas = go->transform();
-        auto& ctx = game::ApplicationContext::Instance();
-        ctx.SetCanvasTf(m_pCanvas);
-        if (!ctx.Manager())
-            ctx.GetContainer().Register<game::UIManager>(std::make_shared<game::UIManager>());
-        engine::GameObject* base = engine::GameObject::CreateUI("BasePage");
-        base->transform()->SetParent(m_pCanvas, false);
-        base->rectTransform()->Stretch();
-        auto* view = base->AddComponent<game::LoadingView>();
-        m_oBase = engine::Ref<game::UIView>(view);
-        ctx.Manager()->SetCurrentView(view);
-    }
 };
 
 }  // namespace pages_test

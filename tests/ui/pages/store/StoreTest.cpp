@@ -13,9 +13,9 @@
 namespace {
 
 using namespace game;
-using pages_test::PageFixture;
+using pages_test::MetaPageFixture;
 
-class Store : public PageFixture {
+class Store : public MetaPageFixture {
 protected:
     StorePageUI* OpenStore() {
         auto* page = Open<StorePageUI>(StorePageUI::kPath);

@@ -26,7 +26,7 @@ page = dialog_page("TreasureBoxPage", "TreasureBoxPageUI", {
                                                     button("Dialog/leftButton")],
          [label("m_oOpenButtonText", rect((0, 0), (1, 1), (0.5, 0.5), (0, 4), (-40, -16)), 38, WHITE,
                 effects=[outline("#2F6E1EFF")])]),
-    node("rightButton", bottom((0, 56), (400, 112)), [image("Sprites/按钮2", sliced=True, raycast=True),
+    node("rightButton", bottom((0, 56), (340, 112)), [image("Sprites/按钮2", sliced=True, raycast=True),
                                                      button("Dialog/rightButton")], [
         node("Video", rect((0, 0.5), None, (0, 0.5), (18, 4), (68, 68)), [image("Sprites/看广告", preserve=True)]),
         # One line: a caption too long for it gets a smaller font rather than a second line.
