@@ -232,11 +232,13 @@ TEST_F(LevelAwards, ARowWithoutATitleLogsAndKeepsTheRest) {
     ASSERT_TRUE(OpenList());
     AwardCell* row = Row(1);
     ASSERT_TRUE(row);
+    ASSERT_TRUE(row->m_oUserRankImage->gameObject()->activeSelf());
     engine::log::Capture log;
     row->UpdateContent({UserLevelScriptableData{150, 0, 70, 30}});
     EXPECT_TRUE(log.Contains("Title get error:150"));
     EXPECT_EQ(row->m_oLevelTex->text(), "150");
     EXPECT_EQ(row->m_oAwardCount->text(), "+70");
+    EXPECT_FALSE(row->m_oUserRankImage->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -155,6 +155,20 @@ TEST_F(PolicyPages, RefusingOffersQuitOrReadingAgainAndNeverChangesTheRecord) {
     EXPECT_FALSE(LocalGameData::LoadData()->m_bPrivacyPolicyIsAgree);
 }
 
+TEST_F(PolicyPages, BackOpensAndClosesTheRefusalPageAndKeepsTheConsentPage) {
+    PolicyPageUI* page = OpenPolicy(Localization::EN_US);
+    ASSERT_TRUE(page);
+    for (int round = 0; round < 2; ++round) {
+        // What the shell does with the device Back key.
+        Manager().CurrentView()->Back();
+        world.RunFrames(2);
+        ASSERT_TRUE(m_oPolicy.Get());
+        EXPECT_EQ(Manager().CurrentView(), page);
+        EXPECT_EQ(Refusal() != nullptr, round == 0) << round;
+    }
+    EXPECT_FALSE(record->m_bPrivacyPolicyIsAgree);
+}
+
 class Feedback : public page_test::PageFixture {
 protected:
     void SetUp() override {
