@@ -180,12 +180,11 @@ void AppNative::showNativeDialog(const std::optional<NativeDialog>& dialogInfo,
 }
 
 void AppNative::nativeToast(const std::string& msg) {
-    if (ConstValue::IsNativePlatform()) {
+    const NativeUiHooks& hooks = NativeUiHooks::Instance();
+    if (ConstValue::IsNativePlatform())
         getBridge().nativeToast(msg);
-    } else {
-        NativeUiHooks::Instance().Toast(msg, engine::Color(0, 0, 0, 200.0f / 255.0f),
-                                        ToastPlace::MiddleCenter);
-    }
+    if (!ConstValue::IsNativePlatform() || !hooks.m_bHostDrawsToasts)
+        hooks.Toast(msg, engine::Color(0, 0, 0, 200.0f / 255.0f), ToastPlace::MiddleCenter);
 }
 
 void AppNative::launchWeb(const WebParams& webParams) {

@@ -39,6 +39,9 @@ struct NativeUiHooks {
     std::function<std::string(const std::string& key)> m_fnTranslate;
     // Hands an event name to the attribution task submitter; `runner` runs its waiting routine.
     std::function<void(const std::string& eventName, engine::Component& runner)> m_fnSubmitTask;
+    // False when the host is a stand-in that draws nothing of its own (the simulated host of
+    // the desktop tools): toasts sent to it are then also shown by the game.
+    bool m_bHostDrawsToasts = true;
 
     static NativeUiHooks& Instance();
     // Back to the defaults (log lines).

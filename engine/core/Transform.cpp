@@ -76,7 +76,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     MarkDirty();
+    const Vec3 kept = m_vLocalPosition;
     OnParentChanged();
+    // A rectangle lays itself out again in its new parent; moving it back to the kept place
+    // turns that place into its anchored position.
+    if (worldPositionStays && m_vLocalPosition != kept) SetLocalPosition(kept);
     if (!wasLive && willBeLive) Lifecycle::Activate(go);
 }
 

@@ -305,18 +305,23 @@ TEST_F(LocalGameDataTest, UnreadableStoredRecordIsKeptAsideAndTheLastGoodCopyUse
     LocalGameData::SaveData(*good);
     ASSERT_EQ(LocalGameData::LoadData()->m_iGoldValue, 777);
 
-    Settings::SetString(LocalGameData::m_sSaveKey, "{\"m_iGoldValue\":12,");
+    Settings::SetString(LocalGameData::m_sSaveKey, "{\"m_iGoldValue\":12,\"m_iShakePropCount\"");
     engine::log::Capture log;
     auto r = LocalGameData::LoadData();
-    EXPECT_EQ(r->m_iGoldValue, 777);
+    // What the broken text still says is taken over the good copy.
+    EXPECT_EQ(r->m_iGoldValue, 12);
     EXPECT_TRUE(log.Contains("not valid JSON"));
     std::string asideKey;
     for (const std::string& k : Settings::Keys())
         if (k.rfind("GameData_Unreadable_", 0) == 0)
             asideKey = k;
     ASSERT_FALSE(asideKey.empty());
-    EXPECT_EQ(Settings::GetString(asideKey), "{\"m_iGoldValue\":12,");
-    EXPECT_EQ(nlohmann::json::parse(Stored())["m_iGoldValue"], 777);
+    EXPECT_EQ(Settings::GetString(asideKey), "{\"m_iGoldValue\":12,\"m_iShakePropCount\"");
+    EXPECT_EQ(nlohmann::json::parse(Stored())["m_iGoldValue"], 12);
+
+    // Nothing of the text readable: the good copy as it is.
+    Settings::SetString(LocalGameData::m_sSaveKey, "garbage");
+    EXPECT_EQ(LocalGameData::LoadData()->m_iGoldValue, 12);
 
     // No good copy either: a new record, and the game goes on.
     Settings::DeleteKey(LocalGameData::LastGoodKey());

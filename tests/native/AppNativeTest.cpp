@@ -58,6 +58,13 @@ TEST_F(Facade, DesktopToastIsShownInGameWithoutAnEnvelope) {
     EXPECT_EQ(m_lToasts.size(), 1u);
     EXPECT_EQ(host.m_lEnvelopes,
               std::vector<std::string>{tc_test::Envelope("nativeToast", "hi", "")});
+
+    // A stand-in host that draws nothing gets the envelope, and the game shows the toast too.
+    tc::NativeUiHooks::Instance().m_bHostDrawsToasts = false;
+    native().nativeToast("All_Level_Clear");
+    EXPECT_EQ(m_lToasts, (std::vector<std::string>{"Not_enough_coins", "All_Level_Clear"}));
+    EXPECT_EQ(host.m_lEnvelopes.size(), 2u);
+    tc::NativeUiHooks::Instance().m_bHostDrawsToasts = true;
 }
 
 TEST_F(Facade, DesktopFallbacks) {

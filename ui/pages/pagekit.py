@@ -88,7 +88,7 @@ def button(name, path, r, sprite, caption=None, size=34, children=None, text_nam
     return node(name, r, [image(sprite, sliced=True), {"type": "Button", "m_TargetGraphic": path + ":Image"}], kids)
 
 
-def close_button(name, path, pos=(-6, -6)):
+def close_button(name, path, pos=(-20, -20)):
     return node(name, rect([1, 1], [1, 1], [0.5, 0.5], list(pos), [84, 84]),
                 [image("Sprites/关闭按钮", aspect=True), {"type": "Button", "m_TargetGraphic": path + ":Image"}])
 

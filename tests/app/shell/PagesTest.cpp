@@ -140,12 +140,17 @@ TEST_F(Pages, DestroyedPagesReadEmpty) {
     EXPECT_FALSE(ref.Get());
 }
 
+// A page with the base behaviour only.
+class PlainPage : public UIView {
+    TC_COMPONENT(PlainPage)
+};
+
 TEST_F(Pages, BackOnTheCurrentPageReturnsToTheMainPage) {
     UIManager& m = Manager();
     UIView* main = Page();
     m.SetMainView(main);
     m.SetCurrentView(main);
-    UIView* game = Page();
+    UIView* game = engine::GameObject::CreateUI("Plain", Canvas())->AddComponent<PlainPage>();
     engine::Ref<UIView> gameRef(game);
     m.SetCurrentView(game);
     game->Back();

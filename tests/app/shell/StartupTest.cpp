@@ -93,11 +93,13 @@ TEST_F(Startup, LaterStartsOpenTheHomePageAtOnce) {
     EXPECT_EQ(Manager()->CurrentView()->Name(), "HomePage");
     EXPECT_EQ(engine::GameObject::Find("PolicyPage"), nullptr);
     EXPECT_EQ(am->GetUICamera(), engine::GameObject::Find("UICamera")->GetComponent<engine::Camera>());
-    // The home page hides the splash itself; no half-second step follows.
+    // The home page hides the splash itself, half a second after it starts, once.
     world.RunFrames(2);
     size_t hides = host.CountOf("hideSplashMask");
     world.Advance(1.0);
-    EXPECT_EQ(host.CountOf("hideSplashMask"), hides);
+    EXPECT_EQ(host.CountOf("hideSplashMask"), hides + 1);
+    world.Advance(1.0);
+    EXPECT_EQ(host.CountOf("hideSplashMask"), hides + 1);
 }
 
 TEST_F(Startup, EntryEventCountsStartsWithTheDeviceId) {

@@ -102,4 +102,28 @@ TEST(RectTransforms, AnchorsPivotSizeAndCorners) {
     EXPECT_FLOAT_EQ(rt->anchoredPosition().y, -110);
 }
 
+TEST(RectTransforms, ReparentingKeepingTheWorldPoseMovesTheAnchoredPosition) {
+    engine::testing::World world;
+    GameObject* canvas = GameObject::CreateUI("Canvas");
+    canvas->rectTransform()->SetRootSize({720, 1280});
+    // A drop-down list hung below a control in the lower right, moved up to the canvas.
+    GameObject* control = GameObject::CreateUI("Control", canvas->transform());
+    control->rectTransform()->SetAnchors({1, 0}, {1, 0});
+    control->rectTransform()->SetSizeDelta({200, 60});
+    control->rectTransform()->SetAnchoredPosition({-150, 300});
+    GameObject* list = GameObject::CreateUI("List", control->transform());
+    RectTransform* rt = list->rectTransform();
+    rt->SetAnchors({0.5f, 0}, {0.5f, 0});
+    rt->SetPivot({0.5f, 1});
+    rt->SetSizeDelta({200, 240});
+    rt->SetAnchoredPosition({0, -6});
+    auto before = rt->GetWorldCorners();
+    list->transform()->SetParent(canvas->transform(), true);
+    ExpectNear(rt->GetWorldCorners()[0], before[0]);
+    ExpectNear(rt->GetWorldCorners()[2], before[2]);
+    // It stays there through a relayout of its new parent.
+    canvas->rectTransform()->SetRootSize({720, 1280});
+    ExpectNear(rt->GetWorldCorners()[0], before[0]);
+}
+
 }  // namespace

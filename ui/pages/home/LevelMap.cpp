@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "config/ui/SpriteLoad.h"
 #include "data/LocalGameData.h"
@@ -48,20 +49,26 @@ void GameLevelCell::UpdateContent(const LevelItemData& item) {
     if (auto* mark = m_oCurrentMark.Get())
         mark->SetActive(level == next);
 
-    // The node sits on the path; the dots run from it to the node of the next level.
+    // The node sits on the path; the dots run from its rim to the rim of the next level's node.
     const float x = PathX(level);
-    if (auto* node = m_oNode.Get())
-        node->SetAnchoredPosition({x, node->anchoredPosition().y});
-    const float step = m_pList ? m_pList->CellSize() + m_pList->spacing() : 0.0f;
+    engine::RectTransform* node = m_oNode.Get();
+    const float nodeY = node ? node->anchoredPosition().y : 0.0f;
+    if (node)
+        node->SetAnchoredPosition({x, nodeY});
+    const float dx = PathX(level + 1) - x;
+    const float dy = m_pList ? m_pList->CellSize() + m_pList->spacing() : 0.0f;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const float rim = node ? node->rect().height * 0.5f : 0.0f;
     const bool last = m_pContext && level >= m_pContext->dataCount;
-    engine::RectTransform* dots[] = {m_oPathDot0.Get(), m_oPathDot1.Get(), m_oPathDot2.Get()};
-    const float nodeY = m_oNode.Get() ? m_oNode.Get()->anchoredPosition().y : 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        if (!dots[i])
-            continue;
-        dots[i]->gameObject()->SetActive(!last);
-        float f = 0.25f * static_cast<float>(i + 1);
-        dots[i]->SetAnchoredPosition({x + (PathX(level + 1) - x) * f, nodeY - step * f});
+    std::vector<engine::RectTransform*> dots;
+    for (auto* dot : {m_oPathDot0.Get(), m_oPathDot1.Get(), m_oPathDot2.Get()})
+        if (dot)
+            dots.push_back(dot);
+    for (size_t i = 0; i < dots.size(); ++i) {
+        dots[i]->gameObject()->SetActive(!last && length > 2 * rim);
+        const float share = static_cast<float>(i + 1) / static_cast<float>(dots.size() + 1);
+        const float f = length > 0 ? (rim + (length - 2 * rim) * share) / length : 0.0f;
+        dots[i]->SetAnchoredPosition({x + dx * f, nodeY - dy * f});
     }
 }
 

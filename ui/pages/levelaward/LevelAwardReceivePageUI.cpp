@@ -5,20 +5,19 @@
 #include "app/bus/EventChannel.h"
 #include "app/bus/Messenger.h"
 #include "app/shell/AppManager.h"
-#include "app/shell/ApplicationContext.h"
 #include "app/shell/AudioManager.h"
 #include "config/ScriptableLoad.h"
 #include "config/TextKeys.h"
 #include "config/ui/SpriteLoad.h"
 #include "data/LocalGameData.h"
 #include "engine/core/Reflect.h"
-#include "engine/tweening/Tweens.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "native/AppNative.h"
 #include "net/AliLogConst.h"
 #include "net/NetEdition.h"
 #include "ui/pages/PageClicks.h"
+#include "ui/pages/store/PageKit.h"
 
 namespace game {
 
@@ -90,10 +89,7 @@ void LevelAwardReceivePageUI::Claim(const LevelAwardItem& item, int count) {
 }
 
 void LevelAwardReceivePageUI::ShowAwardTip(ItemType type, int count) {
-    (void)type;
-    (void)count;
-    if (UIView* tip = ApplicationContext::Instance().GetUIView(kAwardTipPage, nullptr))
-        tip->Show(false);
+    pagekit::ShowAward(PropData{type, count, kAwardTipPrice});
 }
 
 void LevelAwardReceivePageUI::ClickReceiveButton() {
@@ -111,8 +107,7 @@ void LevelAwardReceivePageUI::ClickAdsButton() {
         return;
     m_bIsClick = true;
     engine::Ref<LevelAwardReceivePageUI> self(this);
-    m_oGuard = engine::tweening::NewSequence();
-    m_oGuard.AppendInterval(kVideoGuardSeconds).AppendCallback([self] {
+    m_oGuard = pagekit::StartFallback(this, [self] {
         if (LevelAwardReceivePageUI* page = self.Get())
             page->m_bIsClick = false;
     });

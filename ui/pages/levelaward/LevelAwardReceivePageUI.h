@@ -23,8 +23,6 @@ namespace game {
 class LevelAwardReceivePageUI : public UIView {
     TC_COMPONENT(LevelAwardReceivePageUI)
 public:
-    static constexpr const char* kAwardTipPage = "Prefabs/AwardTipPage";
-    static constexpr float kVideoGuardSeconds = 3.0f;
     static constexpr int kAwardTipPrice = 50;
 
     engine::Ref<engine::Button> exitButton;

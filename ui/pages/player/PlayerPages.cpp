@@ -25,6 +25,7 @@
 #include "engine/ui/UISystem.h"
 #include "native/AppNative.h"
 #include "net/LogDataManager.h"
+#include "ui/pages/player/CaptionFit.h"
 #include "ui/pages/player/PageBindings.h"
 #include "ui/pages/player/StringAlgorithm.h"
 
@@ -478,6 +479,7 @@ void TestPageUI::Keep() {
 void RegisterPlayerPageComponents() {
     auto& r = engine::ComponentRegistry::Instance();
     r.Add<Toggle>();
+    r.Add<CaptionFit>();
     r.Add<PlayerInfoPageUI>();
     r.Add<NoEnergyTipPageUI>();
     r.Add<RestoreEnergyTipPageUI>();

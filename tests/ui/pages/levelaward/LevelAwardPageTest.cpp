@@ -1,6 +1,7 @@
 // The level-up rewards list and its claim dialog on the real templates and tables.
 
 #include <memory>
+#include <optional>
 
 #include "app/bus/EventChannel.h"
 #include "app/bus/Messenger.h"
@@ -15,6 +16,7 @@
 #include "ui/pages/levelaward/AwardCell.h"
 #include "ui/pages/levelaward/LevelAwardPageUI.h"
 #include "ui/pages/levelaward/LevelAwardReceivePageUI.h"
+#include "ui/pages/store/AwardTipPageUI.h"
 
 namespace {
 
@@ -58,6 +60,12 @@ protected:
     LevelAwardStat State(int level) {
         auto it = record->LevelAwardDatas().find(level);
         return it == record->LevelAwardDatas().end() ? NOT_RECEIVE_STAT : it->second->m_eStat;
+    }
+    // What the reward dialog shows, if one is open.
+    std::optional<PropData> Award() {
+        engine::GameObject* go = Node("AwardTipPage");
+        auto* tip = go ? go->GetComponent<AwardTipPageUI>() : nullptr;
+        return tip ? std::optional<PropData>(tip->Data()) : std::nullopt;
     }
     SimulatedHost& Host(const std::string& mode) {
         m_pHost = std::make_unique<SimulatedHost>(SimHostConfig::FromMode(mode));
@@ -148,6 +156,7 @@ TEST_F(LevelAwards, ClaimingDirectlyPaysOnceAndTheRowShowsTheTick) {
     EXPECT_EQ(State(11), RECEIVED_STAT);
     EXPECT_EQ(LocalGameData::LoadData()->m_iGoldValue, gold + 200);
     EXPECT_EQ(timerStats, 1);
+    EXPECT_EQ(Award(), (PropData{GOLD_TYPE, 200, 50}));
     ASSERT_TRUE(Row(11));
     EXPECT_EQ(Row(11)->m_oTipImage->sprite(), Sprite("Sprites/打钩"));
     EXPECT_FALSE(Row(11)->m_oAwardAssetButton->interactable());
@@ -182,12 +191,28 @@ TEST_P(LevelAwardVideo, TheDoubledClaimPaysByTheVideoAndAlwaysClaims) {
     EXPECT_EQ(host.CountOf("showRewardVideo"), 1u);
     EXPECT_EQ(record->m_iGoldValue, gold + c.paid);
     EXPECT_EQ(State(11), RECEIVED_STAT);
+    EXPECT_EQ(Award(), (PropData{GOLD_TYPE, c.paid, 50}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, LevelAwardVideo,
                          ::testing::Values(VideoCase{"complete,delay=0.2", 400},
                                            VideoCase{"skip,delay=0.2", 200},
                                            VideoCase{"noshow,delay=0.2", 200}));
+
+TEST_F(LevelAwards, WithoutAnAnswerTheDialogTakesTapsAgainAfterThreeSeconds) {
+    Host("silent");
+    Reach(11);
+    auto* dialog = Open<LevelAwardReceivePageUI>("Prefabs/LevelAwardReceivePage");
+    ASSERT_TRUE(dialog);
+    dialog->SetData({GOLD_TYPE, 200, 11});
+    Tap(dialog->m_oAdsButton->gameObject());
+    world.Advance(2.8);
+    EXPECT_TRUE(dialog->m_bIsClick);
+    world.Advance(0.3);
+    EXPECT_FALSE(dialog->m_bIsClick);
+    EXPECT_EQ(State(11), CAN_RECEIVE_STAT);
+    ASSERT_TRUE(Dialog());
+}
 
 TEST_F(LevelAwards, AVideoAnswerAfterTheDialogWentStillPaysTheClaim) {
     Host("complete,delay=1");

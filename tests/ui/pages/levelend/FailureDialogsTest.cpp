@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "app/bus/EventChannel.h"
+#include "config/Localization.h"
 #include "config/ScriptableLoad.h"
 #include "config/TextKeys.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Settings.h"
+#include "engine/ui/UISystem.h"
 #include "gameplay/GamePageUI.h"
 #include "gameplay/GameSceneManager.h"
 #include "gameplay/LevelBus.h"
@@ -226,6 +229,45 @@ TEST_F(FailureDialogs, QuitSavesTheRecordAndEndsTheProgram) {
     EXPECT_TRUE(world.runtime().QuitRequested());
     EXPECT_NE(engine::Settings::GetString(LocalGameData::m_sSaveKey).find("4321"),
               std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Every caption of every level-end dialog fits its box in all four languages: nothing is cut
+// off, and the dimming mask is made once per showing.
+TEST_F(FailureDialogs, CaptionsFitInEveryLanguage) {
+    const char* pages[] = {"SpecialAwardTipPage",     "UnlockNewAssetsPage",  "WinTipPage",
+                           "LoseOfFullGridTipPage",   "LoseOfTimeOutTipPage", "LoseTipPage",
+                           "ExitCurrentLevelTipPage", "ExitGameTipPage"};
+    for (int language = 0; language < 4; ++language) {
+        config::SelectLanguage(language);
+        for (const char* name : pages) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(language));
+            UIView* page = Open<UIView>(std::string("Prefabs/") + name);
+            ASSERT_TRUE(page);
+            if (auto* award = dynamic_cast<IStarNumberPage*>(page)) {
+                award->SetLevelStars(400);
+                award->SetStarNumber(100);
+            }
+            engine::UISystem::UpdateLayout();
+            int masks = 0;
+            for (int i = 0; i < page->transform()->childCount(); ++i)
+                masks +=
+                    page->transform()->GetChild(i)->gameObject()->GetName() == UIView::kMaskName;
+            EXPECT_EQ(masks, 1);
+            for (engine::Text* text : page->gameObject()->GetComponentsInChildren<engine::Text>()) {
+                if (text->text().empty())
+                    continue;
+                engine::Rect box = text->rectTransform()->rect();
+                EXPECT_LE(text->preferredHeight(), box.height + 1)
+                    << text->gameObject()->GetName() << ": " << text->text();
+            }
+            page->Destroy();
+        }
+    }
+    config::SelectLanguage(0);
 }
 
 }  // namespace

@@ -82,13 +82,21 @@ TEST_P(LevelEndShot, EveryDialogOverALevel) {
     }
 }
 
+std::string ShotName(const ::testing::TestParamInfo<ShotCase>& info) {
+    return std::string(info.param.lang) + std::to_string(info.param.width);
+}
+
+// English at the reference size and Japanese on a tall phone run with the tests; the other two
+// languages run with scripts/shots.sh (--gtest_also_run_disabled_tests).
 INSTANTIATE_TEST_SUITE_P(Sizes, LevelEndShot,
                          ::testing::Values(ShotCase{"en", 0, 720, 1280},
-                                           ShotCase{"ja", 2, 720, 1280},
-                                           ShotCase{"en", 0, 1080, 2340},
                                            ShotCase{"ja", 2, 1080, 2340}),
-                         [](const auto& info) {
-                             return std::string(info.param.lang) + std::to_string(info.param.width);
-                         });
+                         ShotName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Languages, LevelEndShot,
+                         ::testing::Values(ShotCase{"ja", 2, 720, 1280},
+                                           ShotCase{"zh_cn", 1, 720, 1280},
+                                           ShotCase{"zh_tw", 3, 720, 1280},
+                                           ShotCase{"en", 0, 1080, 2340}),
+                         ShotName);
 
 }  // namespace

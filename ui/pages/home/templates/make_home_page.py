@@ -44,15 +44,15 @@ def red_dot(name, active=False):
     return node(name, at([1, 1], [-6, -4], [40, 40], [0.5, 0.5]), [image("Sprites/红点", raycast=False)], active=active)
 
 
-cell = node("CellTemplate", at([0.5, 1], [0, 0], [0, 150]), [
+cell = node("CellTemplate", at([0.5, 1], [0, 0], [0, 176]), [
     {"type": "GameLevelCell", "m_oPropImage": "LevelMap/CellTemplate/Node/Badge/Prop:Image",
      "m_oLevelImage": "LevelMap/CellTemplate/Node:Image", "m_oLevelTex": "LevelMap/CellTemplate/Node/Number:Text",
-     "m_vPlaceOffset": [0, 0], "m_fPathAmplitude": 140, "m_oCurrentMark": "LevelMap/CellTemplate/Node/Current",
+     "m_vPlaceOffset": [0, 0], "m_fPathAmplitude": 100, "m_oCurrentMark": "LevelMap/CellTemplate/Node/Current",
      "m_oNode": "LevelMap/CellTemplate/Node", "m_oPathDot0": "LevelMap/CellTemplate/Dot0",
-     "m_oPathDot1": "LevelMap/CellTemplate/Dot1", "m_oPathDot2": "LevelMap/CellTemplate/Dot2"}], [
-    node("Dot%d" % i, centred([0, -40 * (i + 1)], [22, 22]), [image("Sprites/路径点", raycast=False)]) for i in range(3)
+     "m_oPathDot1": "LevelMap/CellTemplate/Dot1"}], [
+    node("Dot%d" % i, centred([0, -60 * (i + 1)], [20, 20]), [image("Sprites/路径点", raycast=False)]) for i in range(2)
 ] + [
-    node("Node", centred([0, 0], [118, 118]), [image("Sprites/关卡图标3", raycast=False)], [
+    node("Node", centred([0, 0], [112, 112]), [image("Sprites/关卡图标3", raycast=False)], [
         label("Number", fill(pos=(0, 4)), 44, WHITE, effects=[outline("#4A2A10FF", 3)]),
         node("Badge", at([1, 1], [-4, -4], [58, 58], [0.5, 0.5]),
              [image("Sprites/商店物品背景", raycast=False)], [
@@ -66,7 +66,7 @@ level_map = node("LevelMap", rect([0, 0], [1, 1], [0.5, 0.5], [0, (BOTTOM - TOP)
     {"type": "ScrollRect", "m_Horizontal": False, "m_Vertical": True, "m_MovementType": 1},
     {"type": "RectMask2D"},
     {"type": "Image", "color": "#00000000"},
-    {"type": "LevelScrollView", "cellSize": 150, "paddingHead": 70, "paddingTail": 40,
+    {"type": "LevelScrollView", "cellSize": 176, "paddingHead": 70, "paddingTail": 40,
      "cellTemplate": "LevelMap/CellTemplate"},
 ], [cell])
 

@@ -27,7 +27,7 @@ cell = node("AwardCell", top([0, 0], [0, ROW]), [
     node("Level", centred([TRACK_X, 0], [100, 100]), [image("Sprites/LevelIcon/rank01", raycast=False, aspect=True)], [
         label("Number", centred([0, 4], [70, 50]), "1", 34, BROWN)]),
     node("Rank", centred([-258, 14], [76, 76]), [image("Sprites/Badge/rank01", raycast=False, aspect=True)], [
-        label("Name", centred([0, -60], [124, 32]), "", 20, BROWN)]),
+        label("Name", centred([0, -60], [116, 32]), "", 20, BROWN)]),
     node("m_oAwardAssetButton", centred([120, 0], [300, 118]),
          [image("Sprites/矩形背景2", sliced=True),
           {"type": "Button", "m_TargetGraphic": CELL + "/m_oAwardAssetButton:Image"}], [
@@ -40,10 +40,10 @@ cell = node("AwardCell", top([0, 0], [0, ROW]), [
 award_page = page("LevelAwardPage", {"type": "LevelAwardPageUI", "m_oTitleText": "Panel/Title/Text:Text",
                                      "exitButton": "Panel/exitButton:Button",
                                      "m_oScrollView": "Panel/List:AwardScrollView"}, [
-    node("Panel", centred([0, -10], [680, 1060]), [image("Sprites/弹窗背景", sliced=True)], [
+    node("Panel", centred([0, -10], [660, 1060]), [image("Sprites/弹窗背景", sliced=True)], [
         ribbon("Title", top([0, 44], [500, 118]), "Text"),
-        close_button("exitButton", "Panel/exitButton", (-14, -14)),
-        node("List", top([0, -110], [640, 920]), [
+        close_button("exitButton", "Panel/exitButton"),
+        node("List", top([0, -110], [620, 920]), [
             {"type": "RectMask2D"},
             {"type": "ScrollRect", "m_Content": "Panel/List/Content", "m_Horizontal": False, "m_Vertical": True},
             image(color="#00000001"),
@@ -62,10 +62,10 @@ receive_page = page("LevelAwardReceivePage", {
     "m_oAdsButtonText": "Panel/m_oAdsButton/Text:Text"}, [
     node("Panel", centred([0, 0], [600, 720]), [image("Sprites/弹窗背景", sliced=True)], [
         ribbon("Title", top([0, 44], [460, 118]), "Text"),
-        close_button("exitButton", "Panel/exitButton", (-14, -14)),
+        close_button("exitButton", "Panel/exitButton"),
         node("Glow", centred([0, 130], [300, 300]), [image("Sprites/光效", raycast=False, aspect=True)]),
         icon("Icon", centred([0, 130], [170, 170]), "Sprites/金币6"),
-        node("Count", centred([0, -10], [400, 80]), [text("", 56, ORANGE), outline("#FFFFFFFF", (3, -3))]),
+        node("Count", centred([0, -20], [400, 100]), [text("", 56, ORANGE), outline("#FFFFFFFF", (3, -3))]),
         button("m_oAdsButton", "Panel/m_oAdsButton", centred([0, -130], [420, 100]), "Sprites/按钮5", children=[
             icon("Video", rect([0, 0.5], [0, 0.5], [0, 0.5], [26, 2], [70, 70]), "Sprites/看广告"),
             node("Text", fill((130, 8), (40, 0)), [text("", 34, WHITE), outline("#00000055", (1, -2))])]),

@@ -90,9 +90,9 @@ def amount(name, sprite, value_name, pos, icon_size=84, font=52, width=260, valu
 def dialog(name, component, fields, height, children, width=620):
     panel = node("Dialog", rect((0, 20), (width, height)),
                  [{"type": "Image", "m_Sprite": "Sprites/弹窗背景", "m_Type": 1}],
-                 [node("Title", rect((0, 6), (460, 116), (0.5, 1)),
+                 [node("Title", rect((0, 6), (520, 116), (0.5, 1)),
                        [{"type": "Image", "m_Sprite": "Sprites/标题栏", "m_Type": 1, "raycastTarget": False}],
-                       [text("m_oTitleText", rect((0, 10), (-150, -40), (0, 0), (1, 1)), 42, WHITE, 4,
+                       [text("m_oTitleText", rect((0, 10), (-96, -40), (0, 0), (1, 1)), 40, WHITE, 4,
                              [0.55, 0.2, 0.05, 1])]),
                   node("ADS", rect((0, 0), (0, 0), (0.5, 0)))] + children)
     comp = {"type": component, "viewType": 1, "BgColor": "#000000A6"}

@@ -110,7 +110,7 @@ player_info = dialog("PlayerInfoPage", "PlayerInfoPageUI", {
 
 
 def energy_dialog(name, component, fields, children):
-    return dialog(name, component, fields, [600, 580], children + [
+    return dialog(name, component, fields, [600, 620], children + [
         node("ADS", at([0.5, 0], [0, 0], [0, 0]))])
 
 
@@ -120,8 +120,8 @@ no_energy = energy_dialog("NoEnergyTipPage", "NoEnergyTipPageUI", {
     "m_oCountText": "m_oCountText:Text",
 }, [
     node("Icon", at([0.5, 1], [0, -120], [120, 120]), [image("Sprites/体力1", raycast=False, aspect=True)]),
-    label("m_oContentText", at([0.5, 1], [0, -250], [520, 120]), 30, BROWN),
-    label("m_oCountText", at([0.5, 1], [0, -372], [520, 48]), 32, "#E0641EFF"),
+    label("m_oContentText", at([0.5, 1], [0, -250], [520, 140]), 30, BROWN, fit=False),
+    label("m_oCountText", at([0.5, 1], [0, -404], [520, 48]), 32, "#E0641EFF"),
     wide_button("m_oBuyBotton", [0, 40], [320, 104], "Sprites/按钮5", "m_oBuyBottonText", 38),
 ])
 
@@ -134,7 +134,7 @@ restore_energy = energy_dialog("RestoreEnergyTipPage", "RestoreEnergyTipPageUI",
         node("Icon", at([0, 0.5], [20, 0], [116, 116], [0, 0.5]), [image("Sprites/体力1", raycast=False, aspect=True)]),
         label("m_oEnergyText", at([0, 0.5], [140, 0], [150, 90], [0, 0.5]), 56, "#E0641EFF", 3,
               effects=[outline("#FFFFFFFF", 2)])]),
-    label("m_oContentText", at([0.5, 1], [0, -262], [520, 150]), 34, BROWN),
+    label("m_oContentText", at([0.5, 1], [0, -262], [520, 180]), 34, BROWN, fit=False),
     wide_button("continueButton", [0, 40], [320, 104], "Sprites/按钮5", "m_oContinueButtonText", 38),
 ])
 

@@ -77,8 +77,12 @@ def button(target):
     return {"type": "Button", "m_TargetGraphic": target + ":Image"}
 
 
-def label(name, r, size, color=BROWN, align=4, value="", effects=()):
-    return node(name, r, [text(size, color, align, value)] + list(effects))
+def label(name, r, size, color=BROWN, align=4, value="", effects=(), fit=True):
+    """A text node; a one-line caption (`fit`) shrinks to stay inside its box."""
+    comps = [text(size, color, align, value, wrap=not fit)] + list(effects)
+    if fit:
+        comps.append({"type": "CaptionFit", "m_fMinFontSize": max(14, round(size * 0.55))})
+    return node(name, r, comps)
 
 
 def write(name, root):

@@ -85,12 +85,12 @@ feedback = page("FeedbackPage", {
     "m_oConfirmButtonText": "Panel/m_oSubmitButton/Text:Text", "m_oExitButton": "Panel/m_oExitButton:Button",
     "m_oSubmitButton": "Panel/m_oSubmitButton:Button", "m_oSuggestion": "Panel/m_oSuggestion:InputField",
     "m_oEmail": "Panel/m_oEmail:InputField"}, [
-    node("Panel", centred([0, 0], [640, 860]), [image("Sprites/弹窗背景", sliced=True)], [
+    node("Panel", centred([0, 0], [640, 800]), [image("Sprites/弹窗背景", sliced=True)], [
         ribbon("Title", top([0, 44], [500, 118]), "Text"),
-        close_button("m_oExitButton", "Panel/m_oExitButton", (-14, -14)),
-        label("Prompt", top([0, -96], [560, 80]), "", 28, BROWN, LEFT),
-        input_box("m_oSuggestion", top([0, -184], [560, 330]), True, 300),
-        input_box("m_oEmail", top([0, -534], [560, 90]), False, 80, "Contact_optional"),
+        close_button("m_oExitButton", "Panel/m_oExitButton"),
+        label("Prompt", top([0, -92], [560, 88]), "", 26, BROWN, LEFT),
+        input_box("m_oSuggestion", top([0, -184], [560, 300]), True, 300),
+        input_box("m_oEmail", top([0, -504], [560, 90]), False, 80, "Contact_optional"),
         bottom_button("m_oSubmitButton", 0, "Sprites/按钮5", 300),
     ]),
 ])

@@ -29,17 +29,17 @@ item = node("TaskItem", top([0, 0], [604, 200]), [
      "m_iTaskContentText": ITEM + "/Content:Text", "m_oTaskProgressText": ITEM + "/Progress:Text",
      "m_iAwardCountTipText": ITEM + "/Reward/Tip:Text", "m_iAwardCountText": ITEM + "/Reward/Count:Text",
      "m_iAwardIcon": ITEM + "/Reward/Icon:Image"}], [
-    icon("TaskIcon", rect([0, 0.5], [0, 0.5], [0, 0.5], [22, 0], [84, 84]), "Sprites/任务"),
-    label("Content", left(120, -20, 290, 56), "", 30, BROWN, LEFT),
-    label("Progress", left(120, -76, 290, 40), "", 24, LIGHT_BROWN, LEFT),
-    node("Reward", left(120, -124, 290, 56), children=[
+    icon("TaskIcon", rect([0, 0.5], [0, 0.5], [0, 0.5], [16, 0], [76, 76]), "Sprites/任务"),
+    label("Content", left(100, -20, 318, 56), "", 26, BROWN, LEFT),
+    label("Progress", left(100, -76, 318, 40), "", 24, LIGHT_BROWN, LEFT),
+    node("Reward", left(100, -124, 318, 56), children=[
         label("Tip", rect([0, 0.5], [0, 0.5], [0, 0.5], [0, 0], [120, 48]), "", 24, LIGHT_BROWN, LEFT),
         icon("Icon", rect([0, 0.5], [0, 0.5], [0, 0.5], [122, 0], [56, 56]), "Sprites/金币6"),
         label("Count", rect([0, 0.5], [0, 0.5], [0, 0.5], [182, 0], [104, 48]), "", 30, "#D9730DFF", LEFT),
     ]),
-    button("m_oGotoButton", ITEM + "/m_oGotoButton", right_mid(-20, 170, 86), "Sprites/按钮1", "", 30),
-    button("m_oReceiveButton", ITEM + "/m_oReceiveButton", right_mid(-20, 170, 86), "Sprites/按钮5", "", 30),
-    node("m_oReceivedObj", right_mid(-20, 170, 86), children=[
+    button("m_oGotoButton", ITEM + "/m_oGotoButton", right_mid(-16, 170, 86), "Sprites/按钮1", "", 28),
+    button("m_oReceiveButton", ITEM + "/m_oReceiveButton", right_mid(-16, 170, 86), "Sprites/按钮5", "", 28),
+    node("m_oReceivedObj", right_mid(-16, 170, 86), children=[
         icon("Tick", centred([0, 12], [56, 56]), "Sprites/打钩"),
         label("Text", centred([0, -26], [170, 36]), "", 24, LIGHT_BROWN),
     ]),
@@ -60,7 +60,7 @@ root = page("TaskPage", {"type": "TaskPageUI", "exitButton": "Panel/exitButton:B
                          "m_oTitleText": "Panel/Title/Text:Text"}, [
     node("Panel", centred([0, -10], [660, 1010]), [image("Sprites/弹窗背景", sliced=True)], [
         ribbon("Title", top([0, 44], [480, 118]), "Text"),
-        close_button("exitButton", "Panel/exitButton", (-14, -14)),
+        close_button("exitButton", "Panel/exitButton"),
         list_view,
     ]),
     node("Templates", fill(), active=False, children=[item]),
