@@ -21,6 +21,14 @@ tap() { printf '{"tapButton": "%s"}, {"wait": 30}' "$1"; }
 row1='{"tap": [480, 215]}, {"wait": 30}'
 tall="--width 1080 --height 2340"
 
+# The developer's test page (--developer, then the Y key) edits the record: energy 5 for the
+# no-energy dialog, then 50 and back home for the energy-refilled dialog.
+edit_energy() {
+  printf '{"key": "Y"}, {"wait": 10}, {"tapButton": "TestPage/Dialog/m_oEnergyInput"}, {"text": "%s"}, {"key": "Return"}, {"wait": 5}, {"tapButton": "TestPage/Dialog/exitButton"}, {"wait": 5}' "$1"
+}
+set_energy_5="$(edit_energy 5)"
+refill_energy="$(edit_energy 50), $(tap NoEnergyTipPage/Dialog/exitButton), {\"wait\": 60}"
+
 # Level 2 (no guide) runs out of time after 90 s.
 play='{"wait": 150}'
 timeout='{"wait": 5550}'
@@ -83,6 +91,17 @@ refill_energy='{"key": "Y"}, {"wait": 10}, {"tapButton": "TestPage/Dialog/m_oEne
   "restore-energy|--lang EN_US --developer|${set_energy_5}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 20}, ${refill_energy}]"
   "restore-energy-ja|--lang JA_JP --developer|${set_energy_5}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 20}, ${refill_energy}]"
   "test-page|--lang EN_US --developer|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"key\": \"Y\"}, {\"wait\": 10}]"
+  "home-en|--lang EN_US|[$agree]"
+  "home-1080x2340|$tall|[$agree]"
+  "home-1080x2340-ja|--lang JA_JP $tall|[$agree]"
+  "player-info|--lang EN_US|[$agree, $(tap playerInfoButton)]"
+  "player-info-ja|--lang JA_JP|[$agree, $(tap playerInfoButton)]"
+  "player-info-language|--lang EN_US|[$agree, $(tap playerInfoButton), $(tap PlayerInfoPage/Dialog/Language/LanguageSelect)]"
+  "no-energy|--lang EN_US --developer|[$agree, $set_energy_5, $(tap startSortButton)]"
+  "no-energy-ja|--lang JA_JP --developer|[$agree, $set_energy_5, $(tap startSortButton)]"
+  "restore-energy|--lang EN_US --developer|[$agree, $set_energy_5, $(tap startSortButton), $refill_energy]"
+  "restore-energy-ja|--lang JA_JP --developer $tall|[$agree, $set_energy_5, $(tap startSortButton), $refill_energy]"
+  "test-page|--lang EN_US --developer|[$agree, {\"key\": \"Y\"}, {\"wait\": 10}]"
   "demo|--demo|"
   "demo-small|--demo --width 360 --height 640|"
   "geometry|--scene geometry --width 1280 --height 720|"

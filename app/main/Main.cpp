@@ -67,6 +67,8 @@ void SayNoWindow(const char* why) {
                  "tidycrown: %s, so no window can open. Use --headless to run without a window, or "
                  "--shot out.png for an off-screen picture.\n",
                  why);
+}
+
 // Option checks: a value that cannot work is a clear error before anything starts.
 const CLI::Validator kFolderOrNew(
     [](std::string& path) {
@@ -80,6 +82,7 @@ const CLI::Validator kHttpUrl(
     [](std::string& url) {
         std::string why;
         return engine::net::IsHttpUrl(url, &why) ? std::string() : why;
+    },
     "URL");
 
 }  // namespace
