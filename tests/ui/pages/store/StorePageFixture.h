@@ -56,6 +56,9 @@ protected:
                 shown(text, background, place);
         };
         game::pagekit::SetDrawSource({});
+        game::pagekit::SetReportSink([this](const std::string& e, const std::string& ev) {
+            m_lReports.emplace_back(e, ev);
+        });
         Record().m_bPrivacyPolicyIsAgree = true;
         config::SetCurrentLanguage(static_cast<int>(Localization::EN_US));
         engine::GameObject* base = engine::GameObject::CreateUI("BasePage");
@@ -68,6 +71,7 @@ protected:
     ~MetaPageFixture() override {
         m_pHost.reset();
         game::pagekit::SetDrawSource({});
+        game::pagekit::SetReportSink({});
     }
 
     static game::LocalGameData& Record() { return game::LocalGameData::Instance(); }
@@ -131,6 +135,8 @@ protected:
     engine::Ref<game::UIView> m_oBase;
     std::unique_ptr<tc::SimulatedHost> m_pHost;
     std::vector<std::string> m_lToasts;  // shown by the game itself (no native host)
+    using Reports = std::vector<std::pair<std::string, std::string>>;
+    Reports m_lReports;  // usage events
 };
 
 }  // namespace pages_test
