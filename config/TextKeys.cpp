@@ -101,6 +101,8 @@ const std::vector<std::string_view>& UsedTextKeys() {
         TextKey::Look_again,
         TextKey::Suggestion,
         TextKey::Submit,
+        TextKey::Terms_of_Service,
+        TextKey::Contact_optional,
     };
     return keys;
 }

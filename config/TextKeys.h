@@ -107,6 +107,8 @@ inline constexpr std::string_view Quit_application = "Quit_application";
 inline constexpr std::string_view Look_again = "Look_again";
 inline constexpr std::string_view Suggestion = "Suggestion";
 inline constexpr std::string_view Submit = "Submit";
+inline constexpr std::string_view Terms_of_Service = "Terms_of_Service";
+inline constexpr std::string_view Contact_optional = "Contact_optional";
 
 // Framework translation service (native dialogs).
 inline constexpr std::string_view ndlg_title_tip = "ndlg_title_tip";

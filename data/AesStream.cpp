@@ -1,5 +1,6 @@
 #include "data/AesStream.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -68,6 +69,12 @@ void AesStream::ApplyKeyStream(int64_t position, uint8_t* data, size_t count) {
     if (position < 0)
         throw std::out_of_range("Stream position must not be negative");
     thread_local std::vector<uint8_t> counters, pads;
+    // The pads are key stream: wiped when the call ends, however it ends.
+    struct Wipe {
+        std::vector<uint8_t>& pads;
+        size_t used = 0;
+        ~Wipe() { OPENSSL_cleanse(pads.data(), used); }
+    } wipe{pads};
     int64_t block = position / static_cast<int64_t>(kBlock) + 1;
     size_t k = static_cast<size_t>(position % static_cast<int64_t>(kBlock));
     size_t done = 0;
@@ -76,6 +83,7 @@ void AesStream::ApplyKeyStream(int64_t position, uint8_t* data, size_t count) {
         if (counters.size() < blocks * kBlock)
             counters.assign(kBatchBlocks * kBlock, 0);  // upper halves stay 0
         pads.resize(counters.size());
+        wipe.used = std::max(wipe.used, blocks * kBlock);
         uint8_t* c = counters.data();
         for (size_t b = 0; b < blocks; ++b) {
             auto n = static_cast<uint64_t>(block + static_cast<int64_t>(b));

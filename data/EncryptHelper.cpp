@@ -70,7 +70,7 @@ void EncryptHelper::ExportEncryptBinary(std::span<const uint8_t> bytes,
 
 std::vector<uint8_t> EncryptHelper::DecryptBinary(const std::filesystem::path& decryptFilePath) {
     auto salt = UniqueSalt();
-    AesStream stream(std::make_shared<FileStream>(decryptFilePath, FileStream::Mode::ReadWrite),
+    AesStream stream(std::make_shared<FileStream>(decryptFilePath, FileStream::Mode::Read),
                      Password(), salt);
     std::vector<uint8_t> bytes(static_cast<size_t>(stream.Length()));
     size_t done = 0;

@@ -1,13 +1,11 @@
 #include "data/JsonTool.h"
 
+#include "engine/host/HostInterop.h"
+
 namespace game {
 
 std::string JsonTool::StringToDiagonal(std::string_view param) {
-#if defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
-    return StringToDiagonal(param, true);
-#else
-    return StringToDiagonal(param, false);
-#endif
+    return StringToDiagonal(param, engine::host::CurrentPlatform() == engine::host::Platform::IOS);
 }
 
 std::string JsonTool::StringToDiagonal(std::string_view param, bool ios) {

@@ -4,6 +4,7 @@
 
 #include "data/Stream.h"
 #include "engine/core/Paths.h"
+#include "engine/host/HostInterop.h"
 
 namespace game {
 namespace {
@@ -25,8 +26,14 @@ std::filesystem::path NativePersistent::PathForFile(std::string_view filename, s
     CheckPart(dir, "dir");
     CheckPart(uuid, "uuid");
     std::string data = engine::Paths::DataDir().string();
+    // iOS keeps files in the "Documents" folder beside the data folder.
+    bool ios = engine::host::CurrentPlatform() == engine::host::Platform::IOS;
+    if (ios)
+        data.resize(data.size() >= 5 ? data.size() - 5 : 0);
     size_t slash = data.rfind('/');
     std::string base = slash == std::string::npos ? data : data.substr(0, slash);
+    if (ios)
+        base += "/Documents";
     std::filesystem::path folder =
         std::filesystem::path(base) / (std::string(uuid) + "/GameData/" + std::string(dir));
     std::filesystem::create_directories(folder);

@@ -19,7 +19,9 @@ namespace game {
 // Files kept beside the persistent data folder.
 class NativePersistent {
 public:
-    // <parent of the data folder>/<uuid>/GameData/<dir>/<filename>; the folder is created.
+    // <parent of the data folder>/<uuid>/GameData/<dir>/<filename>; the folder is created. On
+    // iOS the base is <the data folder less its last 5 characters, cut before its last
+    // "/">/Documents instead.
     // Parts that are absolute or contain ".." are refused (std::invalid_argument): the result
     // always lies below <parent>/<uuid>/GameData.
     static std::filesystem::path PathForFile(std::string_view filename, std::string_view dir,

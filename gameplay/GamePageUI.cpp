@@ -49,6 +49,12 @@ std::function<bool()>& FocusSource() {
     return source;
 }
 
+// The kind of a tray entry; -1 (no kind) once its object is gone.
+int KindOf(const Ref<ModelItem>& item) {
+    ModelItem* m = item.Get();
+    return m ? m->m_iModelNo : -1;
+}
+
 void SetText(const Ref<Text>& t, const std::string& s) {
     if (Text* text = t.Get()) text->SetText(s);
 }
@@ -60,9 +66,9 @@ void GamePageUI::SetFocusSource(std::function<bool()> source) {
 }
 
 std::string GamePageUI::FormatTime(float seconds) {
-    float minutes = std::floor(seconds / 60.0f);
-    float rest = std::fmod(seconds, 60.0f);
-    return fmt::format("{:02.0f}:{:02.0f}", minutes, rest);
+    // Rounded once, then split: rounding minutes and seconds apart shows 59.7 s as "00:60".
+    long total = std::isfinite(seconds) && seconds > 0 ? std::lround(seconds) : 0;
+    return fmt::format("{:02d}:{:02d}", total / 60, total % 60);
 }
 
 void GamePageUI::Awake() {
@@ -157,6 +163,16 @@ void GamePageUI::OnDisable() {
     SetTimerStat(true);
 }
 
+void GamePageUI::Show(bool ignoreAnimation) {
+    UIView::Show(ignoreAnimation);
+    if (auto& banner = GameplayHooks::Get().showBanner) banner(true);
+}
+
+void GamePageUI::Hide(bool ignoreAnimation) {
+    UIView::Hide(ignoreAnimation);
+    if (auto& banner = GameplayHooks::Get().showBanner) banner(false);
+}
+
 void GamePageUI::Destroy() {
     ReleaseLevel();
     UIView::Destroy();
@@ -191,11 +207,14 @@ void GamePageUI::SelectModel(ModelItem* item) {
     int slots = SlotCount();
     if (static_cast<int>(m_lSelectedModels.size()) >= slots) return;
     GameSceneManager* scene = m_oSceneManager.Get();
-    if (scene) scene->RemoveModel(item);
+    // Only objects still on the play area: a second message for an object already taken (or
+    // flying) would put it in the tray twice and the level could never be finished.
+    if (!scene || !scene->InPlay(item)) return;
+    scene->RemoveModel(item);
     int no = item->m_iModelNo;
     int index = static_cast<int>(m_lSelectedModels.size());
     for (int i = static_cast<int>(m_lSelectedModels.size()) - 1; i >= 0; --i)
-        if (m_lSelectedModels[static_cast<size_t>(i)]->m_iModelNo == no) {
+        if (KindOf(m_lSelectedModels[static_cast<size_t>(i)]) == no) {
             index = i + 1;
             break;
         }
@@ -218,10 +237,10 @@ void GamePageUI::SelectModel(ModelItem* item) {
     Vec3 slotPos = slot ? slot->position() : item->transform()->position();
     Ref<GamePageUI> self(this);
     if (index >= 2) {
-        ModelItem* item0 = m_lSelectedModels[static_cast<size_t>(index)];
-        ModelItem* item1 = m_lSelectedModels[static_cast<size_t>(index - 1)];
-        ModelItem* item2 = m_lSelectedModels[static_cast<size_t>(index - 2)];
-        if (item1->m_iModelNo == no && item2->m_iModelNo == no) {
+        Ref<ModelItem> r0 = m_lSelectedModels[static_cast<size_t>(index)];
+        Ref<ModelItem> r1 = m_lSelectedModels[static_cast<size_t>(index - 1)];
+        Ref<ModelItem> r2 = m_lSelectedModels[static_cast<size_t>(index - 2)];
+        if (KindOf(r1) == no && KindOf(r2) == no) {
             m_lSelectedModels.erase(m_lSelectedModels.begin() + (index - 2), m_lSelectedModels.begin() + index + 1);
             std::lock_guard lock(_NumberLock);
             number = m_iNumber;
@@ -229,7 +248,6 @@ void GamePageUI::SelectModel(ModelItem* item) {
         }
         RectTransform* mid = m_aSelectLists[static_cast<size_t>(index - 1)].Get();
         Vec3 target = mid ? mid->position() : slotPos;
-        Ref<ModelItem> r0(item0), r1(item1), r2(item2);
         item->MoveTo(slotPos, [self, r0, r1, r2, no, target, number, remaining] {
             GamePageUI* p = self.Get();
             if (!p || !r0 || !r1 || !r2) return;
@@ -339,7 +357,7 @@ void GamePageUI::FindModel() {
     std::lock_guard lock(_SelectModelLock);
     GameSceneManager* scene = m_oSceneManager.Get();
     if (!scene) return;
-    int id = m_lSelectedModels.empty() ? -1 : m_lSelectedModels.front()->m_iModelNo;
+    int id = m_lSelectedModels.empty() ? -1 : KindOf(m_lSelectedModels.front());
     for (ModelItem* m : scene->SelectModelItem(id)) SelectModel(m);
 }
 
@@ -347,7 +365,7 @@ void GamePageUI::RearrangementSelectLists(int index) {
     std::lock_guard lock(_SortLock);
     for (size_t i = static_cast<size_t>(std::max(index, 0)); i < m_lSelectedModels.size() && i < m_aSelectLists.size(); ++i) {
         RectTransform* slot = m_aSelectLists[i].Get();
-        ModelItem* m = m_lSelectedModels[i];
+        ModelItem* m = m_lSelectedModels[i].Get();
         if (!slot || !m) continue;
         Vec3 to = slot->position();
         if (glm::length(m->transform()->position() - to) > 0.5f) m->MoveTo(to);
@@ -452,8 +470,16 @@ void GamePageUI::Back() {
 }
 
 bool GamePageUI::CanResurrection() {
+    // Lost through a dialog: its lose page is already open.
+    if (GameSceneManager::m_eGameStat == FAILED_STAT) return false;
     if (m_iResurrectionCount < kMaxRescues) return true;
-    ShowDialog("Prefabs/LoseTipPage", true);
+    // Every late flight onto the full tray and a time-out behind the dialog ask again; the
+    // level is lost once.
+    if (!m_bLoseShown) {
+        m_bLoseShown = true;
+        SetTimerStat(true);
+        ShowDialog("Prefabs/LoseTipPage", true);
+    }
     return false;
 }
 
@@ -478,15 +504,15 @@ void GamePageUI::RemoveItemsCallBack(int count) {
     if (count == 1) {
         m_iResurrectionCount += 1;
         if (!m_lSelectedModels.empty()) {
-            ModelItem* last = m_lSelectedModels.back();
+            Ref<ModelItem> last = m_lSelectedModels.back();
             m_lSelectedModels.pop_back();
-            last->Reset();
+            if (ModelItem* m = last.Get()) m->Reset();
         }
     } else if (count >= 2) {
         while (!m_lSelectedModels.empty()) {
-            ModelItem* last = m_lSelectedModels.back();
+            Ref<ModelItem> last = m_lSelectedModels.back();
             m_lSelectedModels.pop_back();
-            last->Reset();
+            if (ModelItem* m = last.Get()) m->Reset();
         }
     }
     UpdateSlotTint();
@@ -571,7 +597,10 @@ void GamePageUI::ShowCompletePage() {
     record.UpdateTask(LEVEL_TYPE, 1, true);
     Component* page = ShowDialog("Prefabs/SpecialAwardTipPage", false);
     record.UpdateItemData(STAR_TYPE, m_iTotalNumber);
-    if (auto* award = dynamic_cast<IStarNumberPage*>(page)) award->SetStarNumber(m_iTotalNumber / 4);
+    if (auto* award = dynamic_cast<IStarNumberPage*>(page)) {
+        award->SetLevelStars(m_iTotalNumber);
+        award->SetStarNumber(m_iTotalNumber / 4);
+    }
     if (page) GameplayHooks::Get().showPage(page);
     GameplayHooks::Get().submitTask("level");
     GameplayHooks::Get().report("level", "success level-" + std::to_string(record.m_iGameLevel));

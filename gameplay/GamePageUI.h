@@ -36,7 +36,8 @@ public:
     // ---- tray and score
     engine::Ref<engine::GameObject> SelectLists;
     std::vector<engine::Ref<engine::RectTransform>> m_aSelectLists;
-    std::vector<ModelItem*> m_lSelectedModels;
+    // The tray, left to right; handles, since an object may be destroyed by other means.
+    std::vector<engine::Ref<ModelItem>> m_lSelectedModels;
     engine::Ref<engine::RectTransform> m_oBottomWidget;
     engine::Ref<engine::GameObject> m_oStarImage;
     engine::Ref<engine::Text> m_oStarNumberText;
@@ -91,11 +92,15 @@ public:
     void AddFreezingTime(float seconds);
     engine::Component* ShowDialog(const std::string& name, bool show);
     void ClickPasueButton();
+    // The native banner shows and hides with the page.
+    void Show(bool ignoreAnimation = false) override;
+    void Hide(bool ignoreAnimation = false) override;
     // The Back key: closes the leave-level dialog when it is open, else opens it.
     void Back() override;
     // Kills the combo bar and the one-second loop and drops the subscriptions, then the page goes.
     void Destroy() override;
     void ClickMainButton() {}
+    // False once the rescues are used up; the final loss dialog is then shown, once.
     bool CanResurrection();
     bool GridISFull();
     void TimeOutOfGame();
@@ -135,6 +140,7 @@ private:
     engine::Ref<engine::GameObject> m_oScene;
     bool m_bFocusPaused = false;
     bool m_bCompleteShown = false;
+    bool m_bLoseShown = false;
     std::vector<engine::Color> m_lSlotColors;
 };
 

@@ -170,7 +170,7 @@ void GameSceneManager::NextGuide() {
         m_eGameStat = RUNNING_STAT;
         return;
     }
-    if (guide && !m_lModelItems.empty()) guide->SetItem(m_lModelItems.front());
+    if (guide && !m_lModelItems.empty()) guide->SetItem(m_lModelItems.front().Get());
 }
 
 void GameSceneManager::AddItem(ModelItem* item) {
@@ -181,27 +181,33 @@ void GameSceneManager::AddItem(ModelItem* item) {
 void GameSceneManager::RemoveModel(ModelItem* item) {
     {
         std::lock_guard lock(_ModelItemLock);
-        std::erase(m_lModelItems, item);
+        std::erase(m_lModelItems, Ref<ModelItem>(item));
         if (m_lModelItems.empty()) m_eGameStat = SUCCESSED_STAT;
     }
     if (m_eGameStat == GUIDE_STAT) NextGuide();
 }
 
+bool GameSceneManager::InPlay(const ModelItem* item) const {
+    return item && std::find(m_lModelItems.begin(), m_lModelItems.end(), item) != m_lModelItems.end();
+}
+
 std::vector<ModelItem*> GameSceneManager::SelectModelItem(int id) const {
     std::vector<ModelItem*> out;
     if (id == -1) {
-        if (m_lModelItems.empty()) return out;
-        id = m_lModelItems.front()->m_iModelNo;
+        auto first = std::find_if(m_lModelItems.begin(), m_lModelItems.end(), [](const Ref<ModelItem>& m) { return bool(m); });
+        if (first == m_lModelItems.end()) return out;
+        id = (*first)->m_iModelNo;
     }
-    for (ModelItem* m : m_lModelItems)
-        if (m->m_iModelNo == id) out.push_back(m);
+    for (const Ref<ModelItem>& r : m_lModelItems)
+        if (ModelItem* m = r.Get(); m && m->m_iModelNo == id) out.push_back(m);
     return out;
 }
 
 void GameSceneManager::AddForce() {
     std::uniform_int_distribution<int> push(-80, 79);
-    for (ModelItem* m : m_lModelItems) {
-        auto* rb = m->GetComponent<Rigidbody>();
+    for (const Ref<ModelItem>& r : m_lModelItems) {
+        ModelItem* m = r.Get();
+        auto* rb = m ? m->GetComponent<Rigidbody>() : nullptr;
         if (!rb) continue;
         float a = static_cast<float>(push(Rng()));
         float b = static_cast<float>(push(Rng()));
@@ -231,8 +237,9 @@ void GameSceneManager::KeepInside() {
     float floorY = -0.5f;
     if (Transform* f = m_oAreaFloor.Get()) floorY = f->localPosition().y + half(m_oAreaFloor, 1) - 0.5f;
     float maxSpeed2 = m_fMaxSpeed * m_fMaxSpeed;
-    for (ModelItem* m : m_lModelItems) {
-        auto* rb = m->GetComponent<Rigidbody>();
+    for (const Ref<ModelItem>& r : m_lModelItems) {
+        ModelItem* m = r.Get();
+        auto* rb = m ? m->GetComponent<Rigidbody>() : nullptr;
         if (!rb || !rb->InWorld() || rb->IsSleeping()) continue;
         Vec3 v = rb->velocity();
         float s2 = glm::dot(v, v);

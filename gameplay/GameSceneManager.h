@@ -34,7 +34,8 @@ public:
     static std::mutex _InstanceLock;
     static std::recursive_mutex _ModelItemLock;
 
-    std::vector<ModelItem*> m_lModelItems;
+    // Handles: an object destroyed by other means drops out of every walk over the list.
+    std::vector<engine::Ref<ModelItem>> m_lModelItems;
     LevelBus::Handle m_ShakeModelSub;
 
     // Speed ceiling of the objects on the play area (units per second), so that no push can
@@ -48,6 +49,8 @@ public:
     void NextGuide();
     void AddItem(ModelItem* item);
     void RemoveModel(ModelItem* item);
+    // Whether `item` is still on the play area.
+    bool InPlay(const ModelItem* item) const;
     std::vector<ModelItem*> SelectModelItem(int id) const;
     void AddForce();
 

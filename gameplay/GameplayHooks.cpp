@@ -47,6 +47,7 @@ GameplayHooks MakeDefaults() {
     h.submitTask = [](const std::string&) {};
     h.openBuyItem = [](const BuyItemRequest&) {};
     h.bannerHeight = [] { return 100.0f; };
+    h.showBanner = [](bool) {};
     h.uiCamera = []() -> Camera* {
         if (GameObject* go = GameObject::Find("UICamera")) return go->GetComponent<Camera>();
         return nullptr;

@@ -36,6 +36,8 @@ struct GameplayHooks {
     std::function<void(const BuyItemRequest&)> openBuyItem;
     std::function<float()> bannerHeight;
     std::function<engine::Camera*()> uiCamera;
+    // Asks the native host to show (true) or hide its bottom banner.
+    std::function<void(bool show)> showBanner;
 
     static GameplayHooks& Get();
     // The defaults: pages from templates by resource path, nothing reported.

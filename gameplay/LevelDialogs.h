@@ -26,6 +26,8 @@ class IStarNumberPage {
 public:
     virtual ~IStarNumberPage() = default;
     virtual void SetStarNumber(int number) = 0;
+    // The level's stars the amount came from, for pages that show them.
+    virtual void SetLevelStars(int /*stars*/) {}
 };
 
 }  // namespace game

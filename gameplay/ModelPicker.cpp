@@ -33,6 +33,7 @@ void ModelPicker::OnEnable() {
 
 void ModelPicker::OnDisable() {
     SetHovered(nullptr);
+    m_lArmedFingers.clear();
 }
 
 Camera* ModelPicker::SceneCamera() const {
@@ -69,8 +70,10 @@ void ModelPicker::Update() {
     Ref<ModelPicker> self(this);
     for (const TouchFinger& f : fingers) {
         if (!self) return;
-        if (!f.up || !running) continue;
-        if (f.startedOverGui) continue;
+        if (f.down && running && !f.startedOverGui) m_lArmedFingers.push_back(f.index);
+        if (!f.up) continue;
+        bool armed = std::erase(m_lArmedFingers, f.index) > 0;
+        if (!armed || !running || f.startedOverGui) continue;
         if (ModelItem* item = Pick(f.startScreenPosition)) item->OnSelectedFinger(f);
     }
     if (!self) return;

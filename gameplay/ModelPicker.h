@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
@@ -16,7 +18,8 @@ class ModelItem;
 
 // Picks objects of the play area with the pointer: a finger lifted within the tap slop of
 // where it landed selects the topmost object under its landing point (a ray from the scene
-// camera). Fingers that landed over the interface are left to it. With m_bHoverHighlight the
+// camera). Fingers that landed over the interface are left to it, and so are fingers that
+// landed before the level was running (a tap on Play ends over the new heap). With m_bHoverHighlight the
 // object a click would pick glows while the mouse rests over it.
 class ModelPicker : public engine::Component {
     TC_COMPONENT(ModelPicker)
@@ -40,6 +43,7 @@ private:
     void SetHovered(ModelItem* item);
     engine::Ref<engine::Camera> m_oCamera;
     engine::Ref<ModelItem> m_oHovered;
+    std::vector<int> m_lArmedFingers;  // landed on the scene while the level ran
 };
 
 }  // namespace game

@@ -144,9 +144,11 @@ void NativeBridge::showRewardVideoCallback(const std::string& text) {
     engine::log::Info("showRewardVideoCallback = {}", *decoded);
     VideoResult result;
     std::string error;
-    if (!FromJson(*decoded, result, &error)) {
-        // Treated as no answer: the caller keeps waiting, as for a host that never answers.
+    if (!VideoAnswerFromJson(*decoded, result, &error)) {
+        // Treated as no answer: the caller keeps waiting (its fallback timer clears it), as
+        // for a host that never answers. The overlay goes all the same.
         engine::log::Warn("NativeBridge.showRewardVideoCallback: answer dropped: {}", error);
+        NativeUiHooks::Instance().HideLoadingForce();
         return;
     }
     RunOnce("showRewardVideoCallback", videoBack, result);

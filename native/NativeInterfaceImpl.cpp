@@ -83,8 +83,9 @@ void NativeInterfaceImpl::uploadFile(const std::string& param) {
     m.secretParams = true;
     callNative(std::move(m));
 }
-void NativeInterfaceImpl::checkPermission(const std::string& param) {
-    callNative({"checkPermission", param, "checkPermissionCallback"});
+void NativeInterfaceImpl::checkPermission(const std::string& /*param*/) {
+    // The host takes no parameters for this call.
+    callNative({"checkPermission", "", "checkPermissionCallback"});
 }
 void NativeInterfaceImpl::sendHwLog(const std::string& param) {
     callNative({"sendHwLog", param});

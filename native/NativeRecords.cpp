@@ -5,12 +5,16 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
+#include "engine/core/JsonGuard.h"
 #include "native/ConstValue.h"
 
 namespace tc {
 namespace {
 
+// Records are written in field order; reading matches members by name, so the reader uses the
+// plain type (cheaper, and no ordered copies of what the host sends).
 using Json = nlohmann::ordered_json;
+using InJson = nlohmann::json;
 
 // ---- field lists, shared by the writer and the reader ---------------------------------------
 
@@ -163,7 +167,7 @@ std::string Dump(const T& record, JsonMode mode) {
 // ---- reader ---------------------------------------------------------------------------------
 
 struct Reader {
-    const Json& j;
+    const InJson& j;
     std::string path;
     std::string* error;
     bool ok = true;
@@ -186,7 +190,7 @@ struct Reader {
     }
 
     template <class I>
-    bool ReadInteger(const Json& v, I& out, const std::string& where) {
+    bool ReadInteger(const InJson& v, I& out, const std::string& where) {
         if (v.is_number_integer()) {
             if (v.is_number_unsigned()) {
                 auto u = v.get<uint64_t>();
@@ -215,7 +219,7 @@ struct Reader {
     }
 
     template <class T>
-    bool Read(const Json& v, T& out, const std::string& where) {
+    bool Read(const InJson& v, T& out, const std::string& where) {
         if constexpr (std::is_same_v<T, std::string>) {
             if (!v.is_string())
                 return Fail(where, "is not a text");
@@ -255,11 +259,17 @@ struct Reader {
     }
 };
 
+// Members the text lacks keep the values of `copy`.
 template <class T>
-bool Parse(std::string_view text, T& out, std::string* error) {
+bool Parse(std::string_view text, T& out, std::string* error, T copy = T{}) {
     if (error)
         error->clear();
-    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (!engine::JsonDepthWithin(text)) {
+        if (error)
+            *error = "nested too deep";
+        return false;
+    }
+    InJson j = InJson::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) {
         if (error)
             *error = "not JSON";
@@ -270,7 +280,6 @@ bool Parse(std::string_view text, T& out, std::string* error) {
             *error = "not a JSON object";
         return false;
     }
-    T copy{};
     Reader r{j, "", error};
     Fields(r, copy);
     if (!r.ok)
@@ -292,6 +301,13 @@ bool Parse(std::string_view text, T& out, std::string* error) {
 TC_NATIVE_RECORDS(TC_NATIVE_RECORD_JSON)
 
 #undef TC_NATIVE_RECORD_JSON
+
+bool VideoAnswerFromJson(std::string_view text, VideoResult& out, std::string* error) {
+    VideoResult unsaid;
+    unsaid.status.clear();
+    unsaid.msg.clear();
+    return Parse(text, out, error, unsaid);
+}
 
 std::string RedactedJson(const UploadParams& record) {
     UploadParams masked = record;

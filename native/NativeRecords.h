@@ -283,6 +283,11 @@ TC_NATIVE_RECORDS(TC_NATIVE_RECORD_JSON)
 
 #undef TC_NATIVE_RECORD_JSON
 
+// The host's answer to showRewardVideo. Unlike FromJson, a member the answer lacks (or holds
+// as null) stays empty, so only an answer that says the video was shown and watched to its
+// end reads as complete; `{}` and `{"status":null}` grant nothing.
+bool VideoAnswerFromJson(std::string_view text, VideoResult& out, std::string* error = nullptr);
+
 // The JSON of an upload record with its credentials masked, for log lines.
 std::string RedactedJson(const UploadParams& record);
 

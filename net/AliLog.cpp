@@ -1,8 +1,11 @@
 #include "net/AliLog.h"
 
-#include <nlohmann/json.hpp>
+#include "net/ReplyJson.h"
+
+#include <deque>
 
 #include "engine/core/Settings.h"
+#include "engine/log/Log.h"
 #include "native/AppNative.h"
 #include "net/BaseModel.h"
 #include "net/HttpCore.h"
@@ -15,7 +18,7 @@ using Components::NetWork::NetClient;
 
 bool FromJson(std::string_view text, AliLogInfo& out, std::string* error) {
     try {
-        auto j = nlohmann::json::parse(text);
+        auto j = reply::Parse(text);
         if (!j.is_object())
             throw std::runtime_error("an event record is a JSON object");
         AliLogInfo info;
@@ -120,13 +123,51 @@ void AliLogBase::ResetValue() {
     baseParams = std::move(p);
 }
 
+namespace {
+struct PendingEvent {
+    AliLogBase* reporter;
+    std::string e, ev;
+};
+std::deque<PendingEvent>& Pending() {
+    static std::deque<PendingEvent> q;
+    return q;
+}
+bool g_overflowLogged = false;
+}  // namespace
+
+size_t AliLogBase::PendingCount() {
+    return Pending().size();
+}
+
+void AliLogBase::FlushPending() {
+    std::deque<PendingEvent> waiting;
+    waiting.swap(Pending());
+    g_overflowLogged = false;
+    for (auto& p : waiting) p.reporter->Report(p.e, p.ev);
+}
+
 void AliLogBase::Report(const std::string& e, const std::string& ev) {
+    if (Components::NetWork::HttpCore::Offline()) {
+        auto& q = Pending();
+        if (q.size() >= kMaxPendingEvents) {
+            q.pop_front();
+            if (!g_overflowLogged)
+                engine::log::Warn("Event queue full ({} waiting): the oldest events are dropped",
+                                  kMaxPendingEvents);
+            g_overflowLogged = true;
+        }
+        q.push_back({this, e, ev});
+        if (m_bHw)
+            AppNative::getInstance().sendHwLog(ToJson(HwLogParams::Create(e, ev, baseParams)));
+        return;
+    }
     HttpParams params = baseParams;
     params.Set("e", e);
     params.Set("ev", ev);
     NetClient<AnyJson>::Builder()
         .Url(AliLogUrl())
         .WithPublicParams(false)
+        .MaxReplyBytes(Components::NetWork::kMaxSmallReplyBytes)
         .Params(params)
         .Build()
         ->Get();

@@ -48,7 +48,14 @@ public:
 
     // Rebuilds the base parameters from the current device, attribution and login records.
     void ResetValue();
+    // Offline (HttpCore::Offline), the event waits in a queue shared by both reporters; past
+    // kMaxPendingEvents the oldest is dropped (logged once per overflow).
     void Report(const std::string& e, const std::string& ev);
+
+    static constexpr size_t kMaxPendingEvents = 256;
+    static size_t PendingCount();
+    // Sends the waiting events, oldest first (a server has been named).
+    static void FlushPending();
 
     // "https://<project>" (setting "<prefix>Project").
     std::string PROJECT() const;

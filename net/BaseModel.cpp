@@ -1,13 +1,13 @@
 #include "net/BaseModel.h"
 
-#include <nlohmann/json.hpp>
+#include "net/ReplyJson.h"
 
 namespace Components::NetWork {
 
 bool detail::ParseEnvelope(std::string_view text, int& code, std::string& msg,
                            std::optional<std::string>& data, std::string* error) {
     try {
-        auto j = nlohmann::json::parse(text);
+        auto j = tc::reply::Parse(text);
         if (!j.is_object())
             throw std::runtime_error("the reply is not a JSON object");
         code = 0;
@@ -28,7 +28,7 @@ bool detail::ParseEnvelope(std::string_view text, int& code, std::string& msg,
 }
 
 bool FromJson(std::string_view text, AnyJson&, std::string* error) {
-    if (nlohmann::json::accept(text))
+    if (engine::JsonDepthWithin(text) && nlohmann::json::accept(text))
         return true;
     if (error)
         *error = "the reply is not JSON";

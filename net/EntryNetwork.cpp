@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/JsonGuard.h"
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
 #include "native/AppNative.h"
@@ -55,7 +56,9 @@ void AppendDeviceIds(const std::string& privacyJson) {
     }
     HttpCore* core = HttpCore::getInstance();
     if (ConstValue::isAndroid()) {
-        auto raw = nlohmann::json::parse(privacyJson, nullptr, false);
+        auto raw = engine::JsonDepthWithin(privacyJson)
+                       ? nlohmann::json::parse(privacyJson, nullptr, false)
+                       : nlohmann::json();
         bool hasIds = raw.is_object() && raw.contains("deviceIds") && raw["deviceIds"].is_object();
         core->AppendPublicParams("androidId", hasIds ? info.deviceIds.androidId : "null")
             ->AppendPublicParams("oaid", hasIds ? info.deviceIds.oaid : "null")
@@ -235,6 +238,14 @@ void EntryNetwork::UseDevServer(const std::string& baseUrl) {
     engine::Settings::SetString(AliLogHw::GetInstance()->OriginKey(), base);
     s_bDevServer = true;
     GlobalConst::IS_ONLINE = false;
+    if (HttpCore::Offline()) {
+        HttpCore::SetOffline(false);
+        AliLog::FlushPending();
+    }
+}
+
+void EntryNetwork::StayOffline() {
+    HttpCore::SetOffline(true);
 }
 
 bool EntryNetwork::UsingDevServer() {

@@ -50,6 +50,11 @@ public:
     // record says. Throws std::invalid_argument for anything but an http(s) URL.
     static void UseDevServer(const std::string& baseUrl);
     static bool UsingDevServer();
+    // The setting that names the development server for every run, like --dev-server-url.
+    static inline const std::string kDevServerUrlKey = "DevServerUrl";
+    // No server is named (the desktop program's default): nothing is sent, requests fail at
+    // once and usage events wait in the log queue. UseDevServer ends it and sends the queue.
+    static void StayOffline();
 };
 
 }  // namespace tc

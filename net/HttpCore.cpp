@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonGuard.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
 #include "native/GlobalConst.h"
@@ -147,7 +148,8 @@ std::string detail::ParamsForLog(const HttpParams& params) {
 }
 
 std::string detail::BodyForLog(const std::string& body) {
-    auto j = nlohmann::json::parse(body, nullptr, false);
+    auto j = engine::JsonDepthWithin(body) ? nlohmann::json::parse(body, nullptr, false)
+                                           : nlohmann::json(nlohmann::json::value_t::discarded);
     if (!j.is_discarded()) {
         MaskTokens(j);
         return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -234,9 +236,27 @@ engine::net::FormFields HttpCore::CreatePostData(const std::optional<HttpParams>
     return fields;
 }
 
+namespace {
+bool g_offline = false;
+}  // namespace
+
+void HttpCore::SetOffline(bool offline) {
+    g_offline = offline;
+}
+
+bool HttpCore::Offline() {
+    return g_offline;
+}
+
 void HttpCore::StartRequest(const std::shared_ptr<NetClientBase>& client) {
     if (!client || client->GetUrl().empty())
         return;
+    if (g_offline) {
+        engine::log::Debug("Request not sent ({}): {}", OFFLINE_MSG, client->GetUrl());
+        Invoke(client->OnFailure(), "failure", OFFLINE_CODE, OFFLINE_MSG);
+        Invoke(client->OnAfterResponse(), "after-response");
+        return;
+    }
     auto& params = client->GetParams();
     if (!params)
         params.emplace();
@@ -263,6 +283,7 @@ void HttpCore::StartRequest(const std::shared_ptr<NetClientBase>& client) {
             throw std::out_of_range("http method not support");
     }
     request->SetTimeout(mTimeOut);
+    request->SetMaxBodyBytes(client->MaxReplyBytes());
     ++m_iInFlight;
     engine::Ref<HttpCore> self(this);
     request->Send([self, client, logUrl](WebRequest& r) {

@@ -16,6 +16,7 @@ namespace Components::NetWork {
 // adds the public parameters to requests that want them, sends with a timeout of mTimeOut
 // seconds and answers on the main thread:
 //   transport error or HTTP status >= 400 -> failure(code, error text), after-response
+//   reply longer than the client's cap     -> failure(0, "reply larger than N bytes"), after
 //   empty body                             -> failure(900001, "response is null"), after-response
 //   body that does not decode              -> no callback; the serializer's error is logged
 //   otherwise                              -> success(decoded), after-response
@@ -49,6 +50,13 @@ public:
 
     // Requests sent by this runner still waiting for their answer.
     size_t InFlight() const { return m_iInFlight; }
+
+    // Offline: no server is named, so nothing leaves the machine; every request fails at once
+    // with OFFLINE_CODE (its failure and after-response callbacks run inside StartRequest).
+    static inline constexpr int64_t OFFLINE_CODE = 900002;
+    static inline const std::string OFFLINE_MSG = "no server configured";
+    static void SetOffline(bool offline);
+    static bool Offline();
 
 private:
     void OnDone(const std::shared_ptr<NetClientBase>& client, engine::net::WebRequest& request);

@@ -16,6 +16,11 @@ namespace Components::NetWork {
 using SuccessVoid = std::function<void()>;
 using FailureCallback = std::function<void(int64_t code, const std::string& message)>;
 
+// Reply size caps: the game's replies are a few kilobytes; a longer one fails the request
+// instead of being buffered on the main thread.
+inline constexpr size_t kMaxReplyBytes = 64 * 1024;       // login, attribution
+inline constexpr size_t kMaxSmallReplyBytes = 16 * 1024;  // event log, task submissions
+
 // A request as the runner sees it: everything but the reply type.
 class NetClientBase : public std::enable_shared_from_this<NetClientBase> {
 public:
@@ -29,6 +34,7 @@ public:
     const SuccessVoid& OnAfterResponse() const { return mAfterResponse; }
     const FailureCallback& OnFailure() const { return mFailure; }
     bool HasPublicParams() const { return hasPublicParams; }
+    size_t MaxReplyBytes() const { return mMaxReplyBytes; }
 
     // Decodes a non-empty body and hands it to the success callback. Throws std::runtime_error
     // with the serializer's message when the body does not decode.
@@ -42,6 +48,7 @@ protected:
     SuccessVoid mAfterResponse;
     FailureCallback mFailure;
     bool hasPublicParams = true;
+    size_t mMaxReplyBytes = kMaxReplyBytes;
 
     void Start();  // hands this client to HttpCore
 };
@@ -76,6 +83,10 @@ public:
             hasPublicParams = with;
             return *this;
         }
+        ClientBuilder& MaxReplyBytes(size_t bytes) {
+            mMaxReplyBytes = bytes;
+            return *this;
+        }
         ClientBuilder& Params(std::optional<HttpParams> params) {
             mParams = std::move(params);
             return *this;
@@ -101,6 +112,7 @@ public:
             c->mUrl = mUrl;
             c->mParams = mParams;
             c->hasPublicParams = hasPublicParams;
+            c->mMaxReplyBytes = mMaxReplyBytes;
             c->mBeforeRequest = mBeforeRequest;
             c->mAfterResponse = mAfterResponse;
             c->mSuccess = mSuccess;
@@ -112,6 +124,7 @@ public:
         std::string mUrl;
         std::optional<HttpParams> mParams;
         bool hasPublicParams = true;
+        size_t mMaxReplyBytes = kMaxReplyBytes;
         SuccessVoid mBeforeRequest;
         SuccessVoid mAfterResponse;
         SuccessCallback mSuccess;

@@ -38,7 +38,12 @@ void NetEdition::ResetValue() {
 }
 
 void NetHelper::Post(const std::string& event, const std::string& url) {
-    NetClient<AnyJson>::Builder().Url(url).Params(HttpParams{{"event", event}}).Build()->Post();
+    NetClient<AnyJson>::Builder()
+        .Url(url)
+        .MaxReplyBytes(Components::NetWork::kMaxSmallReplyBytes)
+        .Params(HttpParams{{"event", event}})
+        .Build()
+        ->Post();
 }
 
 void NetHelper::submitTask(const std::string& event, engine::Component* runner) {

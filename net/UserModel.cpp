@@ -1,6 +1,6 @@
 #include "net/UserModel.h"
 
-#include <nlohmann/json.hpp>
+#include "net/ReplyJson.h"
 
 namespace tc {
 
@@ -40,7 +40,7 @@ void Read(const nlohmann::json& j, const char* key, V& out) {
 
 bool FromJson(std::string_view text, UserModel& out, std::string* error) {
     try {
-        auto j = nlohmann::json::parse(text);
+        auto j = reply::Parse(text);
         if (!j.is_object())
             throw std::runtime_error("a user record is a JSON object");
         UserModel u;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,6 +30,7 @@
 #include "ui/pages/home/HomePageUI.h"
 #include "tools/simhost/SimulatedHost.h"
 #include "net/EntryNetwork.h"
+#include "app/shell/DevLaunch.h"
 #include "app/shell/StartScene.h"
 #include "config/Localization.h"
 #include "framework/async/Executors.h"
@@ -45,6 +48,22 @@ void ShowDemoIfEmpty(engine::Runtime& runtime, engine::RenderSystem& render, boo
     if (!force && !engine::Camera::allCameras().empty()) return;
     engine::demo::BuildDemoScene();
     engine::demo::AddDemoText(render);
+}
+
+// A window needs a display server; SDL would otherwise fall back to a driver that shows nothing.
+bool HaveDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) return std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
+void SayNoWindow(const char* why) {
+    std::fprintf(stderr,
+                 "tidycrown: %s, so no window can open. Use --headless to run without a window, or "
+                 "--shot out.png for an off-screen picture.\n",
+                 why);
 }
 
 }  // namespace
@@ -66,7 +85,7 @@ int main(int argc, char** argv) {
     cli.add_option("--script", script, "JSON list of steps to run before the shot (waits, taps, keys)");
     cli.add_option("--width", width, "Window or shot width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", height, "Window or shot height in pixels")->check(CLI::Range(64, 8192));
-    cli.add_flag("--demo", demo, "Show the demo scene whatever the start scene holds");
+    cli.add_flag("--demo", demo, "Show the demo scene instead of the game");
     std::string scene;
     cli.add_option("--scene", scene, "Open a tool scene instead of the game (geometry)")
         ->check(CLI::IsMember({"geometry"}));
@@ -82,11 +101,28 @@ int main(int argc, char** argv) {
     bool developer = false;
     cli.add_flag("--developer", developer,
                  "Turn the developer setting on in the data folder: the home page's Y key opens the test page");
+    int level = 0;
+    cli.add_option("--level", level,
+                   "Developer: start level N at once on a fresh record (in a throwaway data folder unless "
+                   "--data-dir names one)")
+        ->check(CLI::Range(1, 100));
     CLI11_PARSE(cli, argc, argv);
 
+    if (!headless && shot.empty() && !HaveDisplay()) {
+        SayNoWindow("there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+        return 1;
+    }
+    std::filesystem::path throwaway;
+    if (level > 0 && dataDir.empty()) {
+        char pattern[] = "/tmp/tidycrown-level-XXXXXX";
+        if (const char* made = mkdtemp(pattern)) throwaway = dataDir = made;
+    }
     if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
     engine::Settings::OpenDefault();
     if (developer) engine::Settings::SetInt(game::HomePageUI::kDeveloperSettingKey, 1);
+    // Without a named server the desktop game sends nothing: events wait in the bounded queue.
+    if (devServer.empty()) devServer = engine::Settings::GetString(tc::EntryNetwork::kDevServerUrlKey, "");
+    if (devServer.empty()) tc::EntryNetwork::StayOffline();
     if (!devServer.empty()) {
         try {
             tc::EntryNetwork::UseDevServer(devServer);
@@ -113,11 +149,12 @@ int main(int argc, char** argv) {
     }
     if (scene == "geometry") {
         tc::app::ShowGeometryScene(runtime);
-    } else {
+    } else if (!demo) {
         engine::UISystem::Install(runtime);
         try {
             tc::app::RegisterAllComponents();
             game::RegisterGameplayComponents();
+            if (level > 0) tc::app::StartLevelAtLaunch(runtime, level);
             tc::app::LaunchStartScene(runtime);
             // The simulated host draws no toasts: the game shows those it is sent.
             if (host) tc::NativeUiHooks::Instance().m_bHostDrawsToasts = false;
@@ -168,6 +205,7 @@ int main(int argc, char** argv) {
         engine::RenderSystem render(runtime, {.mode = engine::RenderSystem::Mode::Window,
                                               .width = width, .height = height});
         if (!render.ok()) {
+            SayNoWindow("the display could not open an OpenGL window");
             engine::Settings::Close();
             return 1;
         }
@@ -188,5 +226,9 @@ int main(int argc, char** argv) {
     async::Executors::Dispose();
     host.reset();
     engine::Settings::Close();
+    if (!throwaway.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(throwaway, ec);
+    }
     return status;
 }

@@ -14,6 +14,7 @@ engine::Ref<AudioManager> AudioManager::s_oInstance;
 void AudioManager::Reflect(engine::FieldVisitor& v) {
     v.Visit("m_oBgAudio", m_oBgAudio);
     v.Visit("m_oActionAudio", m_oActionAudio);
+    v.Visit("m_oOutcomeAudio", m_oOutcomeAudio);
 }
 
 void AudioManager::Awake() {
@@ -39,8 +40,9 @@ void AudioManager::ActionMusicControl(int stat, const std::string& name) {
     if (!self || !LocalGameData::Instance().m_bActionMusicSwitch) return;
     if (stat != 0)
         self->PlayActionMusic(name);
-    else if (auto* action = self->ActionAudio())
-        action->Stop();
+    else
+        for (auto* player : {self->ActionAudio(), self->OutcomeAudio()})
+            if (player) player->Stop();
 }
 
 void AudioManager::PlayBgMusic(const std::string& name) {
@@ -53,7 +55,8 @@ void AudioManager::PlayBgMusic(const std::string& name) {
 
 void AudioManager::PlayActionMusic(const std::string& name) {
     auto clip = LoadAudio(name);
-    if (auto* action = ActionAudio()) {
+    engine::AudioSource* outcome = IsOutcomeSound(name) ? OutcomeAudio() : nullptr;
+    if (auto* action = outcome ? outcome : ActionAudio()) {
         action->SetClip(clip);
         action->Play();
     }

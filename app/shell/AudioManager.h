@@ -1,6 +1,6 @@
 #pragma once
 
-// Background music and action sounds by resource path: two players from the start scene (their
+// Background music and action sounds by resource path: players from the start scene (their
 // looping and volume are set there), each sound loaded once. The two switches live in the
 // player record; with the music switch off a start request does nothing, with the sound
 // switch off every action request does nothing (a sound already playing is not stopped).
@@ -34,17 +34,22 @@ public:
     static void ActionMusicControl(int stat, const std::string& name);
 
     void PlayBgMusic(const std::string& name);
-    // A new action sound cuts off the one still playing.
+    // A new action sound cuts off the one still playing. The level's outcome sounds (victory,
+    // failure) have a player of their own when the scene gives one, so the clicks and stars
+    // that follow them do not cut them off.
     void PlayActionMusic(const std::string& name);
+    static bool IsOutcomeSound(const std::string& name) { return name == SuccessAudio || name == FailedAudio; }
     // Loads once through the view locator; a missing clip is kept as nothing (silence).
     std::shared_ptr<engine::AudioClip> LoadAudio(const std::string& name);
 
     engine::AudioSource* BgAudio() const { return m_oBgAudio.Get(); }
     engine::AudioSource* ActionAudio() const { return m_oActionAudio.Get(); }
+    engine::AudioSource* OutcomeAudio() const { return m_oOutcomeAudio.Get(); }
     size_t LoadedCount() const { return m_mAudioClips.size(); }
 
     engine::Ref<engine::AudioSource> m_oBgAudio;
     engine::Ref<engine::AudioSource> m_oActionAudio;
+    engine::Ref<engine::AudioSource> m_oOutcomeAudio;
 
     void Reflect(engine::FieldVisitor& v) override;
 

@@ -2,18 +2,19 @@
 
 #include <string>
 
+#include "app/bus/EventChannel.h"
+#include "app/bus/Messenger.h"
 #include "app/shell/AppManager.h"
 #include "app/shell/ApplicationContext.h"
 #include "app/shell/AudioManager.h"
-#include "app/shell/ToastUI.h"
 #include "app/shell/UIView.h"
-#include "config/ScriptableLoad.h"
-#include "config/TextKeys.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "gameplay/GameSounds.h"
 #include "gameplay/GameplayHooks.h"
+#include "native/AppNative.h"
 #include "net/NetHelper.h"
+#include "ui/pages/store/BuyItemTipPageUI.h"
 
 namespace tc::app {
 
@@ -38,11 +39,16 @@ void InstallGameplayHooks() {
         if (game::AppManager* manager = game::AppManager::Instance()) manager->Report(e, ev);
     };
     h.submitTask = [](const std::string& task) { tc::NetHelper::submitTask(task, game::AppManager::Instance()); };
-    // The store's purchase dialog comes later; until then the player learns what is missing.
     h.openBuyItem = [](const game::BuyItemRequest& request) {
-        std::string text = ScriptableLoad::GetLangueData(TextKey::Buy_Pros);
-        if (!request.m_sItemName.empty()) text += ": " + request.m_sItemName;
-        game::Toast::Show(text);
+        game::BuyItemData data;
+        data.m_oPropData = request.m_oPropData;
+        data.m_aCallBack = request.m_oFreeCountCallback;
+        data.m_iFreeCount = request.m_iFreeCount;
+        data.m_sItemName = request.m_sItemName;
+        data.m_sDescrible = request.m_sDescribe;
+        // Without the dialog the level would stay paused: let it run again.
+        if (!game::BuyItemTipPageUI::Open(std::move(data)))
+            game::Messenger::Default().Publish<bool>(game::EventChannel::SetTimerStat, false);
     };
     h.bannerHeight = [] { return game::AppManager::m_fBannerHeight; };
     h.uiCamera = []() -> engine::Camera* {
@@ -51,6 +57,7 @@ void InstallGameplayHooks() {
         engine::GameObject* go = engine::GameObject::Find("UICamera");
         return go ? go->GetComponent<engine::Camera>() : nullptr;
     };
+    h.showBanner = [](bool show) { tc::AppNative::getInstance().showBanner(show); };
     game::GameSounds::SetPlayer(
         [](std::string_view path) { game::AudioManager::ActionMusicControl(1, std::string(path)); });
 }

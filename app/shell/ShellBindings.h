@@ -2,7 +2,7 @@
 
 // The shell's side of the level's hooks: pages through the application context and the page
 // manager, sounds through the audio manager, usage events through the application manager,
-// tasks through the attribution submitter, and a toast in place of the purchase dialog.
+// tasks through the attribution submitter, and the purchase dialog of a prop's "+" button.
 
 namespace tc::app {
 

@@ -13,7 +13,6 @@
 #include "app/shell/AppManager.h"
 #include "app/shell/AudioManager.h"
 #include "app/shell/LoadingHelper.h"
-#include "app/shell/PlaceholderPages.h"
 #include "app/shell/ShellBindings.h"
 #include "app/shell/ToastUI.h"
 #include "app/shell/UIView.h"
@@ -40,9 +39,15 @@
 #include "framework/tween/TweenComponents.h"
 #include "gameplay/GameplayComponents.h"
 #include "native/NativeUiHooks.h"
+#include "ui/pages/chest/TreasureBoxPageUI.h"
 #include "ui/pages/home/HomePageUI.h"
+#include "ui/pages/levelaward/LevelAwardPageUI.h"
+#include "ui/pages/levelend/LevelEndPage.h"
 #include "ui/pages/player/PlayerPages.h"
-#include "ui/pages/stubs/StubDialogs.h"
+#include "ui/pages/policy/FeedbackPageUI.h"
+#include "ui/pages/roll/RollPageUI.h"
+#include "ui/pages/store/StorePages.h"
+#include "ui/pages/task/TaskPageUI.h"
 
 namespace tc::app {
 
@@ -55,7 +60,6 @@ void RegisterShellComponents() {
     r.Add<game::ToastUI>();
     r.Add<game::LoadingView>();
     r.Add<game::AdPageUI>();
-    r.Add<game::PlaceholderPolicyPageUI>();
 }
 
 void RegisterAllComponents() {
@@ -71,9 +75,15 @@ void RegisterAllComponents() {
     RegisterConfigComponents();
     RegisterShellComponents();
     game::RegisterGameplayComponents();
-    game::RegisterStubPageComponents();
+    game::RegisterLevelEndPageComponents();
+    game::RegisterStorePageComponents();
+    game::RegisterRollPageComponents();
+    game::RegisterChestPageComponents();
     game::RegisterHomePageComponents();
     game::RegisterPlayerPageComponents();
+    game::RegisterTaskPageComponents();
+    game::RegisterLevelAwardComponents();
+    game::RegisterPolicyPageComponents();
 }
 
 void ApplyInterfaceFont() {

@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -37,14 +41,53 @@ double WavLength(const std::filesystem::path& file) {
     return frame > 0 && spec.freq > 0 ? static_cast<double>(len) / frame / spec.freq : 0;
 }
 
+// The sound libraries print their probing of every back end straight to stderr (a dozen
+// lines when the machine has no sound device). While the device opens, stderr goes to a
+// scratch file; what they said is kept for the debug log.
+class StderrToLog {
+public:
+    StderrToLog() {
+        std::fflush(stderr);
+        m_pFile = std::tmpfile();
+        m_iSaved = m_pFile ? dup(STDERR_FILENO) : -1;
+        if (m_iSaved >= 0) dup2(fileno(m_pFile), STDERR_FILENO);
+    }
+    ~StderrToLog() {
+        if (m_iSaved >= 0) {
+            std::fflush(stderr);
+            dup2(m_iSaved, STDERR_FILENO);
+            close(m_iSaved);
+            std::rewind(m_pFile);
+            char buf[4096];
+            size_t n = std::fread(buf, 1, sizeof buf - 1, m_pFile);
+            std::string said(buf, n);
+            while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+            if (!said.empty()) log::Debug("Audio: the sound libraries said:\n{}", said);
+        }
+        if (m_pFile) std::fclose(m_pFile);
+    }
+    StderrToLog(const StderrToLog&) = delete;
+    StderrToLog& operator=(const StderrToLog&) = delete;
+
+private:
+    std::FILE* m_pFile = nullptr;
+    int m_iSaved = -1;
+};
+
 }  // namespace
 
 bool Audio::Open() {
     if (g_state == DeviceState::Open) return true;
     if (g_state == DeviceState::Failed) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log::Warn("Audio: no sound device ({}); sounds are silent", SDL_GetError());
+    bool opened;
+    std::string error;
+    {
+        StderrToLog quiet;
+        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+        if (!opened) error = SDL_GetError();
+    }
+    if (!opened) {
+        log::Warn("Audio: no sound device ({}); sounds are silent", error);
         g_state = DeviceState::Failed;
         return false;
     }

@@ -2,8 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <variant>
@@ -25,6 +30,8 @@ struct Store {
     sqlite3_stmt* del = nullptr;
     fs::path file;
     std::map<std::string, Value, std::less<>> values;
+    std::vector<std::pair<int, std::function<void()>>> closeListeners;
+    int nextListener = 1;
 };
 
 Store& S() {
@@ -52,8 +59,86 @@ bool Exec(sqlite3* db, const char* sql, std::string* err = nullptr) {
     return true;
 }
 
+// The store holds the player record, the install's uuid and the sealed login token: owner only.
+void OwnerOnly(const fs::path& file) {
+    std::error_code ec;
+    if (fs::exists(file, ec))
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace, ec);
+}
+
+void OwnerOnlyWithJournal(const fs::path& file) {
+    OwnerOnly(file);
+    OwnerOnly(file.string() + "-wal");
+    OwnerOnly(file.string() + "-shm");
+}
+
+// One row of the prefs table into `out`; false for a row without a key.
+bool ReadRow(sqlite3_stmt* q, std::map<std::string, Value, std::less<>>& out) {
+    const unsigned char* k = sqlite3_column_text(q, 0);
+    if (!k) {
+        log::Warn("Settings: a row without a key is skipped");
+        return false;
+    }
+    std::string key(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(q, 0)));
+    int kind = sqlite3_column_int(q, 1);
+    if (kind == kInt)
+        out[key] = static_cast<int64_t>(sqlite3_column_int64(q, 2));
+    else if (kind == kFloat)
+        out[key] = sqlite3_column_double(q, 2);
+    else {
+        const unsigned char* t = sqlite3_column_text(q, 2);
+        int n = sqlite3_column_bytes(q, 2);
+        out[key] = std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Every row of a damaged store that can still be read: a plain scan first, then, since a scan
+// stops at the first bad page, each key the key index still lists, fetched on its own.
+std::map<std::string, Value, std::less<>> SalvageRows(sqlite3* db) {
+    std::map<std::string, Value, std::less<>> rows;
+    if (!db) return rows;
+    sqlite3_stmt* q = nullptr;
+    bool whole = false;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs;", -1, &q, nullptr) == SQLITE_OK) {
+        int rc;
+        while ((rc = sqlite3_step(q)) == SQLITE_ROW) ReadRow(q, rows);
+        whole = rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(q);
+    if (whole) return rows;
+    std::vector<std::string> keys;
+    q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key FROM prefs INDEXED BY sqlite_autoindex_prefs_1;", -1, &q, nullptr) ==
+        SQLITE_OK) {
+        while (sqlite3_step(q) == SQLITE_ROW)
+            if (const unsigned char* k = sqlite3_column_text(q, 0))
+                keys.emplace_back(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(q, 0)));
+    }
+    sqlite3_finalize(q);
+    q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs WHERE key = ?;", -1, &q, nullptr) == SQLITE_OK) {
+        for (const std::string& key : keys) {
+            if (rows.count(key)) continue;
+            sqlite3_reset(q);
+            sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(q) == SQLITE_ROW) ReadRow(q, rows);
+        }
+    }
+    sqlite3_finalize(q);
+    return rows;
+}
+
 // Opens the file and reads every value; false with a reason when the file is not a usable store.
 bool TryOpen(Store& s, const fs::path& file, std::string& err) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        // Created owner-only before SQLite sees it; its journal files take the same mode.
+        int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0) ::close(fd);
+    }
+    OwnerOnlyWithJournal(file);
     int rc = sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
@@ -66,6 +151,7 @@ bool TryOpen(Store& s, const fs::path& file, std::string& err) {
     if (!Exec(s.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);",
               &err))
         return false;
+    OwnerOnlyWithJournal(file);
     sqlite3_stmt* q = nullptr;
     if (sqlite3_prepare_v2(s.db, "PRAGMA quick_check;", -1, &q, nullptr) != SQLITE_OK) {
         err = sqlite3_errmsg(s.db);
@@ -85,19 +171,7 @@ bool TryOpen(Store& s, const fs::path& file, std::string& err) {
         err = sqlite3_errmsg(s.db);
         return false;
     }
-    while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
-        int kind = sqlite3_column_int(q, 1);
-        if (kind == kInt)
-            s.values[key] = static_cast<int64_t>(sqlite3_column_int64(q, 2));
-        else if (kind == kFloat)
-            s.values[key] = sqlite3_column_double(q, 2);
-        else {
-            const unsigned char* t = sqlite3_column_text(q, 2);
-            int n = sqlite3_column_bytes(q, 2);
-            s.values[key] = std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(n));
-        }
-    }
+    while ((rc = sqlite3_step(q)) == SQLITE_ROW) ReadRow(q, s.values);
     sqlite3_finalize(q);
     if (rc != SQLITE_DONE) {
         err = sqlite3_errmsg(s.db);
@@ -124,6 +198,8 @@ std::string AsideName(const fs::path& file) {
     return name;
 }
 
+bool WriteLocked(Store& s, std::string_view key, const Value& v);
+
 void OpenLocked(Store& s, const fs::path& file) {
     CloseLocked(s);
     s.file = file;
@@ -131,18 +207,41 @@ void OpenLocked(Store& s, const fs::path& file) {
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     std::string err;
     if (TryOpen(s, file, err)) return;
+    auto rows = SalvageRows(s.db);
     CloseLocked(s);
+    if (!fs::is_regular_file(file, ec)) {
+        log::Error("Settings store {} cannot be opened ({}); settings will not be kept", file.string(), err);
+        return;
+    }
     std::string aside = AsideName(file);
-    log::Error("Settings store {} is unreadable ({}); kept aside as {} and starting a fresh one", file.string(), err,
-               aside);
     fs::rename(file, aside, ec);
+    if (ec) {
+        // Nothing was set aside, so nothing may be started over it.
+        log::Error("Settings store {} is unreadable ({}) and cannot be set aside ({}); settings will not be kept",
+                   file.string(), err, ec.message());
+        s.values = std::move(rows);
+        return;
+    }
+    OwnerOnly(aside);
     for (const char* suffix : {"-wal", "-shm"}) {
         fs::path extra = file.string() + suffix;
-        if (fs::exists(extra)) fs::rename(extra, aside + suffix, ec);
+        if (fs::exists(extra, ec)) {
+            fs::rename(extra, aside + suffix, ec);
+            OwnerOnly(aside + suffix);
+        }
     }
+    log::Error("Settings store {} is unreadable ({}); kept aside as {}, starting a fresh one with the {} entries "
+               "that could still be read",
+               file.string(), err, aside, rows.size());
     if (!TryOpen(s, file, err)) {
         log::Error("Settings store {} cannot be created ({}); settings will not be kept", file.string(), err);
         CloseLocked(s);
+        s.values = std::move(rows);
+        return;
+    }
+    for (auto& [key, value] : rows) {
+        s.values.insert_or_assign(key, value);
+        WriteLocked(s, key, value);
     }
 }
 
@@ -152,12 +251,9 @@ Store& Ready() {
     return s;
 }
 
-void Put(std::string_view key, const Value& v) {
-    Store& s = S();
-    std::lock_guard lock(s.mutex);
-    Ready();
-    s.values.insert_or_assign(std::string(key), v);
-    if (!s.db) return;
+// Writes one value to the file; false (logged) when the write did not reach it.
+bool WriteLocked(Store& s, std::string_view key, const Value& v) {
+    if (!s.db || !s.put) return false;
     sqlite3_reset(s.put);
     sqlite3_bind_text(s.put, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (auto* str = std::get_if<std::string>(&v)) {
@@ -171,8 +267,20 @@ void Put(std::string_view key, const Value& v) {
         sqlite3_bind_double(s.put, 3, std::get<double>(v));
     }
     int rc = sqlite3_step(s.put);
-    if (rc != SQLITE_DONE) log::Error("Settings: writing '{}' failed: {}", key, sqlite3_errmsg(s.db));
     sqlite3_reset(s.put);
+    if (rc != SQLITE_DONE) {
+        log::Error("Settings: writing '{}' failed: {}", key, sqlite3_errmsg(s.db));
+        return false;
+    }
+    return true;
+}
+
+bool Put(std::string_view key, const Value& v) {
+    Store& s = S();
+    std::lock_guard lock(s.mutex);
+    Ready();
+    s.values.insert_or_assign(std::string(key), v);
+    return WriteLocked(s, key, v);
 }
 
 template <class T>
@@ -199,6 +307,15 @@ void Settings::OpenDefault() { Open(Paths::DataDir() / "settings.db"); }
 void Settings::Close() {
     Store& s = S();
     std::lock_guard lock(s.mutex);
+    // Listeners may still write; one that throws does not keep the store open.
+    auto listeners = s.closeListeners;
+    for (auto& [id, fn] : listeners) {
+        try {
+            if (s.db) fn();
+        } catch (const std::exception& e) {
+            log::Error("Settings: a close listener failed: {}", e.what());
+        }
+    }
     if (s.db) Exec(s.db, "PRAGMA wal_checkpoint(TRUNCATE);");
     CloseLocked(s);
     s.file.clear();
@@ -216,9 +333,9 @@ fs::path Settings::FilePath() {
     return s.file;
 }
 
-void Settings::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
-void Settings::SetInt(std::string_view key, int64_t value) { Put(key, value); }
-void Settings::SetFloat(std::string_view key, double value) { Put(key, value); }
+bool Settings::SetString(std::string_view key, std::string_view value) { return Put(key, std::string(value)); }
+bool Settings::SetInt(std::string_view key, int64_t value) { return Put(key, value); }
+bool Settings::SetFloat(std::string_view key, double value) { return Put(key, value); }
 std::string Settings::GetString(std::string_view key, std::string_view def) { return Get<std::string>(key, std::string(def)); }
 int64_t Settings::GetInt(std::string_view key, int64_t def) { return Get<int64_t>(key, def); }
 double Settings::GetFloat(std::string_view key, double def) { return Get<double>(key, def); }
@@ -255,6 +372,20 @@ void Settings::Save() {
     Store& s = S();
     std::lock_guard lock(s.mutex);
     if (s.db) Exec(s.db, "PRAGMA wal_checkpoint(PASSIVE);");
+}
+
+int Settings::AddCloseListener(std::function<void()> fn) {
+    Store& s = S();
+    std::lock_guard lock(s.mutex);
+    int id = s.nextListener++;
+    s.closeListeners.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void Settings::RemoveCloseListener(int id) {
+    Store& s = S();
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.closeListeners, [id](const auto& l) { return l.first == id; });
 }
 
 std::vector<std::string> Settings::Keys() {

@@ -204,6 +204,10 @@ void Input::PushTap(Vec2 position) {
 }
 
 const std::vector<Finger>& Input::fingers() { return S().fingers; }
+void Input::MarkStartedOverInterface(int id) {
+    for (auto& f : S().fingers)
+        if (f.id == id) f.startedOverInterface = true;
+}
 const Finger* Input::GetFinger(int id) {
     for (auto& f : S().fingers)
         if (f.id == id) return &f;

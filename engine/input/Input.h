@@ -23,6 +23,9 @@ struct Finger {
     bool wentDown = false;  // landed this frame
     bool wentUp = false;    // lifted this frame; listed for this one frame more
     double downTime = 0;    // unscaled time when it landed
+    // The interface took the press when it landed (set by the interface's event pass of that
+    // frame), so the scene behind never sees this finger, whatever the interface shows later.
+    bool startedOverInterface = false;
 };
 
 // Device input of the current frame. Events are queued by the window (or by tests and shot
@@ -55,6 +58,8 @@ public:
     // Fingers down this frame, plus those lifted this frame.
     static const std::vector<Finger>& fingers();
     static const Finger* GetFinger(int id);
+    // Marks the finger as having landed on the interface (the interface's event pass calls it).
+    static void MarkStartedOverInterface(int id);
     static int touchCount();  // fingers currently down
 
     static bool GetKey(KeyCode key);

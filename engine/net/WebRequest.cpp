@@ -125,6 +125,13 @@ struct WebRequest::Impl {
                     r->m_pSink->ReceiveContentLengthHeader(static_cast<uint64_t>(cl));
             }
         }
+        if (!r->m_pSink && r->m_iMaxBody > 0 &&
+            (r->m_sBody.size() + len > r->m_iMaxBody ||
+             (r->m_iContentLength > 0 &&
+              static_cast<uint64_t>(r->m_iContentLength) > r->m_iMaxBody))) {
+            r->m_bTooLarge = true;
+            return 0;  // aborts the transfer
+        }
         if (r->m_pSink) {
             if (!r->m_pSink->ReceiveData(reinterpret_cast<const uint8_t*>(data), len)) {
                 r->m_bSinkRefused = true;
@@ -167,7 +174,10 @@ struct WebRequest::Impl {
         } else {
             r.m_eResult = WebRequestResult::ConnectionError;
             r.m_bTimedOut = code == CURLE_OPERATION_TIMEDOUT;
-            if (r.m_bSinkRefused) {
+            if (r.m_bTooLarge) {
+                r.m_sError = "reply larger than " + std::to_string(r.m_iMaxBody) + " bytes";
+                r.m_sBody.clear();
+            } else if (r.m_bSinkRefused) {
                 r.m_sError = "download stopped by its receiver";
             } else {
                 std::string detail = r.m_sErrorBuffer.c_str();

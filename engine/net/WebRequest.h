@@ -58,6 +58,9 @@ public:
     void SetRequestHeader(std::string name, std::string value);
     // With a sink the body is handed to it and not kept.
     void SetDownloadSink(std::shared_ptr<DownloadSink> sink);
+    // A kept body (no sink) longer than this ends the transfer with a connection error, as
+    // soon as the announced length or the bytes received pass it. 0: no limit.
+    void SetMaxBodyBytes(uint64_t bytes) { m_iMaxBody = bytes; }
 
     using DoneFn = std::function<void(WebRequest&)>;
     // Starts the transfer. `onDone` runs on the main thread in the frame that sees it end.
@@ -118,6 +121,8 @@ private:
     uint64_t m_iDownloaded = 0;
     int64_t m_iContentLength = -1;
     bool m_bSinkRefused = false;
+    uint64_t m_iMaxBody = 0;
+    bool m_bTooLarge = false;
     bool m_bLengthReported = false;
     std::string m_sErrorBuffer;
     void* m_pEasy = nullptr;

@@ -45,12 +45,16 @@ void UIFrame::Clear() {
     m_iUsed = 0;
 }
 
-UIDrawList& UIFrame::Get(const Camera* camera, int sortingOrder) {
+UIDrawList& UIFrame::Get(const Camera* camera, int sortingOrder, const Camera* after) {
+    if (!after) after = camera;
     for (size_t i = 0; i < m_iUsed; ++i)
-        if (m_lEntries[i]->camera == camera && m_lEntries[i]->sortingOrder == sortingOrder) return m_lEntries[i]->list;
+        if (m_lEntries[i]->camera == camera && m_lEntries[i]->after == after &&
+            m_lEntries[i]->sortingOrder == sortingOrder)
+            return m_lEntries[i]->list;
     if (m_iUsed == m_lEntries.size()) m_lEntries.push_back(std::make_unique<Entry>());
     Entry& e = *m_lEntries[m_iUsed];
     e.camera = camera;
+    e.after = after;
     e.sortingOrder = sortingOrder;
     e.sequence = static_cast<int>(m_iUsed);
     e.list.Clear();
@@ -58,8 +62,10 @@ UIDrawList& UIFrame::Get(const Camera* camera, int sortingOrder) {
     return e.list;
 }
 
-UIDrawList& UIFrame::Overlay(int sortingOrder) { return Get(nullptr, sortingOrder); }
-UIDrawList& UIFrame::ForCamera(const Camera* camera, int sortingOrder) { return Get(camera, sortingOrder); }
+UIDrawList& UIFrame::Overlay(int sortingOrder) { return Get(nullptr, sortingOrder, nullptr); }
+UIDrawList& UIFrame::ForCamera(const Camera* camera, int sortingOrder, const Camera* after) {
+    return Get(camera, sortingOrder, after);
+}
 
 // ---- shaders ------------------------------------------------------------------------------
 namespace {
@@ -288,6 +294,11 @@ RenderSystem::RenderSystem(Runtime& runtime, Options options)
     m_pPrevious = g_current;
     g_current = this;
     Impl& I = *m_pImpl;
+    // Off-screen without a display server: go straight to the off-screen driver rather than
+    // probing the display servers (which print their failures to stderr).
+    if (m_oOptions.mode == Mode::Offscreen && !SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") &&
+        !SDL_getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log::Error("Render: SDL video init failed: {}", SDL_GetError());
         return;
@@ -691,6 +702,7 @@ bool RenderSystem::RenderFrame(bool force) {
         auto& e = *I.ui.entries()[i];
         if (e.list.empty()) continue;
         h = Mix(h, e.list.Hash() ^ reinterpret_cast<uintptr_t>(e.camera) ^ static_cast<uint64_t>(e.sortingOrder));
+        h = Mix(h, reinterpret_cast<uintptr_t>(e.after));
     }
     bool skipAllowed = m_oOptions.mode == Mode::Window && m_oOptions.skipUnchangedFrames;
     if (!force && skipAllowed && !I.forceNext && !particlesAlive && h == I.lastHash) {
@@ -778,10 +790,11 @@ bool RenderSystem::RenderFrame(bool force) {
         return calls;
     };
 
+    // The lists drawn over `cam`'s scene.
     auto sortedEntries = [&](const Camera* cam) {
         std::vector<UIFrame::Entry*> out;
         for (auto& e : I.ui.entries())
-            if (e->camera == cam && !e->list.empty()) out.push_back(e.get());
+            if (e->after == cam && !e->list.empty()) out.push_back(e.get());
         std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) {
             return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->sequence < b->sequence;
         });
@@ -956,7 +969,8 @@ bool RenderSystem::RenderFrame(bool force) {
         st.drawCalls += drawList(I.particleList, viewProj, Vec2(0), true);
 
         for (auto* e : sortedEntries(cam)) {
-            int calls = drawList(e->list, viewProj, Vec2(0), false);
+            Mat4 seen = e->camera == cam ? viewProj : e->camera->viewProjectionMatrix();
+            int calls = drawList(e->list, seen, Vec2(0), false);
             st.drawCalls += calls;
             st.uiDrawCalls += calls;
         }

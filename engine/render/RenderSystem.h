@@ -17,14 +17,16 @@ class Camera;
 class Texture2D;
 
 // Filled by the interface each frame: overlay lists are drawn over every camera in screen
-// pixels, camera lists right after that camera's scene, both by increasing sorting order.
+// pixels, camera lists right after that camera's scene (or after the scene of a later camera
+// `after`, still seen through `camera`), both by increasing sorting order.
 class UIFrame {
 public:
     UIDrawList& Overlay(int sortingOrder = 0);
-    UIDrawList& ForCamera(const Camera* camera, int sortingOrder = 0);
+    UIDrawList& ForCamera(const Camera* camera, int sortingOrder = 0, const Camera* after = nullptr);
 
     struct Entry {
         const Camera* camera;
+        const Camera* after;  // whose scene the list is drawn over
         int sortingOrder;
         int sequence;
         UIDrawList list;
@@ -33,7 +35,7 @@ public:
     void Clear();
 
 private:
-    UIDrawList& Get(const Camera* camera, int sortingOrder);
+    UIDrawList& Get(const Camera* camera, int sortingOrder, const Camera* after);
     std::vector<std::unique_ptr<Entry>> m_lEntries;
     size_t m_iUsed = 0;
 };

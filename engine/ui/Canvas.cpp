@@ -129,6 +129,13 @@ void Canvas::Reflect(FieldVisitor& v) {
     v.Visit("sortingOrder", m_iSortingOrder);
 }
 
+const Camera* SceneCameraSlot::activeCamera() const {
+    const Camera* c = m_oCamera.Get();
+    return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
+void SceneCameraSlot::Reflect(FieldVisitor& v) { v.Visit("m_oCamera", m_oCamera); }
+
 float CanvasScaler::ComputeScale(Vec2 screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;

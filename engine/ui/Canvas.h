@@ -57,6 +57,21 @@ private:
     uint64_t m_iSequence = 0;
 };
 
+// Where a later camera's picture belongs among a camera canvas's interface. Everything the
+// canvas draws up to the end of this node's subtree goes under that camera's picture, and
+// everything after it (pages and dialogs opened above, with their dimming) over it. This is
+// how 3D objects shown as part of a page (the tray of the game page) stay below the pages
+// stacked on top of it. The camera must draw after the canvas's own camera (higher depth);
+// while it is inactive, the node splits nothing. Meant for nodes outside masks.
+class SceneCameraSlot : public Component {
+    TC_COMPONENT(SceneCameraSlot)
+public:
+    Ref<Camera> m_oCamera;
+    // The camera when it draws this frame, else null.
+    const Camera* activeCamera() const;
+    void Reflect(FieldVisitor& v) override;
+};
+
 // Scales the canvas to the screen: with ScaleWithScreenSize one canvas unit is a pixel of the
 // reference resolution, matched by width (0), height (1) or a blend of the two.
 class CanvasScaler : public Component {

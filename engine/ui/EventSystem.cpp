@@ -90,6 +90,7 @@ void EventSystem::Process() {
             e.pressPosition = f.screenPosition;
             e.dragging = false;
             Ref<GameObject> hit(RaycastTop(f.screenPosition));
+            if (hit.Get()) Input::MarkStartedOverInterface(f.id);
             e.pointerEnter = hit;
             GameObject* selected = currentSelected();
             if (selected && (!hit.Get() || !hit->transform()->IsChildOf(selected->transform()))) SetSelectedGameObject(nullptr);

@@ -64,7 +64,7 @@ struct Quad {
 // a graphic may move before earlier ones it does not overlap, never before one it covers.
 class Emitter {
 public:
-    explicit Emitter(UIDrawList& list) : m_oList(list) {}
+    explicit Emitter(UIDrawList& list) : m_pList(&list) {}
 
     void Add(Graphic* g, const Rect& clip) {
         const UIMesh& mesh = g->GetMesh();
@@ -106,20 +106,33 @@ public:
         });
         for (const Item& it : m_lItems)
             for (size_t i = it.first; i < it.first + it.count; ++i)
-                m_oList.AddQuad(it.texture, m_lQuads[i].corners, m_lQuads[i].uvs, m_lQuads[i].color, it.clip);
+                m_pList->AddQuad(it.texture, m_lQuads[i].corners, m_lQuads[i].uvs, m_lQuads[i].color, it.clip);
         m_lItems.clear();
         m_lQuads.clear();
     }
 
-    UIDrawList& list() { return m_oList; }
+    UIDrawList& list() { return *m_pList; }
+    // Later graphics go to `list` (what was collected goes to the old one first).
+    void SwitchTo(UIDrawList& list) {
+        Flush();
+        m_pList = &list;
+    }
 
 private:
-    UIDrawList& m_oList;
+    UIDrawList* m_pList;
     std::vector<Item> m_lItems;
     std::vector<Quad> m_lQuads;
 };
 
-void DrawNode(GameObject* go, Emitter& out, Rect clip) {
+// Hands out the draw lists of one canvas: a scene camera slot moves the rest of the canvas
+// after that camera's picture.
+struct CanvasLists {
+    UIFrame& frame;
+    const Camera* camera;
+    int sortingOrder;
+};
+
+void DrawNode(GameObject* go, Emitter& out, Rect clip, CanvasLists& lists) {
     if (!go->activeInHierarchy() || !go->rectTransform()) return;
     if (auto* rm = go->GetComponent<RectMask2D>(); rm && rm->enabled()) clip = Intersect(clip, rm->ScreenRect());
     auto* mask = go->GetComponent<Mask>();
@@ -138,11 +151,15 @@ void DrawNode(GameObject* go, Emitter& out, Rect clip) {
         for (auto& c : go->components())
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.Add(g, clip);
     }
-    for (size_t i = 0; i < go->children().size(); ++i) DrawNode(go->children()[i].get(), out, clip);
+    for (size_t i = 0; i < go->children().size(); ++i) DrawNode(go->children()[i].get(), out, clip, lists);
     if (masking) {
         out.Flush();
         out.list().PopMask();
     }
+    if (lists.camera)
+        if (auto* slot = go->GetComponent<SceneCameraSlot>(); slot && slot->enabled())
+            if (const Camera* after = slot->activeCamera())
+                out.SwitchTo(lists.frame.ForCamera(lists.camera, lists.sortingOrder, after));
 }
 
 // `path`'s first name is a shown node anywhere in the loaded scenes, the rest a path below it.
@@ -223,7 +240,8 @@ void UISystem::Draw(UIFrame& frame) {
         const Camera* cam = c->eventCamera();
         UIDrawList& list = cam ? frame.ForCamera(cam, c->sortingOrder()) : frame.Overlay(c->sortingOrder());
         Emitter out(list);
-        DrawNode(c->gameObject(), out, UIDrawList::kNoClip);
+        CanvasLists lists{frame, cam, c->sortingOrder()};
+        DrawNode(c->gameObject(), out, UIDrawList::kNoClip, lists);
         out.Flush();
     }
 }
@@ -252,6 +270,7 @@ void RegisterUIComponents() {
     r.Add<Canvas>();
     r.Add<CanvasScaler>();
     r.Add<CanvasGroup>();
+    r.Add<SceneCameraSlot>();
     r.Add<Image>();
     r.Add<RawImage>();
     r.Add<Text>();

@@ -195,6 +195,12 @@ bool DynamicAtlas::ClearRect() {
     return true;
 }
 
+void DynamicAtlas::Rename(std::string name) {
+    ValidateAtlasName(name);
+    m_sName = std::move(name);
+    m_pTexture->SetPath(m_sName);
+}
+
 void DynamicAtlas::Apply() {
     if (m_bIsApplied)
         return;
@@ -296,6 +302,8 @@ std::shared_ptr<DynamicAtlas> DynamicAtlas::Load(const FileInfo& info, LoadStatu
             throw Corrupt("cannot read the file");
         Json j = Json::parse(*text);
         atlas->m_sName = j.at("Name").get<std::string>();
+        // A cleared atlas names its new texture, and so its files, after Name.
+        ValidateAtlasName(atlas->m_sName);
         atlas->m_iClassID = j.at("classID").get<int>();
         atlas->m_iWidth = j.at("Width").get<int>();
         atlas->m_iHeight = j.at("Height").get<int>();
@@ -311,6 +319,8 @@ std::shared_ptr<DynamicAtlas> DynamicAtlas::Load(const FileInfo& info, LoadStatu
         p.binWidth = pack.at("binWidth").get<int>();
         p.binHeight = pack.at("binHeight").get<int>();
         p.allowRotations = pack.at("allowRotations").get<bool>();
+        if (p.allowRotations)
+            throw Corrupt("allowRotations is set, but images are only ever written upright");
         if (p.binWidth <= 0 || p.binHeight <= 0 || p.binWidth > atlas->m_iWidth ||
             p.binHeight > atlas->m_iHeight)
             throw Corrupt("bin size does not fit the atlas");

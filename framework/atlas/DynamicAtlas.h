@@ -81,6 +81,8 @@ public:
     // A new blank texture and an empty packer; false while any image is placed.
     bool ClearRect();
     void Apply();
+    // Gives the atlas and its texture (which names its files) a new name.
+    void Rename(std::string name);
 
     std::optional<SourceInfo> Get(std::string_view name);
     // Placement order; std::out_of_range outside the list.
@@ -95,7 +97,8 @@ public:
     // Writes the PNG and the JSON (each through a temporary file, so a failed save leaves the
     // previous files whole); throws std::runtime_error when a file cannot be written.
     FileInfo Save(const std::optional<FileInfo>& info = std::nullopt);
-    // Null when a file is missing, or (logged with the file's name) when a file is corrupt.
+    // Null when a file is missing, or (logged with the file's name) when a file is corrupt or
+    // claims what an atlas never holds: a name that is no plain file name, or rotated images.
     static std::shared_ptr<DynamicAtlas> Load(const FileInfo& info, LoadStatus* status = nullptr);
     // False when neither file exists.
     static bool DeleteFile(const FileInfo& info);

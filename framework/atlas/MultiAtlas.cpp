@@ -126,6 +126,12 @@ void MultiAtlas::UpdateAtlasConfig(int width, int height, std::string_view name,
             c.Method = method;
         return;
     }
+    // A new class takes these values as they are; an atlas could not be made from them later.
+    if (width <= 0 || height <= 0 || name.empty())
+        throw std::invalid_argument(fmt::format(
+            "atlas configuration of class {} needs a positive size and a name, not {} x {} "
+            "named \"{}\"",
+            classid, width, height, name));
     m_lAtlasConfigs.emplace_back(width, height, std::string(name), classid, method);
 }
 
@@ -140,18 +146,23 @@ bool MultiAtlas::NameInList(std::string_view name) const {
     });
 }
 
+// Two atlases of one name would save over each other's files: a taken name gets the local
+// time, and "_2", "_3"... when two atlases are named within the same tick.
+std::string MultiAtlas::UniqueName(std::string_view name) const {
+    std::string unique(name);
+    if (!NameInList(unique))
+        return unique;
+    unique += LocalTimestamp();
+    std::string stamped = unique;
+    for (int n = 2; NameInList(unique); ++n) unique = stamped + "_" + std::to_string(n);
+    return unique;
+}
+
 std::shared_ptr<DynamicAtlas> MultiAtlas::NewAtlas(int width, int height, std::string_view name,
                                                    int classid, FreeRectChoiceHeuristic method) {
     ValidateAtlasName(name);
     UpdateAtlasConfig(width, height, name, classid, method);
-    std::string atlasName(name);
-    if (NameInList(atlasName)) {
-        atlasName += LocalTimestamp();
-        // Two atlases opened within the same tick would share files on save; keep names apart.
-        std::string stamped = atlasName;
-        for (int n = 2; NameInList(atlasName); ++n) atlasName = stamped + "_" + std::to_string(n);
-    }
-    auto atlas = std::make_shared<DynamicAtlas>(width, height, atlasName, classid, method);
+    auto atlas = std::make_shared<DynamicAtlas>(width, height, UniqueName(name), classid, method);
     m_lAtlasList.insert(m_lAtlasList.begin(), atlas);
     return atlas;
 }
@@ -176,7 +187,14 @@ bool MultiAtlas::InsertTexture(std::string_view name, const engine::Texture2D& s
         }
     }
     auto atlas = NewAtlas(classid);
-    atlas->Insert(key, source);
+    if (!atlas->Insert(key, source)) {
+        // Not even a fresh atlas holds it: record nothing and keep no empty atlas, so that a
+        // later image of this name that fits is still placed.
+        std::erase(m_lAtlasList, atlas);
+        engine::log::Warn("MultiAtlas: texture {} ({} x {}) fits no atlas of class {}", key,
+                          source.width(), source.height(), classid);
+        return false;
+    }
     m_oTextureAtlasMap[key] = atlas;
     return false;
 }
@@ -226,6 +244,12 @@ bool MultiAtlas::AddAtlas(std::shared_ptr<DynamicAtlas> atlas) {
         }
         m_oTextureAtlasMap[d.texName] = atlas;
         mapped.push_back(d.texName);
+    }
+    if (NameInList(atlas->Name()) || NameInList(atlas->TextureName())) {
+        std::string unique = UniqueName(atlas->TextureName());
+        engine::log::Warn("MultiAtlas: an atlas named {} is already open; the added one is {}",
+                          atlas->TextureName(), unique);
+        atlas->Rename(unique);
     }
     m_lAtlasList.insert(m_lAtlasList.begin(), std::move(atlas));
     return true;
@@ -283,8 +307,16 @@ void MultiAtlas::ClearAtlas(int classid, std::string_view path) {
 void MultiAtlas::SaveOnDisk(std::string_view key, std::string_view path) {
     std::string folder = FolderOr(path);
     MultiAtlasFiles files;
-    for (const auto& atlas : m_lAtlasList)
-        files.files.push_back(atlas->Save(DynamicAtlas::FileInfo(atlas->TextureName(), folder)));
+    // One atlas that cannot be written costs only itself: the others are saved and listed.
+    for (const auto& atlas : m_lAtlasList) {
+        try {
+            files.files.push_back(
+                atlas->Save(DynamicAtlas::FileInfo(atlas->TextureName(), folder)));
+        } catch (const std::exception& e) {
+            engine::log::Error("MultiAtlas: atlas {} is not saved: {}", atlas->TextureName(),
+                               e.what());
+        }
+    }
     engine::Settings::SetString(key, files.ToJson());
     engine::Settings::Save();
 }

@@ -63,6 +63,7 @@ public:
     AtlasConfig GetAtlasConfig(int classid);
     // Adds a configuration for a new class; for a known class changes only what is given:
     // sizes above 0, a name not empty, a class id above 0, a method other than None.
+    // A new class without a positive size and a name is refused (std::invalid_argument).
     void UpdateAtlasConfig(int width, int height, std::string_view name, int classid,
                            FreeRectChoiceHeuristic method);
     std::shared_ptr<DynamicAtlas> NewAtlas(int classid);
@@ -70,7 +71,7 @@ public:
                                            int classid, FreeRectChoiceHeuristic method);
 
     // True when placed in an existing atlas (or already known); false when a new atlas had to
-    // be opened for it.
+    // be opened for it, or when it fits not even a fresh atlas (then nothing is kept of it).
     bool InsertTexture(const engine::Texture2D& source, int classid);
     bool InsertTexture(std::string_view name, const engine::Texture2D& source, int classid);
     bool DeleteTexture(std::string_view name);
@@ -79,14 +80,15 @@ public:
     std::optional<DynamicAtlas::SourceInfo> GetTextureInfo(std::string_view name);
 
     // Maps the atlas's images and puts it first; refused (nothing changes) when one of its
-    // names is already mapped.
+    // image names is already mapped. An atlas whose name is taken is renamed as NewAtlas names.
     bool AddAtlas(std::shared_ptr<DynamicAtlas> atlas);
     void ApplyAtlas();
     void AtlasDelete(std::string_view name, std::string_view path = {});
     void ClearAtlas(int classid, std::string_view path = {});
 
     // Saves every atlas into `path` (the default folder when empty) and keeps the file list
-    // in the settings store under `key`.
+    // in the settings store under `key`. An atlas that cannot be written is logged and left
+    // out of the list.
     void SaveOnDisk(std::string_view key, std::string_view path = {});
     // Loads the atlases listed under `key`. A corrupt atlas is skipped; the first missing one
     // ends the list.
@@ -97,6 +99,7 @@ public:
 private:
     static std::string FolderOr(std::string_view path);
     bool NameInList(std::string_view name) const;
+    std::string UniqueName(std::string_view name) const;
     void UnmapAtlas(const DynamicAtlas* atlas);
 
     std::vector<std::shared_ptr<DynamicAtlas>> m_lAtlasList;  // newest first

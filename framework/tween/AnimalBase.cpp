@@ -7,34 +7,37 @@
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "framework/async/Executors.h"
+#include "framework/async/MainThreadExecutor.h"
 #include "framework/tween/AnimalComponent.h"
 #include "framework/tween/AnimalDriveComponent.h"
 
 namespace tween {
 namespace {
+
 std::atomic<int> g_pendingAttach{0};
-}
+
+// One attachment on its way; it arrives, or is dropped with its work item, either way once.
+struct PendingAttach {
+    PendingAttach() { g_pendingAttach.fetch_add(1); }
+    ~PendingAttach() { g_pendingAttach.fetch_sub(1); }
+    PendingAttach(const PendingAttach&) = delete;
+    PendingAttach& operator=(const PendingAttach&) = delete;
+};
+
+}  // namespace
 
 AnimalBase::AnimalBase() : m_pAttach(std::make_shared<AttachSlot>()) {
     m_pAttach->self = this;
-    // The executor must exist on the main thread, or the worker's request would be refused.
-    if (async::Executors::IsMainThread())
-        async::Executors::Executor();
-    g_pendingAttach.fetch_add(1);
-    std::shared_ptr<AttachSlot> slot = m_pAttach;
-    async::Executors::RunAsyncNoReturn([slot] {
-        try {
-            async::Executors::RunOnMainThread(
-                [slot] {
-                    if (slot->self)
-                        slot->self->init();
-                },
-                true);
-        } catch (...) {
-            // No executor to run it: the tween attaches when it first plays.
-        }
-        g_pendingAttach.fetch_sub(1);
-    });
+    // The attachment runs in the main-thread executor's next pass, after construction, and no
+    // worker waits for it. Without an executor the tween attaches when it first plays.
+    std::function<void()> attach = [slot = m_pAttach, pending = std::make_shared<PendingAttach>()] {
+        if (slot->self)
+            slot->self->init();
+    };
+    if (async::MainThreadExecutor* executor = async::Executors::Executor())
+        executor->Execute({std::move(attach), {}, nullptr});
+    else if (!async::Executors::IsMainThread())
+        async::Executors::RunOnMainThread(std::move(attach), false);
 }
 
 AnimalBase::~AnimalBase() {

@@ -30,8 +30,8 @@ enum class PlayEndAction { None = 0, Disable = 1, Destory = 2, DestoryAnimation 
 // its own, the value phase at least one more.
 //
 // A tween is owned by a std::shared_ptr (make one with Create); while it is registered with the
-// driver, the driver holds it too. Main thread only, apart from the attachment that
-// construction hands to the main thread.
+// driver, the driver holds it too. Main thread only; construction hands the attachment to the
+// main-thread executor's next pass.
 class AnimalBase : public std::enable_shared_from_this<AnimalBase> {
 public:
     using Action = std::function<void()>;
@@ -109,6 +109,11 @@ private:
     static void RunActions(const std::vector<std::shared_ptr<const Action>>& list);
 
     std::shared_ptr<AttachSlot> m_pAttach;
+    // The sequence that started this tween, held so that the tween can still start the next
+    // one; queued tweens hold their sequence only weakly (AnimalSequence).
+    std::shared_ptr<const void> m_pStartedBy;
+
+    friend class AnimalSequence;
 };
 
 }  // namespace tween

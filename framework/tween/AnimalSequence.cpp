@@ -10,7 +10,13 @@ std::shared_ptr<AnimalSequence> AnimalSequence::DoInsert(
     const std::shared_ptr<AnimalSequence>& inSequence, const std::shared_ptr<AnimalBase>& animal) {
     if (!inSequence || !animal)
         return inSequence;
-    animal->SetAfterAction([inSequence] { inSequence->Play(); }, false);
+    std::weak_ptr<AnimalSequence> sequence = inSequence;
+    animal->SetAfterAction(
+        [sequence] {
+            if (auto s = sequence.lock())
+                s->Play();
+        },
+        false);
     inSequence->Sequence.push_back(animal);
     return inSequence;
 }
@@ -19,6 +25,7 @@ AnimalSequence& AnimalSequence::Play() {
     if (!Sequence.empty()) {
         std::shared_ptr<AnimalBase> next = std::move(Sequence.front());
         Sequence.pop_front();
+        next->m_pStartedBy = weak_from_this().lock();
         next->Play();
     }
     return *this;

@@ -8,9 +8,10 @@
 namespace tween {
 
 // Tweens played one after another: each queued tween, when its run ends, starts the next.
-// The queue holds only the tweens not yet started. A queued tween keeps the sequence alive
-// (through its after-action) until the chain has run or the sequence is reset.
-class AnimalSequence {
+// The queue holds only the tweens not yet started. A started tween keeps its sequence alive,
+// so a chain played and let go runs to its end; a queued tween refers to it weakly, so a chain
+// that stalls (a tween stopped, or one that never starts) is freed with its last holder.
+class AnimalSequence : public std::enable_shared_from_this<AnimalSequence> {
 public:
     static std::shared_ptr<AnimalSequence> Create() { return std::make_shared<AnimalSequence>(); }
 

@@ -110,7 +110,10 @@ page = node("GamePage", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
             "m_oCombineParticle": "GameScene/CombineParticle:ParticleSystem",
             "m_oCompleteParticle": "GameScene/CompleteParticle:ParticleSystem",
             "m_oMultipleCountText": "Combo/Count:Text", "m_oTimerSlider": "Combo:Slider",
-            "m_oTimeCountText": "Top/Time:Text", "m_OTimeFreeze": "Top/Freeze", "pasueButton": "Top/Pause:Button"}],
+            "m_oTimeCountText": "Top/Time:Text", "m_OTimeFreeze": "Top/Freeze", "pasueButton": "Top/Pause:Button"},
+           # The tray objects (drawn by the actor camera) sit above this page and below every
+           # page and dialog opened over it.
+           {"type": "SceneCameraSlot", "m_oCamera": "GameScene/ActorCamera:Camera"}],
     children=[
         scene,
         node("Top", rect([0, 1], [1, 1], [0.5, 1], [0, 0], [0, 118]), [image("Sprites/标题栏", raycast=True)], [

@@ -2,6 +2,7 @@
 #include <openssl/evp.h>
 
 #include <array>
+#include <filesystem>
 #include <random>
 
 #include "data/AesStream.h"
@@ -155,6 +156,12 @@ TEST(EncryptHelperTest, FilesRoundTripWithTheSettingsSecrets) {
     EXPECT_NE(EncryptHelper::DecryptBinary(enc), plain);
     EXPECT_THROW(EncryptHelper::DecryptBinary(world.dataDir() / "missing.bin"),
                  std::ios_base::failure);
+
+    // A package that may not be written is still read: the running program is such a file,
+    // for every user.
+    std::vector<uint8_t> program;
+    ASSERT_NO_THROW(program = EncryptHelper::DecryptBinary("/proc/self/exe"));
+    EXPECT_EQ(program.size(), std::filesystem::file_size("/proc/self/exe"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "data/TimeAlgorithm.h"
 #include "data/TimeStamp.h"
 #include "engine/core/Paths.h"
+#include "engine/host/HostInterop.h"
 #include "engine/core/Settings.h"
 #include "engine/testing/World.h"
 
@@ -54,6 +55,10 @@ TEST(JsonToolTest, QuotesEscapedOnlyOnIos) {
     EXPECT_EQ(JsonTool::StringToDiagonal(R"({"a":"b"})"), R"({"a":"b"})");
     EXPECT_EQ(JsonTool::StringToDiagonal(R"({"a":"b"})", true), R"({\"a\":\"b\"})");
     EXPECT_EQ(JsonTool::StringToDiagonal("", true), "");
+    // The platform the program runs on decides, as it does for the native bridge.
+    engine::host::SetPlatform(engine::host::Platform::IOS);
+    EXPECT_EQ(JsonTool::StringToDiagonal(R"({"a":"b"})"), R"({\"a\":\"b\"})");
+    engine::host::SetPlatform(engine::host::Platform::Desktop);
 }
 
 TEST(TimeAlgorithmTest, MinutesAndSecondsOnly) {
@@ -137,6 +142,22 @@ TEST(NativePersistentTest, PathsBesideTheDataFolder) {
     EXPECT_THROW(NativePersistent::PathForFile("x", "/etc", "u"), std::invalid_argument);
     EXPECT_THROW(NativePersistent::PathForFile("x", "d", ".."), std::invalid_argument);
     EXPECT_THROW(NativePersistent::ReadFile(world.dataDir() / "none"), std::ios_base::failure);
+}
+
+// On iOS the base loses the data folder's last 5 characters, is cut before its last "/" and
+// gains "Documents": ".../App/Library" gives ".../App/Documents".
+TEST(NativePersistentTest, IosPathsGoToDocuments) {
+    engine::testing::World world;
+    std::filesystem::path app = world.dataDir() / "App";
+    engine::Paths::SetDataDir(app / "Library");
+    engine::host::SetPlatform(engine::host::Platform::IOS);
+    auto ios = NativePersistent::PathForFile("a.png", "shots", "u1");
+    engine::host::SetPlatform(engine::host::Platform::Desktop);
+    auto desktop = NativePersistent::PathForFile("a.png", "shots", "u1");
+    engine::Paths::SetDataDir(world.dataDir());
+    EXPECT_EQ(ios, app / "Documents/u1/GameData/shots/a.png");
+    EXPECT_TRUE(std::filesystem::is_directory(ios.parent_path()));
+    EXPECT_EQ(desktop, app / "u1/GameData/shots/a.png");
 }
 
 TEST(NativePersistentTest, ImagesRoundTripAsJpegOffTheMainThread) {

@@ -113,7 +113,7 @@ std::vector<ModelItem*> LevelTest::OfKind(int id) const {
 
 std::vector<int> LevelTest::Kinds() const {
     std::vector<int> out;
-    for (ModelItem* m : scene()->m_lModelItems)
+    for (const auto& m : scene()->m_lModelItems)
         if (std::find(out.begin(), out.end(), m->m_iModelNo) == out.end()) out.push_back(m->m_iModelNo);
     return out;
 }
@@ -125,7 +125,7 @@ void LevelTest::Take(ModelItem* item, double seconds) {
 
 std::vector<int> LevelTest::TrayKinds() const {
     std::vector<int> out;
-    for (ModelItem* m : m_oPage->m_lSelectedModels) out.push_back(m->m_iModelNo);
+    for (const auto& m : m_oPage->m_lSelectedModels) out.push_back(m ? m->m_iModelNo : -1);
     return out;
 }
 

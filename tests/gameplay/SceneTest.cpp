@@ -59,7 +59,7 @@ TEST_F(SceneTest, KindSymbolsShowOnlyWhenTheSettingAsksForThem) {
         ASSERT_TRUE(page);
         Advance(1.0 / 60);
         ASSERT_FALSE(scene()->m_lModelItems.empty());
-        for (ModelItem* m : scene()->m_lModelItems) {
+        for (const auto& m : scene()->m_lModelItems) {
             Transform* symbol = m->transform()->Find("Model/Symbol");
             ASSERT_NE(symbol, nullptr);
             EXPECT_EQ(symbol->gameObject()->activeSelf(), on == 1);
@@ -86,7 +86,7 @@ TEST_F(SceneTest, KindsAreDrawnWithoutRepeatsFromTheLevelPool) {
             }
             // The first ten kinds land within 0.2 x 4 of the centre line, later ones further out.
             for (size_t i = 0; i < scene()->m_lModelItems.size(); ++i) {
-                ModelItem* m = scene()->m_lModelItems[i];
+                ModelItem* m = scene()->m_lModelItems[i].Get();
                 float limit = 4 * GameSceneManager::Spread(static_cast<int>(i / 3)) + 1e-4f;
                 EXPECT_LE(std::abs(m->m_v3LocalPosition.x), limit);
             }
@@ -114,10 +114,10 @@ TEST_F(SceneTest, FirstLevelIsTheGuide) {
     ASSERT_TRUE(page);
     EXPECT_EQ(GameSceneManager::m_eGameStat, GUIDE_STAT);
     ASSERT_EQ(scene()->m_lModelItems.size(), 9u);
-    for (ModelItem* m : scene()->m_lModelItems) EXPECT_EQ(m->GetComponent<Rigidbody>(), nullptr);
+    for (const auto& m : scene()->m_lModelItems) EXPECT_EQ(m->GetComponent<Rigidbody>(), nullptr);
     GuidePageUI* guide = scene()->m_oGuidePage.Get();
     ASSERT_TRUE(guide && guide->gameObject()->activeInHierarchy());
-    EXPECT_EQ(guide->Item(), scene()->m_lModelItems.front());
+    EXPECT_EQ(guide->Item(), scene()->m_lModelItems.front().Get());
     EXPECT_EQ(guide->Item()->m_v3LocalPosition, Vec3(-2, 3.2f, 14));
     // The countdown shows but does not count during the guide.
     Advance(3);
@@ -128,7 +128,7 @@ TEST_F(SceneTest, FirstLevelIsTheGuide) {
     LevelBus::Publish<int>(EventChannel::FindModelItem, 0);  // the page acts only on the message...
     EXPECT_EQ(LocalGameData::Instance().m_iMagnifyingPropCount, magnifiers);
     page->m_lSelectedModels.clear();
-    for (ModelItem* m : scene()->m_lModelItems) m->gameObject()->SetActive(true);
+    for (const auto& m : scene()->m_lModelItems) m->gameObject()->SetActive(true);
     DestroyImmediate(page->gameObject());
 
     page = StartLevel(1);
@@ -154,13 +154,37 @@ TEST_F(SceneTest, ShakePushesEveryBodyAndFreesThePile) {
     ASSERT_TRUE(page);
     Advance(6);
     std::vector<Vec3> before;
-    for (ModelItem* m : scene()->m_lModelItems) before.push_back(m->transform()->position());
+    for (const auto& m : scene()->m_lModelItems) before.push_back(m->transform()->position());
     LevelBus::Publish<int>(EventChannel::ShakeModel, 0);
     Advance(0.2);
     int moved = 0;
     for (size_t i = 0; i < before.size(); ++i)
         if (glm::length(scene()->m_lModelItems[i]->transform()->position() - before[i]) > 0.2f) ++moved;
     EXPECT_EQ(moved, static_cast<int>(before.size()));
+}
+
+// The scene's and the tray's lists hold handles: an object destroyed by other means is passed
+// over by every later walk (the shake, the magnifier, the wall check, the tray's kind test).
+TEST_F(SceneTest, ObjectsDestroyedBehindTheListsAreSkipped) {
+    GamePageUI* page = StartLevel(12);
+    ASSERT_TRUE(page);
+    Advance(2);
+    int kind = scene()->m_lModelItems.front()->m_iModelNo;
+    ModelItem* inTray = OfKind(kind).front();
+    Take(inTray);
+    Advance(1);
+    ASSERT_EQ(page->m_lSelectedModels.size(), 1u);
+    DestroyImmediate(inTray->gameObject());
+    DestroyImmediate(scene()->m_lModelItems.back()->gameObject());
+    size_t listed = scene()->m_lModelItems.size();
+    LevelBus::Publish<int>(EventChannel::ShakeModel, 0);
+    Advance(1);
+    LevelBus::Publish<int>(EventChannel::FindModelItem, 0);
+    Advance(2);
+    // The gone tray entry matches no kind, so the magnifier takes the first kind on the area:
+    // the two left of the kind in the tray, which then make no triple with the gone one.
+    EXPECT_EQ(scene()->m_lModelItems.size(), listed - 2);
+    EXPECT_EQ(TrayKinds(), (std::vector<int>{-1, kind, kind}));
 }
 
 // The play area keeps everything: many objects, shakes, and coarse or fine frames.
@@ -177,7 +201,7 @@ TEST_F(SceneTest, NothingLeavesThePlayAreaAtAnyFrameRate) {
             LevelBus::Publish<int>(EventChannel::ShakeModel, 0);
         }
         Advance(4);
-        for (ModelItem* m : scene()->m_lModelItems) {
+        for (const auto& m : scene()->m_lModelItems) {
             Vec3 p = m->transform()->localPosition();
             EXPECT_GT(p.y, 0) << m->gameObject()->GetName();
             EXPECT_LT(std::abs(p.x), 4.75f) << m->gameObject()->GetName();
@@ -196,7 +220,7 @@ TEST_F(SceneTest, ClickPicksTheTopmostObjectAndIgnoresDrags) {
     Camera* cam = Camera::main();
     ASSERT_TRUE(cam);
     // The object whose top is highest at the heap's centre column.
-    ModelItem* target = scene()->m_lModelItems.front();
+    ModelItem* target = scene()->m_lModelItems.front().Get();
     Vec2 at = Vec2(cam->WorldToScreenPoint(target->transform()->position()));
     ModelItem* top = picker->Pick(at);
     ASSERT_TRUE(top);
@@ -218,7 +242,7 @@ TEST_F(SceneTest, ClickPicksTheTopmostObjectAndIgnoresDrags) {
     EXPECT_EQ(page->m_lSelectedModels.front(), top);
     // Hovering highlights what a click would take.
     Advance(1);
-    ModelItem* next = scene()->m_lModelItems.front();
+    ModelItem* next = scene()->m_lModelItems.front().Get();
     Vec2 hover = Vec2(cam->WorldToScreenPoint(next->transform()->position()));
     Input::PushMouseMove(hover);
     m_oWorld->RunFrames(2);
@@ -229,10 +253,58 @@ TEST_F(SceneTest, ClickPicksTheTopmostObjectAndIgnoresDrags) {
     EXPECT_FALSE(picker->hovered());
 }
 
+// A press that began over the interface, or before the level ran, never takes the object
+// under it, even when the interface is gone by the time the finger lifts.
+TEST_F(SceneTest, PressesThatBeganElsewhereNeverPick) {
+    GamePageUI* page = StartLevel(3);
+    ASSERT_TRUE(page);
+    Advance(4);
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    ModelItem* target = scene()->m_lModelItems.front().Get();
+    Vec2 at = Vec2(cam->WorldToScreenPoint(target->transform()->position()));
+    ASSERT_TRUE(scene()->GetComponent<ModelPicker>()->Pick(at));
+    auto click = [&] {
+        Input::PushPointerDown(0, at, true);
+        m_oWorld->RunFrames(1);
+        Input::PushPointerUp(0, at);
+        m_oWorld->RunFrames(2);
+    };
+    {
+        SCOPED_TRACE("a button over the heap that closes itself on click (Play on the home page)");
+        GameObject* over = GameObject::CreateUI("Over", m_pCanvas->transform());
+        auto* rt = over->rectTransform();
+        rt->SetAnchors({0, 0}, {1, 1});
+        rt->SetSizeDelta({0, 0});
+        over->AddComponent<Image>();
+        Ref<GameObject> ref(over);
+        over->AddComponent<Button>()->onClick.AddListener([ref] {
+            if (GameObject* go = ref.Get()) DestroyImmediate(go);
+        });
+        click();
+        EXPECT_FALSE(ref.Get());
+        EXPECT_TRUE(page->m_lSelectedModels.empty());
+    }
+    {
+        SCOPED_TRACE("landed before the level was running");
+        GameSceneManager::m_eGameStat = INIT_STAT;
+        Input::PushPointerDown(0, at, true);
+        m_oWorld->RunFrames(1);
+        GameSceneManager::m_eGameStat = RUNNING_STAT;
+        m_oWorld->RunFrames(1);
+        Input::PushPointerUp(0, at);
+        m_oWorld->RunFrames(2);
+        EXPECT_TRUE(page->m_lSelectedModels.empty());
+    }
+    SCOPED_TRACE("a plain tap on the heap takes it");
+    click();
+    EXPECT_EQ(page->m_lSelectedModels.size(), 1u);
+}
+
 TEST_F(SceneTest, TrayFlightTakesDistanceOverForty) {
     GamePageUI* page = StartLevel(3);
     ASSERT_TRUE(page);
-    ModelItem* m = scene()->m_lModelItems.front();
+    ModelItem* m = scene()->m_lModelItems.front().Get();
     DestroyImmediate(m->GetComponent<Rigidbody>());
     m->transform()->SetPosition({0, 0, 8});
     bool arrived = false;

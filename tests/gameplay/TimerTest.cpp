@@ -16,10 +16,12 @@ using namespace engine;
 
 class TimerTest : public LevelTest {};
 
-TEST(TimeFormat, MinutesAndSeconds) {
-    EXPECT_EQ(GamePageUI::FormatTime(150), "02:30");
-    EXPECT_EQ(GamePageUI::FormatTime(95), "01:35");
-    EXPECT_EQ(GamePageUI::FormatTime(0), "00:00");
+TEST(TimeFormat, RoundsOnceThenSplits) {
+    const std::pair<float, const char*> cases[] = {
+        {150, "02:30"},   {95, "01:35"},    {0, "00:00"},     {59.7f, "01:00"}, {59.4f, "00:59"},
+        {119.5f, "02:00"}, {0.4f, "00:00"}, {3599.6f, "60:00"}, {-3, "00:00"},
+    };
+    for (auto [seconds, shown] : cases) EXPECT_EQ(GamePageUI::FormatTime(seconds), shown) << seconds;
 }
 
 TEST_F(TimerTest, CountsDownOncePerSecondWithFreezesAndPauses) {
@@ -111,7 +113,7 @@ TEST_F(TimerTest, ThreeRescuesThenTheFinalLossDialog) {
     Advance(1);
     StubDialog* full = Dialog("Prefabs/LoseOfFullGridTipPage");
     ASSERT_TRUE(full && full->removeItems);
-    ModelItem* first = page->m_lSelectedModels.front();
+    ModelItem* first = page->m_lSelectedModels.front().Get();
     Vec3 start = first->m_v3LocalPosition;
     full->removeItems(7);
     full->gameObject()->SetActive(false);  // the dialog closes itself

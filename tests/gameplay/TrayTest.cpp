@@ -67,7 +67,7 @@ TEST_F(TrayTest, InsertionNextToItsKindAndTriples) {
         Advance(0.05);
         // The tapped object left the play area, lost its body and flies on the tray layer.
         ModelItem* tapped = nullptr;
-        for (ModelItem* m : page->m_lSelectedModels) tapped = m;
+        for (const auto& m : page->m_lSelectedModels) tapped = m.Get();
         if (tapped) {
             EXPECT_EQ(tapped->GetComponent<Rigidbody>(), nullptr);
             EXPECT_EQ(tapped->gameObject()->layer(), Layers::NameToLayer("ActorUI"));
@@ -75,7 +75,7 @@ TEST_F(TrayTest, InsertionNextToItsKindAndTriples) {
         Advance(3);
         // After the flights every tray object sits in its slot and spins.
         for (size_t i = 0; i < page->m_lSelectedModels.size(); ++i) {
-            ModelItem* m = page->m_lSelectedModels[i];
+            ModelItem* m = page->m_lSelectedModels[i].Get();
             EXPECT_TRUE(m->IsSelected);
             EXPECT_LT(glm::length(m->transform()->position() - page->m_aSelectLists[i]->position()), 0.01f);
         }
@@ -141,6 +141,29 @@ TEST_F(TrayTest, FullTrayIgnoresTapsAndOffersTheDialog) {
     ASSERT_TRUE(d);
     EXPECT_EQ(d->shown, 1);
     EXPECT_TRUE(page->m_bIsPause);
+}
+
+TEST_F(TrayTest, RepeatedMessagesForOneObjectTakeItOnce) {
+    GamePageUI* page = StartLevel(4);
+    ASSERT_TRUE(page);
+    std::vector<int> kinds = Kinds();
+    ModelItem* first = OfKind(kinds[0]).front();
+    Take(first);
+    Take(first);  // in flight
+    EXPECT_EQ(TrayKinds(), (std::vector<int>{kinds[0]}));
+    Advance(1);
+    Take(first);  // resting in the tray
+    EXPECT_EQ(TrayKinds(), (std::vector<int>{kinds[0]}));
+    // Every object tapped twice: the level still ends as won.
+    for (int kind : kinds)
+        for (ModelItem* m : OfKind(kind)) {
+            Take(m);
+            Take(m);
+        }
+    Advance(5);
+    EXPECT_TRUE(page->m_lSelectedModels.empty());
+    EXPECT_EQ(GameSceneManager::m_eGameStat, SUCCESSED_STAT);
+    EXPECT_TRUE(Dialog("Prefabs/SpecialAwardTipPage"));
 }
 
 TEST_F(TrayTest, FreeSlotsWarnWhenOneOrTwoAreLeft) {

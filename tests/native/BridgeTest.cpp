@@ -172,7 +172,10 @@ TEST_F(Bridge, UntrustedAnswersAreLoggedAndDroppedAndTheSlotKeepsWaiting) {
     EXPECT_TRUE(videos.empty());
     EXPECT_TRUE(bridge().deviceBack);
     EXPECT_TRUE(bridge().videoBack);
-    EXPECT_TRUE(m_lOverlay.empty());
+    // A rejected video answer still takes the loading overlay away (all but "%", which is
+    // not even an encoded text).
+    EXPECT_EQ(m_lOverlay, std::vector<std::string>(5, "hide"));
+    m_lOverlay.clear();
     EXPECT_GE(log.Count("answer dropped"), 10u);
     EXPECT_TRUE(log.Contains("noSuchHandler has no receiver"));
     EXPECT_EQ(log.Count("failed:"), 0u);  // nothing escaped a handler
@@ -183,6 +186,31 @@ TEST_F(Bridge, UntrustedAnswersAreLoggedAndDroppedAndTheSlotKeepsWaiting) {
     ASSERT_EQ(videos.size(), 1u);
     EXPECT_TRUE(videos[0].isSkipVideo());
     EXPECT_EQ(m_lOverlay, std::vector<std::string>{"hide"});
+}
+
+TEST_F(Bridge, OnlyAVideoAnswerThatSaysItCompletedGrants) {
+    struct Case {
+        const char* answer;
+        bool complete;
+    } cases[] = {
+        {"{}", false},
+        {"{\"status\":null}", false},
+        {"{\"status\":null,\"msg\":null}", false},
+        {"{\"msg\":\"success\"}", false},
+        {"{\"status\":\"1\"}", false},
+        {"{\"status\":\"0\",\"msg\":\"success\"}", false},
+        {"{\"status\":\"1\",\"msg\":\"success\"}", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::vector<VideoResult> videos;
+        bridge().videoBack = [&](const VideoResult& v) { videos.push_back(v); };
+        m_lOverlay.clear();
+        Answer("showRewardVideoCallback", UrlEncode(c.answer));
+        ASSERT_EQ(videos.size(), 1u);
+        EXPECT_EQ(videos[0].isVideoComplete(), c.complete);
+        EXPECT_EQ(m_lOverlay, std::vector<std::string>{"hide"});
+    }
 }
 
 TEST_F(Bridge, AnswerToRefreshCidInfoChangesNothing) {

@@ -96,7 +96,7 @@ TEST_F(Protocol, EveryOperationSendsItsFixedNames) {
         {[&] { n.vibrate(); }, Envelope("vibrate", "", "")},
         {[&] { n.joinQQGroup("k"); }, Envelope("joinQQGroup", "k", "")},
         {[&] { n.uploadFile("u"); }, Envelope("uploadFile", "u", "uploadFileCallback")},
-        {[&] { n.checkPermission(""); },
+        {[&] { n.checkPermission("ignored"); },
          Envelope("checkPermission", "", "checkPermissionCallback")},
         {[&] { n.sendHwLog("e"); }, Envelope("sendHwLog", "e", "")},
         {[&] { n.feedback(); }, Envelope("feedback", "", "")},

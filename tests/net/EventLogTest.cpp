@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/core/Settings.h"
 #include "net/AliLog.h"
 #include "net/AliLogConst.h"
@@ -136,6 +138,35 @@ TEST_F(EventLogTest, UnreadableDeviceRecordStopsTheChain) {
     nettest::Drain(world);
     EXPECT_EQ(server.Count(), 0u);
     EXPECT_EQ(engine::Settings::GetInt("Prefs_App_Entry"), 0);
+}
+
+// With no server named, nothing leaves the machine: the login fails at once and events wait in
+// the bounded queue, oldest dropped first; naming a server sends what waited.
+TEST_F(EventLogTest, OfflineEventsWaitInABoundedQueueUntilAServerIsNamed) {
+    tc::EntryNetwork::StayOffline();
+    ASSERT_EQ(AliLog::PendingCount(), 0u);
+    tc::EntryNetwork::OnPermission(tc::PrivacyInfo::TestInfo(), tc::Edition::General);
+    ASSERT_EQ(AliLog::PendingCount(), 1u);  // "auth" / "fail"
+    const size_t extra = 5;
+    for (size_t i = 0; i < AliLog::kMaxPendingEvents + extra; ++i)
+        AliLog::GetInstance()->Report("level", "success level-" + std::to_string(i));
+    EXPECT_EQ(AliLog::PendingCount(), AliLog::kMaxPendingEvents);
+    world.RunFrames(30);
+    EXPECT_EQ(server.Count(), 0u);
+    tc::EntryNetwork::UseDevServer(server.BaseUrl());
+    EXPECT_EQ(AliLog::PendingCount(), 0u);
+    ASSERT_TRUE(WaitFor(Route::Track, AliLog::kMaxPendingEvents));
+    // The oldest were dropped: the "auth" event and the first few levels.
+    std::set<std::string> sent;
+    for (const auto& r : server.Requests(Route::Track))
+        for (auto& [k, v] : r.params)
+            if (k == "ev") sent.insert(v);
+    EXPECT_EQ(sent.size(), AliLog::kMaxPendingEvents);
+    EXPECT_FALSE(sent.count("fail"));
+    EXPECT_FALSE(sent.count("success level-" + std::to_string(extra - 1)));
+    EXPECT_TRUE(sent.count("success level-" + std::to_string(extra)));
+    EXPECT_TRUE(sent.count("success level-" + std::to_string(AliLog::kMaxPendingEvents + extra - 1)));
+    EXPECT_EQ(server.Count(Route::Login), 0u);
 }
 
 }  // namespace

@@ -140,6 +140,13 @@ TEST_F(HttpCoreTest, FailuresFollowTheTableAndAreNotRetried) {
          HttpError::RESPONSE_NULL_CODE,
          nullptr},
         {"not json", {K::Garbage}, false, {"before"}, -1, "Request Result Error"},
+        {"reply over the cap",
+         {K::Custom, 0, 200,
+          R"({"code":1,"data":{"token":")" + std::string(kMaxReplyBytes, 'x') + "\"}}"},
+         false,
+         {"before", "failure", "after"},
+         200,
+         "reply larger than 65536 bytes"},
         {"refused", {}, true, {"before", "failure", "after"}, 0, "Request Error Msg"},
     };
     core().mTimeOut = 1;
@@ -193,6 +200,25 @@ TEST_F(HttpCoreTest, TokenNeverReachesTheLog) {
     EXPECT_TRUE(log.Contains("token=" + HttpCore::TOKEN_MASK));
     // ...while the server did get it.
     EXPECT_EQ(server.Requests(Route::Login)[0].Param("token"), "SECRET-PUBLIC-TOKEN");
+}
+
+TEST_F(HttpCoreTest, MalformedLoginRepliesNeverQuoteTheToken) {
+    const std::string token = "TOKEN-IN-A-BROKEN-REPLY";
+    for (std::string body : {R"({"code":1,"data":{"token":")" + token,
+                             R"({"code":1,"data":{"token":")" + token + "\x01\"}}",
+                             R"({"code":1,"data":{"token":")" + token + R"(","uuid":1}})",
+                             R"({"code":1,"data":{"token":")" + token + R"("}} trailing)"}) {
+        SCOPED_TRACE(body.substr(0, 40));
+        server.SetBehaviour(Route::Login, {devserver::Behaviour::Kind::Custom, 0, 200, body});
+        engine::log::Capture log;
+        Outcome o;
+        LoginClient(o)->Post();
+        ASSERT_TRUE(Pump([&] { return core().InFlight() == 0; }));
+        EXPECT_FALSE(o.value);
+        EXPECT_TRUE(log.Contains("Request Result Error"));
+        EXPECT_FALSE(log.Contains(token));
+        EXPECT_FALSE(log.Contains("TOKEN-IN"));
+    }
 }
 
 TEST(HttpCoreLog, BodiesAreMaskedAndEscapesResolved) {

@@ -53,6 +53,7 @@ void Refresh() {
         bool over = (it == s.overGui.end() || f.wentDown)
                         ? TouchInput::IsOverInterface(f.startScreenPosition)
                         : it->second;
+        over = over || f.startedOverInterface;
         t.startedOverGui = over;
         seen[f.id] = over;
         t.tap = t.up && t.age <= s.tapThreshold &&

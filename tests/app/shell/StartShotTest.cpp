@@ -33,8 +33,8 @@ TEST_F(StartShot, PrivacyPageThenHomePage) {
     ASSERT_TRUE(renderer.SaveScreenshot(std::filesystem::path(TC_TEST_SHOTS_DIR) / "start-first.png"));
     auto pixels = renderer.ReadPixels();
     ASSERT_TRUE(pixels);
-    // The green Agree button shows near the bottom of the panel.
-    engine::GameObject* agree = engine::GameObject::Find("Agree");
+    // The green agree button shows near the bottom of the panel.
+    engine::GameObject* agree = engine::GameObject::Find("m_oConfirmButton");
     ASSERT_TRUE(agree);
     engine::Vec2 c = engine::UISystem::ScreenCenter(agree);
     float sx = static_cast<float>(pixels->width()) / static_cast<float>(engine::Screen::width());

@@ -1,9 +1,9 @@
 #include "ShellFixture.h"
 #include "app/shell/App.h"
 #include "app/shell/AppManager.h"
-#include "app/shell/PlaceholderPages.h"
 #include "ui/pages/home/HomePageUI.h"
 #include "app/shell/UIView.h"
+#include "ui/pages/policy/PolicyPageUI.h"
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
@@ -66,7 +66,7 @@ TEST_F(Startup, FirstStartShowsThePrivacyPageAndHidesTheSplashAfterHalfASecond) 
     EXPECT_EQ(host.CountOf("deviceInfo"), 0u);  // no entry sequence before consent
 
     // Agreeing stores the consent, then the home page and the entry sequence follow.
-    auto* page = dynamic_cast<PlaceholderPolicyPageUI*>(policy);
+    auto* page = dynamic_cast<PolicyPageUI*>(policy);
     ASSERT_TRUE(page);
     engine::Ref<UIView> policyRef(policy);
     Tap(page->m_oConfirmButton->gameObject());

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +15,12 @@
 using namespace engine;
 
 namespace {
+
+unsigned Mode(const std::filesystem::path& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return 0;
+    return st.st_mode & 0777;
+}
 
 TEST(SettingsStore, KindsDefaultsDeleteAndReopen) {
     engine::testing::World world;
@@ -89,8 +98,109 @@ TEST(SettingsStore, ACorruptFileIsKeptAsideAndAFreshStoreStarts) {
         if (e.path().filename().string().rfind("broken.db.corrupt-", 0) == 0) {
             ++aside;
             EXPECT_EQ(std::filesystem::file_size(e.path()), 8192u);  // kept as it was
+            EXPECT_EQ(Mode(e.path()), 0600u);
         }
     EXPECT_EQ(aside, 1);
+}
+
+// Runs SQL on a store file through a connection of its own.
+void Sql(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+TEST(SettingsStore, TheStoreAndItsJournalFilesAreOwnerOnly) {
+    engine::testing::World world;
+    auto file = world.dataDir() / "modes.db";
+    Settings::Open(file);
+    Settings::SetString("Prefs_UserInfo", "sealed");
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        auto path = std::filesystem::path(file.string() + suffix);
+        ASSERT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(Mode(path), 0600u);
+    }
+    Settings::Close();
+    // A store made by an older build with the default mode is tightened when opened.
+    chmod(file.c_str(), 0644);
+    Settings::Open(file);
+    EXPECT_EQ(Mode(file), 0600u);
+    EXPECT_EQ(Settings::GetString("Prefs_UserInfo"), "sealed");
+    Settings::Close();
+}
+
+TEST(SettingsStore, ARowWithoutAKeyIsSkipped) {
+    engine::testing::World world;
+    auto file = world.dataDir() / "nullkey.db";
+    Sql(file,
+        "CREATE TABLE prefs (key TEXT, kind INTEGER NOT NULL, value);"
+        "INSERT INTO prefs VALUES (NULL, 0, 'lost');"
+        "INSERT INTO prefs VALUES ('GameData', 0, '{}');");
+    engine::log::Capture cap;
+    Settings::Open(file);
+    EXPECT_TRUE(Settings::IsOpen());
+    EXPECT_EQ(Settings::Keys(), std::vector<std::string>{"GameData"});
+    EXPECT_TRUE(cap.Contains("a row without a key is skipped"));
+    Settings::Close();
+}
+
+TEST(SettingsStore, ADamagedPageCostsOnlyTheRowsOnIt) {
+    engine::testing::World world;
+    auto file = world.dataDir() / "damaged.db";
+    const int kRows = 300;
+    Settings::Open(file);
+    for (int i = 0; i < kRows; ++i)
+        Settings::SetString("key-" + std::to_string(i), std::string(300, static_cast<char>('a' + i % 26)));
+    Settings::SetString("GameData", "{\"m_iGoldValue\":5000}");
+    Settings::Close();
+    // Scribble over one table page that does not hold the record.
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t page = 4096;
+    ASSERT_GT(bytes.size(), 20 * page);
+    size_t record = bytes.find("m_iGoldValue") / page;
+    size_t victim = bytes.size() / page / 2;
+    if (victim == record) ++victim;
+    std::fill(bytes.begin() + static_cast<long>(victim * page), bytes.begin() + static_cast<long>((victim + 1) * page),
+              '\x5a');
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    engine::log::Capture cap;
+    Settings::Open(file);
+    EXPECT_TRUE(cap.Contains("is unreadable"));
+    EXPECT_EQ(Settings::GetString("GameData"), "{\"m_iGoldValue\":5000}");
+    size_t kept = Settings::Keys().size();
+    EXPECT_GT(kept, static_cast<size_t>(kRows) * 3 / 4);  // a page holds about a dozen rows
+    EXPECT_LE(kept, static_cast<size_t>(kRows));
+    // What was read lives in the fresh file.
+    world.ReopenSettings();
+    Settings::Open(file);
+    EXPECT_EQ(Settings::Keys().size(), kept);
+    EXPECT_EQ(Settings::GetString("GameData"), "{\"m_iGoldValue\":5000}");
+    Settings::Close();
+}
+
+TEST(SettingsStore, AFailedWriteIsReportedAndStillReadInThisProcess) {
+    engine::testing::World world;
+    auto file = world.dataDir() / "failing.db";
+    Settings::Open(file);
+    EXPECT_TRUE(Settings::SetString("GameData", "one"));
+    Sql(file, "DROP TABLE prefs;");
+    engine::log::Capture cap;
+    EXPECT_FALSE(Settings::SetString("GameData", "two"));
+    EXPECT_FALSE(Settings::SetInt("Prefs_App_Entry", 2));
+    EXPECT_TRUE(cap.Contains("writing 'GameData' failed"));
+    EXPECT_EQ(Settings::GetString("GameData"), "two");
+    Settings::Close();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "engine/core/RectTransform.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/ShotScript.h"
 #include "engine/testing/World.h"
 #include "engine/ui/Canvas.h"
@@ -298,6 +300,41 @@ TEST_F(UI, OutlineEffectsCopyTheMeshBehindTheGraphic) {
     EXPECT_EQ(mesh[0].color[3], 128);
     outline->SetEnabled(false);
     EXPECT_EQ(img->GetMesh().size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// A scene camera slot on a page: the page draws under that camera's picture, every page after
+// it (a dialog with its dimming) over it; without an active camera nothing is split.
+TEST_F(UI, SceneCameraSlotPutsLaterPagesOverItsCamera) {
+    GameObject* uiCamGo = GameObject::Create("UICamera");
+    auto* uiCam = uiCamGo->AddComponent<Camera>();
+    GameObject* actorGo = GameObject::Create("ActorCamera");
+    auto* actorCam = actorGo->AddComponent<Camera>();
+    actorCam->SetDepth(5);
+    auto* cv = canvas->GetComponent<Canvas>();
+    cv->SetRenderMode(Canvas::RenderMode::ScreenSpaceCamera);
+    cv->SetWorldCamera(uiCam);
+    GameObject* page = Panel("GamePage", canvas->transform(), {0, 0}, {720, 1280});
+    page->AddComponent<SceneCameraSlot>()->m_oCamera = Ref<Camera>(actorCam);
+    Panel("Dialog", canvas->transform(), {0, 0}, {400, 300});
+    auto quadsAfter = [](UIFrame& frame, const Camera* after) {
+        size_t n = 0;
+        for (auto& e : frame.entries())
+            if (e->after == after && !e->list.empty()) n += e->list.vertices().size() / 4;
+        return n;
+    };
+    UIFrame frame;
+    UISystem::Draw(frame);
+    EXPECT_EQ(quadsAfter(frame, uiCam), 1u);     // the page
+    EXPECT_EQ(quadsAfter(frame, actorCam), 1u);  // the dialog, over the actor camera's objects
+    actorGo->SetActive(false);
+    frame.Clear();
+    UISystem::Draw(frame);
+    EXPECT_EQ(quadsAfter(frame, uiCam), 2u);
+    EXPECT_EQ(quadsAfter(frame, actorCam), 0u);
 }
 
 }  // namespace

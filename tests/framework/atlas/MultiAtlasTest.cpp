@@ -6,8 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/core/Paths.h"
 #include "engine/core/Settings.h"
@@ -150,12 +152,34 @@ TEST_F(MultiAtlasTest, InsertTextureFillsTheNewestAtlasOfTheClassFirst) {
     EXPECT_TRUE(BlockIs(*newer->Texture(), int(info->Rect.x), int(info->Rect.y), 32, 32, kRed));
 }
 
-TEST_F(MultiAtlasTest, AnImageLargerThanAFreshAtlasIsRecordedButNotFound) {
+TEST_F(MultiAtlasTest, AnImageThatFitsNoFreshAtlasLeavesNothingBehind) {
+    engine::log::Capture log;
     EXPECT_FALSE(Put("giant", 65, 10));
+    EXPECT_TRUE(log.Contains("giant (65 x 10) fits no atlas of class 1"));
+    EXPECT_TRUE(store.atlasList().empty()) << "no empty atlas is kept";
+    EXPECT_TRUE(store.textureAtlasMap().empty()) << "no name is recorded";
+    store.SaveOnDisk("k");
+    EXPECT_EQ(Files(AtlasDir()), 0);
+
+    // The name is free for an image of it that fits.
+    EXPECT_FALSE(Put("giant", 60, 10)) << "a new atlas is opened for it";
+    auto info = store.GetTextureInfo("giant");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->Rect, (Rect{0, 0, 60, 10}));
     EXPECT_EQ(store.atlasList().size(), 1u);
-    EXPECT_EQ(store.atlasList()[0]->Lenght(), 0);
-    EXPECT_EQ(store.textureAtlasMap().count("giant"), 1u);
-    EXPECT_FALSE(store.GetTextureInfo("giant"));
+}
+
+TEST_F(MultiAtlasTest, AConfigurationWithoutSizeOrNameIsRefused) {
+    for (auto [w, h, name] : {std::tuple{0, 64, "Five"}, {64, -1, "Five"}, {64, 64, ""}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " " + name);
+        EXPECT_THROW(
+            store.UpdateAtlasConfig(w, h, name, 5, FreeRectChoiceHeuristic::RectBestShortSideFit),
+            std::invalid_argument);
+    }
+    EXPECT_EQ(store.atlasConfigs().size(), 1u) << "nothing is added";
+    EXPECT_FALSE(Put("five", 8, 8, 5)) << "the defaults serve the class";
+    EXPECT_EQ(store.atlasList()[0]->Width(), 2048);
+    EXPECT_TRUE(store.GetTextureInfo("five"));
 }
 
 TEST_F(MultiAtlasTest, MissingNamesAreLoggedAndRandomDeleteOnEmptyFails) {
@@ -292,6 +316,76 @@ TEST_F(MultiAtlasTest, LoadFromDiskSkipsCorruptAtlasesAndStopsAtMissingOnes) {
     third.LoadFromDisk("evil");
     EXPECT_TRUE(log.Contains("../../x"));
     EXPECT_EQ(third.atlasList().size(), 1u);
+}
+
+// A loaded atlas whose name is already open gets a name of its own, so the two never save
+// over each other's files.
+TEST_F(MultiAtlasTest, LoadedAtlasesKeepNamesApartFromOpenOnes) {
+    Put("a", 8, 8);
+    store.SaveOnDisk("k");
+    MultiAtlas other;
+    other.UpdateAtlasConfig(64, 64, "MultiAtlas", 1, FreeRectChoiceHeuristic::RectBestShortSideFit);
+    other.InsertTexture(*Solid("b", 8, 8, kRed), 1);
+    engine::log::Capture log;
+    other.LoadFromDisk("k");
+    EXPECT_TRUE(log.Contains("an atlas named MultiAtlas is already open"));
+    ASSERT_EQ(other.atlasList().size(), 2u);
+    EXPECT_NE(other.atlasList()[0]->TextureName(), other.atlasList()[1]->TextureName());
+    EXPECT_EQ(other.atlasList()[0]->Name(), other.atlasList()[0]->TextureName());
+
+    other.SaveOnDisk("k");
+    MultiAtlas third;
+    third.LoadFromDisk("k");
+    EXPECT_TRUE(third.GetTextureInfo("a"));
+    EXPECT_TRUE(third.GetTextureInfo("b"));
+}
+
+// What a data file claims is checked: a Name that would leave the folder, or rotated images
+// (writes are upright), refuse the file with a line that names it; the rest still load.
+TEST_F(MultiAtlasTest, TamperedDataFilesAreRefused) {
+    for (const char* n : {"Good", "BadName", "Rotated"}) {
+        auto a = store.NewAtlas(32, 32, n, 1, FreeRectChoiceHeuristic::RectBestShortSideFit);
+        a->Insert(*Solid(std::string("img") + n, 8, 8, kRed));
+    }
+    store.SaveOnDisk("list");
+    std::string dir = DynamicAtlas::FileInfo::DefaultPath();
+    auto edit = [&](const std::string& name, const std::string& from, const std::string& to) {
+        std::ifstream in(dir + name + ".json");
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, from.size(), to);
+        std::ofstream(dir + name + ".json", std::ios::trunc) << text;
+    };
+    edit("BadName", R"("Name":"BadName")", R"("Name":"../evil")");
+    edit("Rotated", R"("allowRotations":false)", R"("allowRotations":true)");
+
+    MultiAtlas other;
+    engine::log::Capture log;
+    other.LoadFromDisk("list");
+    EXPECT_TRUE(log.Contains(dir + "BadName.json"));
+    EXPECT_TRUE(log.Contains(dir + "Rotated.json"));
+    ASSERT_EQ(other.atlasList().size(), 1u);
+    EXPECT_EQ(other.atlasList()[0]->TextureName(), "Good");
+}
+
+// An atlas that cannot be written is logged and left out; the others are saved and listed.
+TEST_F(MultiAtlasTest, ASaveThatFailsForOneAtlasStillSavesAndListsTheRest) {
+    for (const char* n : {"First", "Stuck", "Last"}) {
+        auto a = store.NewAtlas(32, 32, n, 1, FreeRectChoiceHeuristic::RectBestShortSideFit);
+        a->Insert(*Solid(std::string("img") + n, 8, 8, kRed));
+    }
+    fs::create_directories(AtlasDir() / "Stuck.png" / "in-the-way");
+    engine::log::Capture log;
+    EXPECT_NO_THROW(store.SaveOnDisk("list"));
+    EXPECT_TRUE(log.Contains("atlas Stuck is not saved"));
+    auto files = MultiAtlasFiles::FromJson(engine::Settings::GetString("list"));
+    ASSERT_EQ(files.files.size(), 2u);
+    EXPECT_EQ(files.files[0].name, "Last");
+    EXPECT_EQ(files.files[1].name, "First");
+    MultiAtlas other;
+    other.LoadFromDisk("list");
+    EXPECT_EQ(other.atlasList().size(), 2u);
 }
 
 TEST(MultiAtlasInstance, IsCreatedOnceAndCanBeReplaced) {

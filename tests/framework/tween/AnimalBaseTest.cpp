@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "framework/async/Executors.h"
 #include "framework/tween/AnimalBase.h"
 #include "tests/framework/tween/TweenTestUtil.h"
 
@@ -237,6 +240,21 @@ TEST_F(AnimalBaseTest, ConstructionAttachesToTheDriverThroughTheMainThread) {
     // A tween gone before its attachment arrives is skipped.
     { auto gone = AnimalBase::Create(); }
     EXPECT_TRUE(tween::testing::RunUntilAttached(world));
+}
+
+// Many tweens made at once on the main thread hold no pool worker: a main thread that then
+// waits on the pool is served at once, and the attachments arrive in the next frame.
+TEST_F(AnimalBaseTest, ConstructionAttachesInTheNextFrameWithoutAWorker) {
+    std::vector<std::shared_ptr<AnimalBase>> tweens;
+    for (size_t i = 0; i < 4 * async::ThreadPool::Default().Size() + 4; ++i)
+        tweens.push_back(AnimalBase::Create());
+    EXPECT_EQ(tweens.front()->AnimalDrive.Get(), nullptr) << "attached after construction";
+    auto job = async::Executors::RunAsync([] { return 7; });
+    EXPECT_EQ(job->Synchronized().WaitForResult(std::chrono::milliseconds(10000)), 7);
+    world.RunFrames(1);
+    EXPECT_EQ(AnimalBase::PendingAttachCount(), 0);
+    for (const auto& t : tweens)
+        EXPECT_EQ(t->AnimalDrive.Get(), AnimalDriveComponent::GetInstance());
 }
 
 TEST_F(AnimalBaseTest, TweenLeftByItsHoldersKeepsRunningUntilDone) {

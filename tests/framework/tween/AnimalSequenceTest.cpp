@@ -115,7 +115,36 @@ TEST_F(AnimalSequenceTest, AZeroLengthTweenStopsTheChain) {
     EXPECT_TRUE(zero.before.empty());
     EXPECT_TRUE(c.before.empty());
     EXPECT_EQ(s->Sequence.size(), 1u);
-    AnimalSequence::Reset(s);  // breaks the sequence ↔ tween cycle
+}
+
+// A chain that stalls without Reset, by a stopped tween or one that never starts, is freed
+// once its holders let it go.
+TEST_F(AnimalSequenceTest, AStalledChainIsFreedWithItsLastHolder) {
+    for (bool stopFirst : {true, false}) {
+        SCOPED_TRACE(stopFirst ? "first tween stopped" : "zero-length tween");
+        Trace a, stall, c;
+        std::weak_ptr<AnimalSequence> sequence;
+        std::weak_ptr<AnimalBase> queued;
+        {
+            auto s = AnimalSequence::Create();
+            auto first = Make(1.0f, a);
+            AnimalSettingsExtensions::Append(s, first);
+            if (!stopFirst)
+                AnimalSettingsExtensions::Append(s, Make(0.0f, stall));
+            auto last = Make(0.25f, c);
+            AnimalSettingsExtensions::Append(s, last);
+            s->Play();
+            world.RunFrames(stopFirst ? 3 : 14);
+            if (stopFirst)
+                first->Stop();
+            sequence = s;
+            queued = last;
+        }
+        world.RunFrames(2);
+        EXPECT_TRUE(sequence.expired());
+        EXPECT_TRUE(queued.expired());
+        EXPECT_TRUE(c.before.empty());
+    }
 }
 
 TEST_F(AnimalSequenceTest, PlayOnAnEmptySequenceDoesNothing) {

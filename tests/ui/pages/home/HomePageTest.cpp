@@ -13,7 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Selectable.h"
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/home/HomePageFixture.h"
 #include "ui/pages/home/HomePageUI.h"
 #include "ui/pages/home/LevelMap.h"
 #include "ui/pages/player/PlayerPages.h"

@@ -1,0 +1,139 @@
+#pragma once
+
+// The dialogs that interrupt or end a level, or the game: the two second chances (full tray,
+// time out), the lost level, leaving the level, and quitting. The second chances set the level
+// state and call the game page back; the lost level costs the failed attempt's energy.
+
+#include <functional>
+
+#include "gameplay/LevelDialogs.h"
+#include "ui/pages/levelend/LevelEndPage.h"
+
+namespace tc {
+struct VideoResult;
+}
+
+namespace game {
+
+class LoseOfFullGridTipPageUI : public LevelEndPage, public IRemoveItemsDialog {
+    TC_COMPONENT(LoseOfFullGridTipPageUI)
+public:
+    static constexpr int kRemoveAllPrice = 500;
+    static constexpr int kRemoveAll = 7;
+    static constexpr float kVideoFallbackSeconds = 3.0f;
+
+    engine::Ref<engine::Text> m_oTitleText, m_oContentText, m_oClearAllText, m_oClearOneText;
+    // Optional: the price beside the gold icon.
+    engine::Ref<engine::Text> m_oPriceText;
+    engine::Ref<engine::Button> exitButton, leftButton, rightButton;
+    std::function<void(int)> m_aCallBack;
+    bool m_bIsClick = false;
+
+    void SetCallBack(std::function<void(int)> callback) override {
+        m_aCallBack = std::move(callback);
+    }
+    void ClickExitButton();
+    void ClickLeftButton();
+    void ClickRightButton();
+    void OnVideoResult(const tc::VideoResult& result);
+
+    void Reflect(engine::FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+};
+
+class LoseOfTimeOutTipPageUI : public LevelEndPage, public IAddTimeDialog {
+    TC_COMPONENT(LoseOfTimeOutTipPageUI)
+public:
+    static constexpr float kExtraSeconds = 60.0f;
+    static constexpr float kVideoFallbackSeconds = 3.0f;
+
+    engine::Ref<engine::Text> m_oTitleText, m_oContentText, m_oGiveUpText, m_oExtraTimeText,
+        m_oAddTimeText;
+    engine::Ref<engine::Button> exitButton, leftButton, rightButton;
+    std::function<void(float)> m_aCallBack;
+    bool m_bIsClick = false;
+
+    void SetCallBack(std::function<void(float)> callback) override {
+        m_aCallBack = std::move(callback);
+    }
+    // Close and give up alike: the level is lost.
+    void ClickGiveUp();
+    void ClickRightButton();
+    void OnVideoResult(const tc::VideoResult& result);
+
+    void Reflect(engine::FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+};
+
+class LoseTipPageUI : public LevelEndPage {
+    TC_COMPONENT(LoseTipPageUI)
+public:
+    static constexpr int kInterstitialAfterLevel = 9;
+
+    engine::Ref<engine::Text> m_oTitleText, m_oContentText, m_oContinueButtonText;
+    // Optional: the energy the failed attempt cost.
+    engine::Ref<engine::Text> m_oEnergyText;
+    engine::Ref<engine::Button> exitButton, m_oContinueButton;
+
+    void ClickExitButton();
+    void ClickContinueButton();
+    // Submits the level task and reports "fail level-N" first.
+    void Destroy() override;
+
+    void Reflect(engine::FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    bool m_bReported = false;
+};
+
+class ExitCurrentLevelTipPageUI : public LevelEndPage {
+    TC_COMPONENT(ExitCurrentLevelTipPageUI)
+public:
+    static constexpr int kInterstitialAfterLevel = 9;
+
+    engine::Ref<engine::Button> exitButton, confirmButton, continueButton;
+    engine::Ref<engine::Text> m_oTitleText, m_oContextText, ConfirmButtonText, ContinueButtonText;
+
+    // Close and Back resume the countdown as Resume does.
+    void ClickExitButton();
+    void ClickConfirmButton();
+    void ClickContinueButton();
+    // The game page's Back closes the dialog this way.
+    void Back() override { ClickExitButton(); }
+    void Destroy() override;
+
+    void Reflect(engine::FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+
+private:
+    bool m_bLeaving = false;
+};
+
+class ExitGameTipPageUI : public LevelEndPage {
+    TC_COMPONENT(ExitGameTipPageUI)
+public:
+    engine::Ref<engine::Text> m_oTitleText, m_oContextText, m_oConfirmButtonText,
+        m_oCancelButtonText;
+    engine::Ref<engine::Button> confirmButton, cancelButton;
+
+    void ClickConfirmButton();
+    void ClickCancelButton();
+    void Back() override { ClickCancelButton(); }
+
+    void Reflect(engine::FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+};
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#include "engine/core/ComponentRegistry.h"
+#include "ui/pages/levelend/FailureDialogs.h"
+#include "ui/pages/levelend/WinFlowPages.h"
+
+namespace game {
+
+void RegisterLevelEndPageComponents() {
+    auto& r = engine::ComponentRegistry::Instance();
+    r.Add<SpecialAwardTipPageUI>();
+    r.Add<UnlockNewAssetsPageUI>();
+    r.Add<WinTipPageUI>();
+    r.Add<LoseOfFullGridTipPageUI>();
+    r.Add<LoseOfTimeOutTipPageUI>();
+    r.Add<LoseTipPageUI>();
+    r.Add<ExitCurrentLevelTipPageUI>();
+    r.Add<ExitGameTipPageUI>();
+}
+
+}  // namespace game
