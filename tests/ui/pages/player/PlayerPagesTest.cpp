@@ -8,7 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
-#include "tests/ui/pages/PageFixture.h"
+#include "tests/ui/pages/home/HomePageFixture.h"
 #include "ui/pages/player/PlayerPages.h"
 #include "ui/pages/player/StringAlgorithm.h"
 
