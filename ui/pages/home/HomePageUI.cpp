@@ -103,7 +103,7 @@ void HomePageUI::Awake() {
     if (auto* test = testButton.Get()) {
         // A developer's button: hidden in the shipped configuration.
         test->gameObject()->SetActive(DeveloperMode());
-        BindClick(testButton, this, &HomePageUI::ClickTestButton);
+        BindClick<&HomePageUI::ClickTestButton>(testButton, this);
     }
     LocalGameData& record = LocalGameData::Instance();
     UpdateViewData(record);
@@ -124,8 +124,8 @@ void HomePageUI::Awake() {
                     page->OpenDialog(path);
             });
         }
-    BindClick(treasureBoxButton, this, &HomePageUI::ClickTreasureBoxButton);
-    BindClick(startSortButton, this, &HomePageUI::ClickStartSortButton);
+    BindClick<&HomePageUI::ClickTreasureBoxButton>(treasureBoxButton, this);
+    BindClick<&HomePageUI::ClickStartSortButton>(startSortButton, this);
 
     engine::Ref<HomePageUI> self(this);
     m_oUpdateDataSubscription =
