@@ -100,9 +100,10 @@ bool HomePageUI::DeveloperMode() {
 void HomePageUI::Awake() {
     UIView::Awake();
     SubscribeLanguage();
+    m_bDeveloperMode = DeveloperMode();
     if (auto* test = testButton.Get()) {
         // A developer's button: hidden in the shipped configuration.
-        test->gameObject()->SetActive(DeveloperMode());
+        test->gameObject()->SetActive(m_bDeveloperMode);
         BindClick<&HomePageUI::ClickTestButton>(testButton, this);
     }
     LocalGameData& record = LocalGameData::Instance();
@@ -153,7 +154,7 @@ void HomePageUI::Start() {
 }
 
 void HomePageUI::Update() {
-    if (DeveloperMode() && engine::Input::GetKeyDown(engine::KeyCode::Y))
+    if (m_bDeveloperMode && engine::Input::GetKeyDown(engine::KeyCode::Y))
         ShowDialog(kTestPage, true);
 }
 
