@@ -357,11 +357,19 @@ const std::array<TestRow, TestPageUI::kRows> kTestRows{{
 constexpr size_t kUserLevelRow = 5;
 constexpr size_t kChestCooldownRow = 3;
 
+// A decimal integer with an optional sign, spaces around it allowed; none for anything else.
 std::optional<int32_t> ParseDecimal(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    size_t last = text.find_last_not_of(" \t");
+    if (first == std::string::npos)
+        return std::nullopt;
+    std::string_view digits(text.data() + first, last - first + 1);
+    if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-')
+        digits.remove_prefix(1);
     int32_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty())
+    const char* end = digits.data() + digits.size();
+    auto [ptr, ec] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || ec != std::errc() || ptr != end)
         return std::nullopt;
     return value;
 }
