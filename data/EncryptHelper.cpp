@@ -41,8 +41,28 @@ std::vector<uint8_t> EncryptHelper::DefaultUniqueSalt() {
     return FromHex(TC_CIPHER_SALT_HEX);
 }
 
+bool EncryptHelper::IsValidPassword(std::string_view password) {
+    if (password.size() != kPasswordLength)
+        return false;
+    for (char c : password)
+        if (c < 0x21 || c > 0x7e)
+            return false;
+    return true;
+}
+
 std::string EncryptHelper::Password() {
-    return engine::Settings::GetString(kPasswordKey, DefaultPassword());
+    std::string password = engine::Settings::GetString(kPasswordKey, "");
+    if (password.empty())
+        return DefaultPassword();
+    if (!IsValidPassword(password)) {
+        // Never the value itself: it is a secret.
+        engine::log::Error(
+            "Setting {} is not {} printable ASCII characters (it has {} bytes); the build's "
+            "pass phrase is used",
+            kPasswordKey, kPasswordLength, password.size());
+        return DefaultPassword();
+    }
+    return password;
 }
 
 std::vector<uint8_t> EncryptHelper::UniqueSalt() {
@@ -50,11 +70,15 @@ std::vector<uint8_t> EncryptHelper::UniqueSalt() {
     if (hex.empty())
         return DefaultUniqueSalt();
     try {
-        return FromHex(hex);
+        std::vector<uint8_t> salt = FromHex(hex);
+        if (salt.size() == kSaltLength)
+            return salt;
+        engine::log::Error("Setting {} holds {} bytes, not {}; the build's salt is used", kSaltKey,
+                           salt.size(), kSaltLength);
     } catch (const std::invalid_argument&) {
         engine::log::Error("Setting {} is not hexadecimal; the build's salt is used", kSaltKey);
-        return DefaultUniqueSalt();
     }
+    return DefaultUniqueSalt();
 }
 
 void EncryptHelper::ExportEncryptBinary(std::span<const uint8_t> bytes,

@@ -16,6 +16,12 @@ public:
     static constexpr const char* kPasswordKey = "Cipher_Password";
     static constexpr const char* kSaltKey = "Cipher_UniqueSalt";
 
+    // The pass phrase is 8 printable ASCII characters and the salt 9 bytes (written as 18
+    // hexadecimal digits); a setting of another shape is refused (logged) and the build's
+    // value used, since every package would otherwise decipher as garbage.
+    static constexpr size_t kPasswordLength = 8;
+    static constexpr size_t kSaltLength = 9;
+    static bool IsValidPassword(std::string_view password);
     static std::string Password();
     static std::vector<uint8_t> UniqueSalt();
     static std::string DefaultPassword();

@@ -23,6 +23,7 @@ struct Hooks {
     std::function<std::string()> deviceId;
     std::function<bool()> isHwApp;
     std::function<int32_t(int32_t)> starNum;
+    std::function<void()> saveFailed;
 };
 
 Hooks& H() {
@@ -123,8 +124,30 @@ int32_t GameDataHooks::StarNum(int32_t userLevel) {
 #endif
 }
 
+void GameDataHooks::SetSaveFailedHandler(std::function<void()> handler) {
+    std::lock_guard lock(H().mutex);
+    H().saveFailed = std::move(handler);
+}
+
+void GameDataHooks::SaveFailed() {
+    std::function<void()> fn;
+    {
+        std::lock_guard lock(H().mutex);
+        fn = H().saveFailed;
+    }
+    engine::log::Error("The player record could not be saved several times in a row");
+    if (!fn)
+        return;
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        engine::log::Error("GameDataHooks: the save-failure handler failed: {}", e.what());
+    }
+}
+
 void GameDataHooks::ResetSources() {
     std::lock_guard lock(H().mutex);
+    H().saveFailed = nullptr;
     H().deviceId = nullptr;
     H().isHwApp = nullptr;
     H().starNum = nullptr;

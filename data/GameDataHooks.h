@@ -39,6 +39,11 @@ public:
     static void SetStarNumSource(std::function<int32_t(int32_t)> starNum);
     static int32_t StarNum(int32_t userLevel);
 
+    // Told when saves of the record have failed several times in a row (the shell shows a
+    // toast). Unset: only logged.
+    static void SetSaveFailedHandler(std::function<void()> handler);
+    static void SaveFailed();
+
     // Back to the unset state (tests).
     static void ResetSources();
 };

@@ -1,13 +1,17 @@
 #include "data/LocalGameData.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "data/GameDataHooks.h"
 #include "data/GameTime.h"
+#include "engine/core/JsonGuard.h"
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
 
@@ -30,6 +34,24 @@ namespace {
 
 const std::string kLastGoodKey = "GameData_LastGood";
 const std::string kUnreadablePrefix = "GameData_Unreadable_";
+
+// The last good copy follows the saves at most this often (and at pause and quit).
+constexpr auto kLastGoodInterval = std::chrono::seconds(60);
+// Failed saves in a row before the player is told.
+constexpr int kFailedSavesBeforeToast = 3;
+// More entries than a record can hold are damage.
+constexpr size_t kMaxStoredTasks = 64;
+
+struct SaveState {
+    bool dirty = false;  // the last save did not reach the store
+    int failures = 0;    // failed saves in a row
+    std::optional<GameTime::WallTime> lastGood;
+    int closeListener = 0;
+};
+SaveState& Saves() {
+    static SaveState s;
+    return s;
+}
 
 std::vector<TaskData> DefaultTasks() {
     auto task = [](int32_t id, ItemType type, int32_t count, ItemType award, int32_t awardCount) {
@@ -131,6 +153,135 @@ bool IsToday(const std::string& text, const char* field, const engine::LocalDate
     engine::log::Warn("Player record: {} '{}' is not a date-time; its daily counter starts again",
                       field, text);
     return false;
+}
+
+// Reads a stored record as far as it goes: members are kept as they complete, so a text cut
+// short or broken in the middle still yields every member before the damage; nesting deeper
+// than the guard stops the reading there.
+class SalvageReader {
+public:
+    json Result() {
+        if (m_bDone)
+            return std::move(m_oRoot);
+        if (!m_lStack.empty())
+            return std::move(m_lStack.front().value);
+        return json();
+    }
+
+    bool null() { return Add(nullptr); }
+    bool boolean(bool v) { return Add(v); }
+    bool number_integer(json::number_integer_t v) { return Add(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Add(v); }
+    bool number_float(json::number_float_t v, const std::string&) { return Add(v); }
+    bool string(std::string& v) { return Add(std::move(v)); }
+    bool binary(json::binary_t&) { return false; }
+    bool start_object(size_t) { return Open(json::object()); }
+    bool start_array(size_t) { return Open(json::array()); }
+    bool key(std::string& k) {
+        m_lStack.back().key = std::move(k);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
+    }
+
+private:
+    struct Level {
+        json value;
+        std::optional<std::string> key;
+    };
+    bool Add(json v) {
+        if (m_lStack.empty()) {
+            m_oRoot = std::move(v);
+            m_bDone = true;
+            return true;
+        }
+        Level& top = m_lStack.back();
+        if (top.value.is_array()) {
+            top.value.push_back(std::move(v));
+        } else if (top.key) {
+            top.value[*top.key] = std::move(v);
+            top.key.reset();
+        }
+        return true;
+    }
+    bool Open(json v) {
+        if (m_lStack.size() >= engine::kMaxJsonDepth)
+            return false;
+        m_lStack.push_back({std::move(v), std::nullopt});
+        return true;
+    }
+    bool Close() {
+        json v = std::move(m_lStack.back().value);
+        m_lStack.pop_back();
+        return Add(std::move(v));
+    }
+
+    std::vector<Level> m_lStack;
+    json m_oRoot;
+    bool m_bDone = false;
+};
+
+struct StoredText {
+    json value;            // what could be read; an object for a usable record
+    bool whole = false;    // the text read to its end without a fault
+    bool replaced = false;  // bytes that are not UTF-8 were replaced to read it
+};
+
+StoredText ReadStored(std::string_view text) {
+    auto read = [](std::string_view t, StoredText& out) {
+        SalvageReader reader;
+        out.whole = json::sax_parse(t, &reader);
+        out.value = reader.Result();
+    };
+    StoredText out;
+    read(text, out);
+    if (!out.whole) {
+        std::string clean = engine::ReplaceInvalidUtf8(text);
+        if (clean != text) {
+            read(clean, out);
+            out.replaced = true;
+        }
+    }
+    return out;
+}
+
+// ---- the ranges of the stored fields ----
+
+class Repairs {
+public:
+    void Range(const char* field, int32_t& v, int32_t lo, int32_t hi) {
+        if (v >= lo && v <= hi)
+            return;
+        int32_t fixed = std::clamp(v, lo, hi);
+        engine::log::Warn("Player record: {} {} is out of range {}..{}; set to {}", field, v, lo, hi,
+                          fixed);
+        v = fixed;
+        ++m_iCount;
+    }
+    void AtLeast(const char* field, int32_t& v, int32_t lo) {
+        Range(field, v, lo, std::numeric_limits<int32_t>::max());
+    }
+    void Dropped(const char* what, size_t n) {
+        if (n == 0)
+            return;
+        engine::log::Warn("Player record: {} {} dropped", n, what);
+        ++m_iCount;
+    }
+    int count() const { return m_iCount; }
+
+private:
+    int m_iCount = 0;
+};
+
+bool IsTaskKind(ItemType t) {
+    return t == LEVEL_TYPE || t == SHAKE_PROP_TYPE || t == TIME_FREEZE_PROP_TYPE ||
+           t == MAGNIFYING_PROP_TYPE;
+}
+bool IsRewardKind(ItemType t) {
+    return t >= GOLD_TYPE && t < OVER;
 }
 
 }  // namespace
@@ -347,6 +498,7 @@ void LocalGameData::ApplyJson(const void* p) {
             // The index maps each level to its first entry, as AddLevelAwardData finds it.
             for (LevelAwardStatData& a : m_lLevelAwardDatas)
                 _LevelAwardDatas.try_emplace(a.m_iLevel, &a);
+            m_iIndexedAwards = m_lLevelAwardDatas.size();
         } else {
             engine::log::Warn(
                 "Player record: m_lLevelAwardDatas is not a list; keeping the default entries");
@@ -355,7 +507,8 @@ void LocalGameData::ApplyJson(const void* p) {
 }
 
 std::shared_ptr<LocalGameData> LocalGameData::FromJsonText(std::string_view text) {
-    json j = json::parse(text, nullptr, false);
+    json j = engine::JsonDepthWithin(text) ? json::parse(text, nullptr, false)
+                                           : json(json::value_t::discarded);
     if (j.is_discarded() || !j.is_object())
         throw std::invalid_argument("The player record text is not a JSON object");
     auto record = Create();
@@ -369,46 +522,161 @@ const std::string& LocalGameData::LastGoodKey() {
     return kLastGoodKey;
 }
 
-void LocalGameData::SaveData(const LocalGameData& record) {
-    engine::Settings::SetString(m_sSaveKey, record.ToJsonText());
+bool LocalGameData::SaveData(const LocalGameData& record) {
+    SaveState& st = Saves();
+    std::string text = record.ToJsonText();
+    if (!engine::Settings::SetString(m_sSaveKey, text)) {
+        st.dirty = true;
+        if (++st.failures == kFailedSavesBeforeToast)
+            GameDataHooks::SaveFailed();
+        return false;
+    }
+    st.dirty = false;
+    st.failures = 0;
+    const GameTime::WallTime now = GameTime::Now();
+    // A clock set back counts as time passed.
+    if (!st.lastGood || now - *st.lastGood >= kLastGoodInterval || now < *st.lastGood)
+        RefreshLastGood(text);
+    return true;
+}
+
+void LocalGameData::RefreshLastGood(const std::string& saved) {
+    // Only a text that reads back whole becomes the copy to go back to.
+    if (!ReadStored(saved).whole)
+        return;
+    if (engine::Settings::SetString(kLastGoodKey, saved))
+        Saves().lastGood = GameTime::Now();
+}
+
+void LocalGameData::OnPauseOrQuit() {
+    auto* record = _InstanceFast.load(std::memory_order_acquire);
+    if (!record)
+        return;
+    SaveState& st = Saves();
+    if (st.dirty && !SaveData(*record))
+        return;
+    RefreshLastGood(engine::Settings::GetString(m_sSaveKey, ""));
+}
+
+bool LocalGameData::HasUnsavedChanges() {
+    return Saves().dirty;
 }
 
 std::shared_ptr<LocalGameData> LocalGameData::LoadData() {
+    // A load starts a session: nothing of an earlier one is pending.
+    SaveState& st = Saves();
+    st.dirty = false;
+    st.failures = 0;
+    st.lastGood.reset();
+    if (!st.closeListener)
+        st.closeListener = engine::Settings::AddCloseListener([] { OnPauseOrQuit(); });
     std::string text = engine::Settings::GetString(m_sSaveKey, "");
     if (text.empty())
         return Create();
+    StoredText stored = ReadStored(text);
     std::shared_ptr<LocalGameData> record;
-    try {
-        record = FromJsonText(text);
-    } catch (const std::invalid_argument&) {
+    if (stored.whole && stored.value.is_object()) {
+        record = Create();
+        record->ApplyJson(&stored.value);
+    }
+    if (!record || stored.replaced) {
+        // What cannot be read stays aside under its own key.
         std::string aside = kUnreadablePrefix + GameTime::NowText();
         for (int i = 2; engine::Settings::HasKey(aside); ++i)
             aside = kUnreadablePrefix + GameTime::NowText() + "-" + std::to_string(i);
         engine::Settings::SetString(aside, text);
-        std::string lastGood = engine::Settings::GetString(kLastGoodKey, "");
-        try {
-            record = FromJsonText(lastGood);
+        if (record) {
             engine::log::Error(
-                "The stored player record is not valid JSON; kept aside as {}, the copy of the "
-                "last "
-                "good load is used",
+                "The stored player record holds bytes that are not UTF-8; they are replaced, "
+                "the text as it was is kept aside as {}",
                 aside);
-        } catch (const std::invalid_argument&) {
-            record = Create();
+        } else {
+            std::string lastGood = engine::Settings::GetString(kLastGoodKey, "");
+            const char* base = "the copy of the last good load";
+            try {
+                record = FromJsonText(lastGood);
+            } catch (const std::invalid_argument&) {
+                record = Create();
+                base = "a new record";
+            }
+            size_t salvaged = stored.value.is_object() ? stored.value.size() : 0;
+            if (salvaged > 0)
+                record->ApplyJson(&stored.value);
             engine::log::Error(
-                "The stored player record is not valid JSON; kept aside as {}, a new record is "
-                "used",
-                aside);
+                "The stored player record is not valid JSON; kept aside as {}; {} members read "
+                "from it over {}",
+                aside, salvaged, base);
         }
     }
     record->CheckData();
-    engine::Settings::SetString(kLastGoodKey, record->ToJsonText());
+    if (engine::Settings::SetString(kLastGoodKey, record->ToJsonText()))
+        st.lastGood = GameTime::Now();
     return record;
 }
 
 // ---- repair at load ----
 
+void LocalGameData::ClampStoredFields() {
+    Repairs fix;
+    if (_CurLocalization < 0 || _CurLocalization > 3) {
+        int32_t language = GameDataHooks::IsHwApp() ? 0 : 1;
+        engine::log::Warn("Player record: _CurLocalization {} is no language; set to {}",
+                          _CurLocalization, language);
+        _CurLocalization = language;
+    }
+    fix.Range("m_iEnergyValue", m_iEnergyValue, 0, kMaxEnergy);
+    fix.AtLeast("m_iGoldValue", m_iGoldValue, 0);
+    fix.AtLeast("m_iTreasureOpenCount", m_iTreasureOpenCount, 0);
+    fix.Range("m_iTreasureDeltaTime", m_iTreasureDeltaTime, 0, kTreasureSeconds);
+    fix.Range("m_iUserLevel", m_iUserLevel, 1, kMaxUserLevel);
+    fix.AtLeast("m_iStarCount", m_iStarCount, 0);
+    fix.AtLeast("m_iNeedStarCount", m_iNeedStarCount, 1);
+    fix.AtLeast("m_iLotteryCount", m_iLotteryCount, 0);
+    fix.Range("m_iFreeBuyEnergyCount", m_iFreeBuyEnergyCount, 0, kMaxFreeBuysPerDay);
+    fix.Range("m_iFreeBuyShakePropCount", m_iFreeBuyShakePropCount, 0, kMaxFreeBuysPerDay);
+    fix.Range("m_iFreeBuyMagnifyingPropCount", m_iFreeBuyMagnifyingPropCount, 0,
+              kMaxFreeBuysPerDay);
+    fix.Range("m_iFreeBuyTimeFreezePropCount", m_iFreeBuyTimeFreezePropCount, 0,
+              kMaxFreeBuysPerDay);
+    fix.Range("m_iGameLevel", m_iGameLevel, 1, kLastGameLevel + 1);
+    fix.AtLeast("m_iShakePropCount", m_iShakePropCount, 0);
+    fix.AtLeast("m_iMagnifyingPropCount", m_iMagnifyingPropCount, 0);
+    fix.AtLeast("m_iTimeFreezePropCount", m_iTimeFreezePropCount, 0);
+
+    size_t tasksBefore = m_oTaskDatas.size();
+    std::erase_if(m_oTaskDatas, [](const TaskData& t) {
+        return !IsTaskKind(t.m_eTaskType) || !IsRewardKind(t.m_eAwardType);
+    });
+    if (m_oTaskDatas.size() > kMaxStoredTasks)
+        m_oTaskDatas.resize(kMaxStoredTasks);
+    fix.Dropped("tasks of unknown kinds or beyond the list's size", tasksBefore - m_oTaskDatas.size());
+    for (TaskData& t : m_oTaskDatas) {
+        fix.AtLeast("m_iCount", t.m_iCount, 1);
+        fix.AtLeast("m_iAwardCount", t.m_iAwardCount, 0);
+        fix.Range("m_iCompleteCount", t.m_iCompleteCount, 0, t.m_iCount);
+    }
+
+    // One entry per user level in range (101 is the finished ladder's); the index follows.
+    size_t awardsBefore = m_lLevelAwardDatas.size();
+    std::deque<LevelAwardStatData> awards;
+    std::map<int32_t, bool> seen;
+    for (const LevelAwardStatData& a : m_lLevelAwardDatas)
+        if (a.m_iLevel >= 1 && a.m_iLevel <= kMaxUserLevel + 1 && a.m_eStat >= NOT_RECEIVE_STAT &&
+            a.m_eStat <= RECEIVED_STAT && seen.try_emplace(a.m_iLevel, true).second)
+            awards.push_back(a);
+    if (awards.size() != awardsBefore) {
+        fix.Dropped("reward entries out of range or repeated", awardsBefore - awards.size());
+        m_lLevelAwardDatas = std::move(awards);
+        _LevelAwardDatas.clear();
+        for (LevelAwardStatData& a : m_lLevelAwardDatas) _LevelAwardDatas[a.m_iLevel] = &a;
+        m_iIndexedAwards = m_lLevelAwardDatas.size();
+    }
+    if (fix.count() > 0)
+        engine::log::Warn("Player record: {} stored values repaired", fix.count());
+}
+
 void LocalGameData::CheckData() {
+    ClampStoredFields();
     const GameTime::WallTime now = GameTime::Now();
     const engine::LocalDateTime today = GameTime::DeviceClock().ToLocal(now);
     const std::string nowText = GameTime::Format(today);

@@ -90,8 +90,18 @@ public:
     // The stored record, repaired; a new record when nothing is stored. A stored text that is
     // not a JSON object is kept aside under "GameData_Unreadable_<time>", logged, and replaced
     // by the copy of the last good load ("GameData_LastGood") or else a new record.
+    // A stored text that does not read whole (cut short, broken, bytes that are not UTF-8) is
+    // kept aside too; what can still be read of it, member by member, is taken over the last
+    // good copy (or a new record). Every stored value is then brought into its range (logged).
     static std::shared_ptr<LocalGameData> LoadData();
-    static void SaveData(const LocalGameData& record);
+    // False when the text did not reach the store: the record stays unsaved and is written by
+    // the next save, or at pause and quit; the player is told after a few failures in a row.
+    // A save refreshes the last good copy at most once a minute.
+    static bool SaveData(const LocalGameData& record);
+    // Writes what is still unsaved and refreshes the last good copy from the stored text.
+    // Runs at quit (the store's close) and when the game is paused.
+    static void OnPauseOrQuit();
+    static bool HasUnsavedChanges();
     static const std::string& LastGoodKey();
     // The stored text form: one compact JSON object with the stored fields in order.
     std::string ToJsonText() const;
@@ -135,12 +145,18 @@ public:
     static constexpr int32_t kMaxEnergy = 100;
     static constexpr int32_t kTreasureSeconds = 28800;
     static constexpr int32_t kMaxUserLevel = 100;
+    static constexpr int32_t kLastGameLevel = 100;
+    static constexpr int32_t kMaxFreeBuysPerDay = 4;
 
 private:
     void ApplyJson(const void* json);  // nlohmann::json, kept out of this header
+    void ClampStoredFields();
+    static void RefreshLastGood(const std::string& saved);
     void Publish();
 
     std::map<int32_t, LevelAwardStatData*> _LevelAwardDatas;
+    size_t m_iIndexedAwards = 0;  // entries of m_lLevelAwardDatas the index has seen
+    void IndexNewAwardEntries();
     std::array<PropData, 8> m_aPrizeData;
     std::vector<int32_t> m_lPrizeProbability;
     std::array<PropData, 6> m_aTreasureBoxData;

@@ -244,17 +244,28 @@ int32_t LocalGameData::ReceiveTask(int32_t id, bool needSave) {
     return 1;
 }
 
+void LocalGameData::IndexNewAwardEntries() {
+    // Entries appended to the public list directly (the debug page) join the index here.
+    if (m_lLevelAwardDatas.size() < m_iIndexedAwards) {
+        _LevelAwardDatas.clear();
+        m_iIndexedAwards = 0;
+    }
+    for (size_t i = m_iIndexedAwards; i < m_lLevelAwardDatas.size(); ++i)
+        _LevelAwardDatas.try_emplace(m_lLevelAwardDatas[i].m_iLevel, &m_lLevelAwardDatas[i]);
+    m_iIndexedAwards = m_lLevelAwardDatas.size();
+}
+
 void LocalGameData::AddLevelAwardData(const LevelAwardStatData& data, bool needSave, bool replace) {
-    auto it =
-        std::find_if(m_lLevelAwardDatas.begin(), m_lLevelAwardDatas.end(),
-                     [&](const LevelAwardStatData& e) { return e.m_iLevel == data.m_iLevel; });
-    if (it != m_lLevelAwardDatas.end()) {
+    // The index holds every level of the list (its first entry), so a look-up replaces a walk
+    // of the list: CheckAwardData adds each level up to the user level.
+    IndexNewAwardEntries();
+    if (auto it = _LevelAwardDatas.find(data.m_iLevel); it != _LevelAwardDatas.end()) {
         if (replace)
-            it->m_eStat = data.m_eStat;
-        _LevelAwardDatas[data.m_iLevel] = &*it;
+            it->second->m_eStat = data.m_eStat;
     } else {
         m_lLevelAwardDatas.push_back(data);
         _LevelAwardDatas[data.m_iLevel] = &m_lLevelAwardDatas.back();
+        m_iIndexedAwards = m_lLevelAwardDatas.size();
     }
     if (needSave)
         SaveData(*this);

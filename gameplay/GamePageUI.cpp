@@ -80,6 +80,13 @@ void GamePageUI::Setup() {
     if (m_bSetup) return;
     m_bSetup = true;
     LocalGameData& record = LocalGameData::Instance();
+    // A level the table does not have cannot be played: refused before its energy is spent.
+    if (!ScriptableLoad::GameLevelData().IdDatas().contains(record.m_iGameLevel)) {
+        engine::log::Error("Level {} is not in the level table; the game page closes",
+                           record.m_iGameLevel);
+        Destroy();
+        return;
+    }
     // 1. The level's energy.
     record.UpdateEnergy(-10, true);
     // 2. Above the native banner.
@@ -199,6 +206,8 @@ void GamePageUI::Update() {
     if (focused == !m_bFocusPaused) return;
     m_bFocusPaused = !focused;
     ApplyPause();
+    // The game going to the background is its pause: the record's copy is brought up to date.
+    if (m_bFocusPaused) LocalGameData::OnPauseOrQuit();
 }
 
 // ---------------------------------------------------------------- tray

@@ -14,6 +14,8 @@ std::string GlobalConst::API_HOST_RELEASE_HW() {
 }
 
 std::string GlobalConst::API_HOST_DEBUG() {
+    if (!s_sDevServerOrigin.empty())
+        return s_sDevServerOrigin + "/zunt_dev";
     return engine::Settings::GetString(kDebugOriginKey, kDefaultDebugOrigin) + "/zunt_dev";
 }
 

@@ -26,8 +26,15 @@ public:
     static std::string API_HOST_RELEASE();
     static std::string API_HOST_RELEASE_HW();
     static std::string API_HOST_DEBUG();
+    // A development server for this run only (--dev-server-url): it stands in for the
+    // development origin and is never stored, so a later run does not inherit it. Empty: none.
+    static void SetDevServerOrigin(std::string origin) { s_sDevServerOrigin = std::move(origin); }
+    static const std::string& DevServerOrigin() { return s_sDevServerOrigin; }
     // The base every relative request path is put behind.
     static std::string GetApiHost();
+
+private:
+    static inline std::string s_sDevServerOrigin;
 };
 
 }  // namespace tc

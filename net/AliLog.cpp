@@ -7,6 +7,7 @@
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
 #include "native/AppNative.h"
+#include "native/GlobalConst.h"
 #include "net/BaseModel.h"
 #include "net/HttpCore.h"
 #include "net/LogDataManager.h"
@@ -89,7 +90,9 @@ std::string AliLogBase::HOST() const {
 }
 
 std::string AliLogBase::AliLogUrl() const {
-    std::string origin = engine::Settings::GetString(OriginKey(), "");
+    std::string origin = GlobalConst::DevServerOrigin();
+    if (origin.empty())
+        origin = engine::Settings::GetString(OriginKey(), "");
     std::string base = origin.empty() ? PROJECT() + "." + HOST() : origin;
     return base + "/logstores/" + LOGSTORE + "/track";
 }

@@ -1,10 +1,13 @@
 #include "net/ApiConst.h"
 
 #include "engine/core/Settings.h"
+#include "native/GlobalConst.h"
 
 namespace tc {
 
 std::string ApiConst::AttributionHost() {
+    if (!GlobalConst::DevServerOrigin().empty())
+        return GlobalConst::DevServerOrigin();
     if (!engine::Settings::IsOpen())
         return kDefaultAttributionHost;
     return engine::Settings::GetString(kAttributionHostKey, kDefaultAttributionHost);

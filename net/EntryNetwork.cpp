@@ -6,6 +6,7 @@
 
 #include "engine/core/JsonGuard.h"
 #include "engine/core/Settings.h"
+#include "engine/net/WebRequest.h"
 #include "engine/log/Log.h"
 #include "native/AppNative.h"
 #include "native/ConstValue.h"
@@ -229,13 +230,12 @@ void EntryNetwork::InstallBridgeHandlers(Edition edition) {
 void EntryNetwork::UseDevServer(const std::string& baseUrl) {
     std::string base = baseUrl;
     while (!base.empty() && base.back() == '/') base.pop_back();
-    if (base.rfind("http://", 0) != 0 && base.rfind("https://", 0) != 0)
-        throw std::invalid_argument("development server URL must be http(s)://host[:port]: " +
-                                    baseUrl);
-    engine::Settings::SetString(GlobalConst::kDebugOriginKey, base);
-    engine::Settings::SetString(ApiConst::kAttributionHostKey, base);
-    engine::Settings::SetString(AliLog::GetInstance()->OriginKey(), base);
-    engine::Settings::SetString(AliLogHw::GetInstance()->OriginKey(), base);
+    std::string why;
+    if (!engine::net::IsHttpUrl(base, &why))
+        throw std::invalid_argument("development server URL must be http(s)://host[:port] (" +
+                                    why + "): '" + baseUrl + "'");
+    // For this run only: nothing is written to the settings store.
+    GlobalConst::SetDevServerOrigin(base);
     s_bDevServer = true;
     GlobalConst::IS_ONLINE = false;
     if (HttpCore::Offline()) {

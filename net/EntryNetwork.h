@@ -47,7 +47,8 @@ public:
 
     // Points the API, attribution and log service base URLs at one local server
     // ("http://127.0.0.1:8765"), and keeps the development servers chosen whatever the device
-    // record says. Throws std::invalid_argument for anything but an http(s) URL.
+    // record says, for this run only (nothing is stored). Throws std::invalid_argument for
+    // anything but an http(s) URL with a host.
     static void UseDevServer(const std::string& baseUrl);
     static bool UsingDevServer();
     // The setting that names the development server for every run, like --dev-server-url.

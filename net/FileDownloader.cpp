@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <thread>
 
 #include "engine/core/Paths.h"
@@ -131,6 +132,8 @@ DownloadFileHandler::DownloadFileHandler(fs::path target) : fileInfo(std::move(t
     tmpFileInfo = fileInfo;
     tmpFileInfo += ".tmp";
     std::error_code ec;
+    if (fs::is_directory(fileInfo, ec))
+        throw std::runtime_error("download target is a folder: " + fileInfo.string());
     fs::remove(tmpFileInfo, ec);
     if (fileInfo.has_parent_path())
         fs::create_directories(fileInfo.parent_path(), ec);
@@ -142,6 +145,11 @@ DownloadFileHandler::DownloadFileHandler(fs::path target) : fileInfo(std::move(t
 DownloadFileHandler::~DownloadFileHandler() {
     if (fileStream)
         std::fclose(fileStream);
+    // A transfer that never completed leaves nothing behind.
+    if (!m_bCompleted) {
+        std::error_code ec;
+        fs::remove(tmpFileInfo, ec);
+    }
 }
 
 bool DownloadFileHandler::ReceiveData(const uint8_t* data, size_t length) {
@@ -159,12 +167,20 @@ float DownloadFileHandler::GetProgress() const {
 }
 
 void DownloadFileHandler::CompleteContent() {
+    bool flushed = true;
     if (fileStream)
-        std::fclose(fileStream);
+        flushed = std::fclose(fileStream) == 0;
     fileStream = nullptr;
+    if (!flushed)
+        throw std::runtime_error("cannot write " + tmpFileInfo.string());
     std::error_code ec;
-    fs::remove(fileInfo, ec);
-    fs::rename(tmpFileInfo, fileInfo);
+    if (fs::is_directory(fileInfo, ec))
+        throw std::runtime_error("download target is a folder: " + fileInfo.string());
+    fs::rename(tmpFileInfo, fileInfo, ec);  // replaces a file already there
+    if (ec)
+        throw std::runtime_error("cannot move the download onto " + fileInfo.string() + ": " +
+                                 ec.message());
+    m_bCompleted = true;
 }
 
 FileDownloaderBase::FileDownloaderBase(fs::path root)
@@ -226,6 +242,12 @@ std::string FileDownloaderBase::GetAbsoluteUri(const std::string& path) const {
 
 fs::path FileDownloaderBase::ResolveTarget(const fs::path& fileInfo) const {
     fs::path target = (fileInfo.is_absolute() ? fileInfo : m_oRoot / fileInfo).lexically_normal();
+    // A target names a file: not the folder itself ("", ".", "sub/.."), nor any folder.
+    std::error_code exists;
+    if (!target.has_filename() || target.lexically_relative(m_oRoot) == "." ||
+        fs::is_directory(target, exists))
+        throw std::invalid_argument("download target is not a file name: '" + fileInfo.string() +
+                                    "'");
     std::error_code ec;
     // Symbolic links already on disk count too: compare what the paths really name.
     fs::path realRoot = fs::weakly_canonical(m_oRoot, ec);
@@ -279,7 +301,12 @@ engine::Routine WebRequestFileDownloader::DoDownloadFileAsync(
         promise->SetException(request->error());
         co_return;
     }
-    sink->CompleteContent();  // an HTTP error status keeps its body as the file
+    try {
+        sink->CompleteContent();  // an HTTP error status keeps its body as the file
+    } catch (...) {
+        promise->SetException(std::current_exception());
+        co_return;
+    }
     if (p.totalSize <= 0)
         p.totalSize = sink->completedSize;
     p.completedCount = 1;
@@ -293,7 +320,13 @@ std::shared_ptr<BatchResult> WebRequestFileDownloader::DownloadFileAsync(
     std::vector<ResourceInfo> infos) {
     auto promise = std::make_shared<BatchResult>();
     try {
-        for (auto& info : infos) info.FileInfo = ResolveTarget(info.FileInfo);
+        std::set<fs::path> seen;
+        for (auto& info : infos) {
+            info.FileInfo = ResolveTarget(info.FileInfo);
+            if (!seen.insert(info.FileInfo).second)
+                throw std::invalid_argument("download target named twice in one batch: " +
+                                            info.FileInfo.string());
+        }
     } catch (...) {
         promise->SetException(std::current_exception());
         return promise;
@@ -377,7 +410,14 @@ engine::Routine WebRequestFileDownloader::DoDownloadBatchAsync(
                         promise->SetException("download failed: " + error);
                         co_return;
                     }
-                    task.sink->CompleteContent();
+                    try {
+                        task.sink->CompleteContent();
+                    } catch (...) {
+                        running.erase(running.begin() + static_cast<long>(j));
+                        abortAll();
+                        promise->SetException(std::current_exception());
+                        co_return;
+                    }
                     running.erase(running.begin() + static_cast<long>(j));
                 } else {
                     runningSum += static_cast<int64_t>(task.request->downloadedBytes());

@@ -70,11 +70,14 @@ public:
     }
     bool ReceiveData(const uint8_t* data, size_t length) override;
     float GetProgress() const;
-    // Closes the stream and moves the temporary file onto the target.
+    // Closes the stream and moves the temporary file onto the target; throws
+    // std::runtime_error when that fails. A handler dropped before it completes removes its
+    // temporary file.
     void CompleteContent();
 
 private:
     std::FILE* fileStream = nullptr;
+    bool m_bCompleted = false;
 };
 
 using SingleResult = async::ProgressResult<ProgressInfo, std::filesystem::path>;
@@ -104,7 +107,8 @@ public:
 
     static bool IsAllowedAbsoluteUri(const std::string& uri);
     std::string GetAbsoluteUri(const std::string& path) const;
-    // The target inside the root; throws std::invalid_argument for one that would escape it.
+    // The target inside the root; throws std::invalid_argument for one that would escape it or
+    // that names no file (the root itself, a folder).
     std::filesystem::path ResolveTarget(const std::filesystem::path& fileInfo) const;
     const std::filesystem::path& Root() const { return m_oRoot; }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,7 +19,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 #include "engine/log/Log.h"
+#include "engine/net/WebRequest.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DemoScene.h"
 #include "engine/render/RenderComponents.h"
@@ -66,6 +69,22 @@ void SayNoWindow(const char* why) {
                  why);
 }
 
+// Option checks: a value that cannot work is a clear error before anything starts.
+const CLI::Validator kFolderOrNew(
+    [](std::string& path) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec))
+            return path + " exists and is not a folder";
+        return std::string();
+    },
+    "DIR");
+const CLI::Validator kHttpUrl(
+    [](std::string& url) {
+        std::string why;
+        return engine::net::IsHttpUrl(url, &why) ? std::string() : why;
+    },
+    "URL");
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,10 +98,11 @@ int main(int argc, char** argv) {
     int frames = -1;
     int width = 720, height = 1280;
     cli.add_flag("--headless", headless, "Run without a window or GPU");
-    cli.add_option("--data-dir", dataDir, "Folder for the settings store and saved files");
-    cli.add_option("--frames", frames, "Run this many frames, then exit");
-    cli.add_option("--shot", shot, "Render off-screen, save a PNG to this path and exit");
-    cli.add_option("--script", script, "JSON list of steps to run before the shot (waits, taps, keys)");
+    cli.add_option("--data-dir", dataDir, "Folder for the settings store and saved files")->check(kFolderOrNew);
+    cli.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    auto* shotOption = cli.add_option("--shot", shot, "Render off-screen, save a PNG to this path and exit");
+    cli.add_option("--script", script, "JSON list of steps to run before the shot (waits, taps, keys)")
+        ->needs(shotOption);
     cli.add_option("--width", width, "Window or shot width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", height, "Window or shot height in pixels")->check(CLI::Range(64, 8192));
     cli.add_flag("--demo", demo, "Show the demo scene instead of the game");
@@ -94,18 +114,19 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"EN_US", "ZH_CN", "JA_JP", "ZH_TW"}));
     std::string devServer;
     cli.add_option("--dev-server-url", devServer,
-                   "Send the login, attribution, task and log requests to this development server (http://127.0.0.1:PORT)");
+                   "Send the login, attribution, task and log requests to this development server (http://127.0.0.1:PORT)")
+        ->check(kHttpUrl);
     std::string simHost;
     cli.add_option("--simulate-host", simHost,
                    "Answer native calls with a simulated host: complete|skip|noshow|silent[,delay=S,os=android|ios,...]");
-    bool developer = false;
-    cli.add_flag("--developer", developer,
-                 "Turn the developer setting on in the data folder: the home page's Y key opens the test page");
     int level = 0;
     cli.add_option("--level", level,
                    "Developer: start level N at once on a fresh record (in a throwaway data folder unless "
                    "--data-dir names one)")
         ->check(CLI::Range(1, 100));
+    bool developer = false;
+    cli.add_flag("--developer", developer,
+                 "Turn the developer setting on in the data folder: the home page's Y key opens the test page");
     CLI11_PARSE(cli, argc, argv);
 
     if (!headless && shot.empty() && !HaveDisplay()) {
@@ -119,10 +140,14 @@ int main(int argc, char** argv) {
     }
     if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
     engine::Settings::OpenDefault();
-    if (developer) engine::Settings::SetInt(game::HomePageUI::kDeveloperSettingKey, 1);
     // Without a named server the desktop game sends nothing: events wait in the bounded queue.
     if (devServer.empty()) devServer = engine::Settings::GetString(tc::EntryNetwork::kDevServerUrlKey, "");
     if (devServer.empty()) tc::EntryNetwork::StayOffline();
+    if (!dataDir.empty() && !engine::Settings::IsOpen()) {
+        std::fprintf(stderr, "--data-dir: the settings store cannot be kept in %s\n", dataDir.c_str());
+        return 2;
+    }
+    if (developer) engine::Settings::SetInt(game::HomePageUI::kDeveloperSettingKey, 1);
     if (!devServer.empty()) {
         try {
             tc::EntryNetwork::UseDevServer(devServer);
@@ -150,6 +175,8 @@ int main(int argc, char** argv) {
     if (scene == "geometry") {
         tc::app::ShowGeometryScene(runtime);
     } else if (!demo) {
+        // The game is laid out upright: a wider window shows it pillarboxed.
+        engine::Screen::SetMaxAspect(720.0f / 1280.0f);
         engine::UISystem::Install(runtime);
         try {
             tc::app::RegisterAllComponents();

@@ -1,6 +1,9 @@
 #include "app/shell/AppManager.h"
 
 #include "app/shell/App.h"
+#include "app/shell/ToastUI.h"
+#include "config/ScriptableLoad.h"
+#include "config/TextKeys.h"
 #include "data/GameDataHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
@@ -30,6 +33,8 @@ void AppManager::Awake() {
         AppManager* self = Instance();
         return self && self->isHwApp;
     });
+    GameDataHooks::SetSaveFailedHandler(
+        [] { Toast::Show(ScriptableLoad::GetLangueData(TextKey::Save_failed)); });
     engine::Ref<AppManager> self(this);
     tc::AppNative::getInstance().getLanguageInfo([self](const std::string& json) {
         if (AppManager* manager = self.Get()) manager->OnLanguageInfo(json);

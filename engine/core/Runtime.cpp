@@ -86,7 +86,14 @@ void Runtime::RunHooks(FramePhase phase) {
     for (size_t i = 0; i < n; ++i) {
         if (m_lHooks[i].phase != phase || !m_lHooks[i].fn) continue;
         auto fn = m_lHooks[i].fn;  // a hook may add hooks
-        fn();
+        // One failing hook (a button's click runs inside the input hook) costs only itself.
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            log::Error("A frame hook failed: {}", e.what());
+        } catch (...) {
+            log::Error("A frame hook failed with an unknown exception");
+        }
     }
     std::erase_if(m_lHooks, [](const Hook& h) { return !h.fn; });
 }

@@ -4,11 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/log/Log.h"
+
 namespace engine {
 
 // A list of listeners (a button's onClick, a slider's onValueChanged). Listeners may be added
 // or removed while the signal is being invoked: removed ones are not called again, added ones
-// only from the next invocation.
+// only from the next invocation. A listener that throws is logged; the others still run.
 template <class... Args>
 class Signal {
 public:
@@ -32,7 +34,14 @@ public:
             bool still = false;
             for (auto& live : m_lListeners)
                 if (live.id == e.id) still = true;
-            if (still && *e.fn) (*e.fn)(args...);
+            if (!still || !*e.fn) continue;
+            try {
+                (*e.fn)(args...);
+            } catch (const std::exception& ex) {
+                log::Error("A listener failed: {}", ex.what());
+            } catch (...) {
+                log::Error("A listener failed with an unknown exception");
+            }
         }
     }
 

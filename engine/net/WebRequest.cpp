@@ -485,4 +485,39 @@ std::string EncodeUrlText(std::string_view url) {
     return out;
 }
 
+bool IsHttpUrl(std::string_view url, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error)
+            *error = std::move(why);
+        return false;
+    };
+    if (url.empty())
+        return fail("the URL is empty");
+    CURLU* h = curl_url();
+    if (!h)
+        return fail("libcurl could not read URLs");
+    std::string text(url);
+    CURLUcode rc = curl_url_set(h, CURLUPART_URL, text.c_str(), 0);
+    bool ok = false;
+    if (rc != CURLUE_OK) {
+        fail(std::string("not a URL: ") + curl_url_strerror(rc));
+    } else {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        curl_url_get(h, CURLUPART_SCHEME, &scheme, 0);
+        curl_url_get(h, CURLUPART_HOST, &host, 0);
+        std::string s = scheme ? scheme : "";
+        if (s != "http" && s != "https")
+            fail("the URL is not http:// or https://");
+        else if (!host || !*host)
+            fail("the URL has no host");
+        else
+            ok = true;
+        curl_free(scheme);
+        curl_free(host);
+    }
+    curl_url_cleanup(h);
+    return ok;
+}
+
 }  // namespace engine::net

@@ -130,6 +130,10 @@ private:
     void* m_pRuntime = nullptr;  // whose frames poll it
 };
 
+// True for an absolute http:// or https:// URL with a host, as libcurl reads it; otherwise
+// false with the reason in `error`.
+bool IsHttpUrl(std::string_view url, std::string* error = nullptr);
+
 // RFC 3986: unreserved characters stay, every other byte becomes %XX.
 std::string PercentEncode(std::string_view text);
 // key=value pairs, each side percent-encoded, joined by '&'.

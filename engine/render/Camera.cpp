@@ -49,8 +49,9 @@ Camera* Camera::main() {
 }
 
 Rect Camera::pixelRect() const {
-    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    return {m_oRect.x * w, m_oRect.y * h, m_oRect.width * w, m_oRect.height * h};
+    Rect vp = Screen::viewport();
+    return {vp.x + m_oRect.x * vp.width, vp.y + m_oRect.y * vp.height, m_oRect.width * vp.width,
+            m_oRect.height * vp.height};
 }
 int Camera::pixelWidth() const { return static_cast<int>(pixelRect().width + 0.5f); }
 int Camera::pixelHeight() const { return static_cast<int>(pixelRect().height + 0.5f); }

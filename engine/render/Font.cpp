@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <linebreak.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,23 +20,6 @@ namespace {
 constexpr int kAtlasSize = 2048;
 constexpr const char* kNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr const char* kWqy = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-
-bool IsCjk(uint32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
-}
-
-// Characters a line may not start with (closing punctuation), in the East Asian manner.
-bool NoBreakBefore(uint32_t c) {
-    switch (c) {
-        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF01: case 0xFF1F: case 0xFF1A:
-        case 0xFF1B: case 0xFF09: case 0x300D: case 0x300F: case 0x3011: case 0x30FC: case 0x30FB:
-        case ',': case '.': case '!': case '?': case ':': case ';': case ')':
-            return true;
-        default:
-            return false;
-    }
-}
 
 std::string Upper(std::string_view s) {
     std::string out(s);
@@ -156,6 +140,7 @@ bool Font::HasGlyph(uint32_t codepoint) const {
 
 void Font::ResetAtlas() {
     m_mGlyphs.clear();
+    m_mAdvances.clear();
     m_pAtlas->Fill(Color(1, 1, 1, 0));
     m_pAtlas->Apply();
     m_iPenX = m_iPenY = 1;
@@ -173,10 +158,7 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp, int px) {
         if ((index = FT_Get_Char_Index(m_pImpl->faces[fi], cp)) != 0) break;
     if (index == 0) fi = 0;  // draws the first face's missing-glyph box
     FT_Face face = m_pImpl->faces[fi];
-    if (m_pImpl->faceSize[fi] != px) {
-        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
-        m_pImpl->faceSize[fi] = px;
-    }
+    SetPixelSize(fi, px);
     Glyph g;
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
         FT_GlyphSlot slot = face->glyph;
@@ -223,95 +205,161 @@ void Font::FlushAtlas() {
     m_iDirtyMin = m_iDirtyMax = 0;
 }
 
-TextLayout Font::Layout(std::string_view utf8, const TextSettings& st) {
-    TextLayout out;
-    int px = std::max(1, static_cast<int>(std::lround(st.fontSize)));
-    FT_Face face = m_pImpl->faces[0];
-    if (m_pImpl->faceSize[0] != px) {
-        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px));
-        m_pImpl->faceSize[0] = px;
-    }
-    float ascender = face->size->metrics.ascender / 64.0f;
-    float descender = -face->size->metrics.descender / 64.0f;
-    float lineHeight = (ascender + descender) * st.lineSpacing;
-    bool wrap = st.horizontalOverflow == HorizontalWrapMode::Wrap && st.size.x > 0;
+void Font::SetPixelSize(size_t face, int px) {
+    if (m_pImpl->faceSize[face] == px) return;
+    FT_Set_Pixel_Sizes(m_pImpl->faces[face], 0, static_cast<FT_UInt>(px));
+    m_pImpl->faceSize[face] = px;
+}
 
-    // Break into lines of (codepoint, glyph) runs.
-    struct Item {
-        uint32_t cp;
-        const Glyph* g;
-    };
-    std::vector<std::vector<Item>> lines(1);
-    std::vector<float> widths(1, 0.0f);
-    auto cps = DecodeUtf8(utf8);
-    uint64_t startVersion = m_iAtlasVersion;
+float Font::Advance(uint32_t cp, int px) {
+    uint64_t key = (static_cast<uint64_t>(px) << 32) | cp;
+    if (auto it = m_mGlyphs.find(key); it != m_mGlyphs.end()) return it->second.advance;
+    if (auto it = m_mAdvances.find(key); it != m_mAdvances.end()) return it->second;
+    size_t fi = 0;
+    FT_UInt index = 0;
+    for (; fi < m_pImpl->faces.size(); ++fi)
+        if ((index = FT_Get_Char_Index(m_pImpl->faces[fi], cp)) != 0) break;
+    if (index == 0) fi = 0;
+    SetPixelSize(fi, px);
+    float advance = 0;
+    if (FT_Load_Glyph(m_pImpl->faces[fi], index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0)
+        advance = m_pImpl->faces[fi]->glyph->advance.x / 64.0f;
+    m_mAdvances.emplace(key, advance);
+    return advance;
+}
+
+namespace {
+
+// The break opportunities of Unicode's line-breaking algorithm: breakBefore[k] says a line may
+// start at codepoint k.
+std::vector<bool> BreakOpportunities(const std::vector<uint32_t>& cps) {
+    static std::once_flag once;
+    std::call_once(once, [] { init_linebreak(); });
+    std::vector<bool> out(cps.size(), false);
+    if (cps.empty()) return out;
+    std::vector<utf32_t> text(cps.begin(), cps.end());
+    std::vector<char> brks(cps.size());
+    set_linebreaks_utf32(text.data(), text.size(), nullptr, brks.data());
+    for (size_t k = 1; k < cps.size(); ++k)
+        out[k] = brks[k - 1] == LINEBREAK_ALLOWBREAK || brks[k - 1] == LINEBREAK_MUSTBREAK;
+    return out;
+}
+
+}  // namespace
+
+Font::Lines Font::BreakLines(const std::vector<uint32_t>& cps, const std::vector<bool>& breakBefore, int px,
+                             float wrapWidth) {
+    Lines out;
+    SetPixelSize(0, px);
+    FT_Face face = m_pImpl->faces[0];
+    out.ascender = face->size->metrics.ascender / 64.0f;
+    out.descender = -face->size->metrics.descender / 64.0f;
+    out.lines.emplace_back();
+    out.widths.push_back(0);
     for (size_t i = 0; i < cps.size(); ++i) {
         uint32_t cp = cps[i];
         if (cp == '\r') continue;
         if (cp == '\n') {
-            lines.emplace_back();
-            widths.push_back(0);
+            out.lines.emplace_back();
+            out.widths.push_back(0);
             continue;
         }
-        const Glyph* g = GetGlyph(cp, px);
-        auto& line = lines.back();
-        if (wrap && !line.empty() && widths.back() + g->advance > st.size.x && cp != ' ') {
-            // Break at the last space or between East Asian characters, else before this one.
-            size_t cut = line.size();
-            for (size_t k = line.size(); k > 0; --k) {
-                uint32_t a = line[k - 1].cp;
-                uint32_t b = k < line.size() ? line[k].cp : cp;
-                if (a == ' ' || ((IsCjk(a) || IsCjk(b)) && !NoBreakBefore(b))) {
-                    cut = k;
-                    break;
-                }
+        float advance = Advance(cp, px);
+        auto& line = out.lines.back();
+        if (wrapWidth > 0 && !line.empty() && out.widths.back() + advance > wrapWidth && cp != ' ') {
+            // Break at the last opportunity on the line; a word without one (a long Latin
+            // word) stays whole and overflows rather than breaking in the middle.
+            size_t cut = 0;
+            for (size_t k = line.size(); k > 0 && !cut; --k)
+                if (breakBefore[k < line.size() ? line[k] : i]) cut = k;
+            if (cut > 0) {
+                std::vector<size_t> rest(line.begin() + static_cast<ptrdiff_t>(cut), line.end());
+                line.resize(cut);
+                while (!line.empty() && cps[line.back()] == ' ') line.pop_back();
+                float w = 0;
+                for (size_t at : line) w += Advance(cps[at], px);
+                out.widths.back() = w;
+                float rw = 0;
+                for (size_t at : rest) rw += Advance(cps[at], px);
+                out.lines.push_back(std::move(rest));
+                out.widths.push_back(rw);
             }
-            std::vector<Item> rest(line.begin() + static_cast<ptrdiff_t>(cut), line.end());
-            line.resize(cut);
-            while (!line.empty() && line.back().cp == ' ') line.pop_back();
-            float w = 0;
-            for (auto& it : line) w += it.g->advance;
-            widths.back() = w;
-            lines.push_back(std::move(rest));
-            float rw = 0;
-            for (auto& it : lines.back()) rw += it.g->advance;
-            widths.push_back(rw);
         }
-        lines.back().push_back({cp, g});
-        widths.back() += g->advance;
+        out.lines.back().push_back(i);
+        out.widths.back() += advance;
     }
-    if (m_iAtlasVersion != startVersion) {
-        // The atlas was restarted part-way: lay out again against the fresh one.
-        return Layout(utf8, st);
+    return out;
+}
+
+TextLayout Font::Layout(std::string_view utf8, const TextSettings& st) {
+    TextLayout out;
+    auto cps = DecodeUtf8(utf8);
+    std::vector<bool> breakBefore = BreakOpportunities(cps);
+    const bool wrapAllowed = st.horizontalOverflow == HorizontalWrapMode::Wrap && st.size.x > 0;
+    const int px0 = std::max(1, static_cast<int>(std::lround(st.fontSize)));
+    auto fits = [&](const Lines& l) {
+        float maxW = 0;
+        for (float w : l.widths) maxW = std::max(maxW, w);
+        float h = static_cast<float>(l.lines.size()) * (l.ascender + l.descender) * st.lineSpacing;
+        return (st.size.x <= 0 || maxW <= st.size.x + 0.5f) && (st.size.y <= 0 || h <= st.size.y + 0.5f);
+    };
+    // Best fit: the largest size from the font size down to the minimum at which the text fits
+    // its box, on one line first for short captions (they shrink before they break), then
+    // wrapped; at the minimum a text that still does not fit overflows.
+    int px = px0;
+    bool wrap = wrapAllowed;
+    const bool bestFit = st.minFontSize > 0 && st.minFontSize < st.fontSize;
+    if (bestFit) {
+        const int pmin = std::max(1, static_cast<int>(std::lround(st.minFontSize)));
+        bool found = false;
+        for (int pass = st.shrinkBeforeWrap || !wrapAllowed ? 0 : 1; pass < (wrapAllowed ? 2 : 1) && !found; ++pass)
+            for (int p = px0; p >= pmin && !found; --p)
+                if (fits(BreakLines(cps, breakBefore, p, pass == 1 ? st.size.x : 0))) {
+                    px = p;
+                    wrap = pass == 1;
+                    found = true;
+                }
+        if (!found) px = pmin;
     }
 
+    uint64_t startVersion = m_iAtlasVersion;
+    Lines lines = BreakLines(cps, breakBefore, px, wrap ? st.size.x : 0);
+    const float ascender = lines.ascender, descender = lines.descender;
+    const float lineHeight = (ascender + descender) * st.lineSpacing;
     float maxW = 0;
-    for (float w : widths) maxW = std::max(maxW, w);
-    int n = static_cast<int>(lines.size());
+    for (float w : lines.widths) maxW = std::max(maxW, w);
+    int n = static_cast<int>(lines.lines.size());
     out.preferredSize = {maxW, n * lineHeight};
+    out.fontSize = static_cast<float>(px);
     float boxW = st.size.x > 0 ? st.size.x : maxW;
     float boxH = st.size.y > 0 ? st.size.y : n * lineHeight;
     int shown = n;
-    if (st.verticalOverflow == VerticalWrapMode::Truncate && st.size.y > 0) {
-        shown = std::min(n, static_cast<int>(std::floor((st.size.y + 0.01f) / lineHeight)));
+    if (st.verticalOverflow == VerticalWrapMode::Truncate && st.size.y > 0 && !bestFit) {
+        // A text never vanishes: a box shorter than one line still shows the first line.
+        shown = std::clamp(static_cast<int>(std::floor((st.size.y + 0.01f) / lineHeight)), std::min(n, 1), n);
         out.truncated = shown < n;
     }
     float textH = shown * lineHeight;
     int col = static_cast<int>(st.alignment) % 3, row = static_cast<int>(st.alignment) / 3;
     float top = row == 0 ? boxH : row == 1 ? (boxH + textH) * 0.5f : textH;
     for (int li = 0; li < shown; ++li) {
-        float w = widths[li];
+        float w = lines.widths[li];
         float x = col == 0 ? 0 : col == 1 ? (boxW - w) * 0.5f : boxW - w;
         x = std::round(x);
         float baseline =
             std::round(top - li * lineHeight - ascender - (lineHeight - (ascender + descender)) * 0.5f);
-        for (auto& it : lines[li]) {
-            if (it.g->size.x > 0)
-                out.glyphs.push_back({{x + it.g->offset.x, baseline + it.g->offset.y, it.g->size.x, it.g->size.y},
-                                      it.g->uv, it.cp, li});
-            x += it.g->advance;
+        for (size_t at : lines.lines[li]) {
+            const Glyph* g = GetGlyph(cps[at], px);
+            if (g->size.x > 0)
+                out.glyphs.push_back(
+                    {{x + g->offset.x, baseline + g->offset.y, g->size.x, g->size.y}, g->uv, cps[at], li});
+            x += g->advance;
         }
         out.lineWidths.push_back(w);
+    }
+    if (m_iAtlasVersion != startVersion) {
+        // The atlas was restarted part-way: lay out again against the fresh one.
+        return Layout(utf8, st);
     }
     out.lineCount = shown;
     out.atlasVersion = m_iAtlasVersion;

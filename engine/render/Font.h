@@ -29,8 +29,14 @@ struct TextSettings {
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
     // Box the text is laid out in (width used for wrapping and alignment, height for vertical
-    // alignment and truncation). A width of 0 never wraps.
+    // alignment and truncation). A width of 0 never wraps. Truncation always keeps the first
+    // line: a text never vanishes for want of room.
     Vec2 size{0, 0};
+    // Best fit (when above 0 and below fontSize): the text takes the largest whole pixel size
+    // down to this one at which it fits the box, and overflows at this size when it never does.
+    float minFontSize = 0;
+    // With best fit: try one line first, so a short caption shrinks before it wraps.
+    bool shrinkBeforeWrap = false;
 };
 
 // One glyph of a layout: its rectangle relative to the box's bottom-left (y up) and where it
@@ -48,11 +54,13 @@ struct TextLayout {
     Vec2 preferredSize{0, 0};  // the untruncated text's extent
     int lineCount = 0;
     bool truncated = false;   // lines dropped by vertical truncation
+    float fontSize = 0;       // the pixel size laid out (best fit may shrink it)
     uint64_t atlasVersion = 0;  // the atlas generation these uvs belong to
 };
 
 // A font face rasterised by FreeType into one glyph atlas (white with coverage in alpha, so
 // glyphs batch with sprites). Glyphs are added on first use at the pixel size asked for.
+// Lines break only at the opportunities of Unicode's line-breaking algorithm (libunibreak).
 // When the atlas fills up it is cleared and atlasVersion() changes: layouts made before then
 // must be redone.
 class Font : public Asset {
@@ -88,14 +96,26 @@ private:
         Vec2 size;
         float advance = 0;
     };
+    // Codepoint indices per line, with each line's width, at one pixel size.
+    struct Lines {
+        std::vector<std::vector<size_t>> lines;
+        std::vector<float> widths;
+        float ascender = 0, descender = 0;
+    };
     struct Impl;
     Font();
     const Glyph* GetGlyph(uint32_t codepoint, int pixelSize);
+    // The pen advance without rasterising (best fit measures many sizes).
+    float Advance(uint32_t codepoint, int pixelSize);
+    void SetPixelSize(size_t face, int pixelSize);
+    Lines BreakLines(const std::vector<uint32_t>& cps, const std::vector<bool>& breakBefore, int pixelSize,
+                     float wrapWidth);
     void ResetAtlas();
 
     std::unique_ptr<Impl> m_pImpl;
     std::shared_ptr<Texture2D> m_pAtlas;
     std::unordered_map<uint64_t, Glyph> m_mGlyphs;
+    std::unordered_map<uint64_t, float> m_mAdvances;
     int m_iPenX = 1, m_iPenY = 1, m_iRowHeight = 0;
     int m_iDirtyMin = 0, m_iDirtyMax = 0;
     uint64_t m_iAtlasVersion = 1;

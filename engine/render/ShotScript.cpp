@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <stdexcept>
 
+#include "engine/core/JsonGuard.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
@@ -20,8 +22,10 @@ ShotScript::ButtonResolver& Resolver() {
 void ShotScript::SetButtonResolver(ButtonResolver resolver) { Resolver() = std::move(resolver); }
 
 ShotScript ShotScript::Parse(const std::string& text) {
+    if (!JsonDepthWithin(text)) throw std::runtime_error("shot script nests too deep");
     auto j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_array()) throw std::runtime_error("shot script must be a JSON list of steps");
+    if (j.size() > kMaxSteps) throw std::runtime_error("shot script has more than " + std::to_string(kMaxSteps) + " steps");
     ShotScript s;
     for (size_t i = 0; i < j.size(); ++i) {
         const auto& e = j[i];
@@ -31,13 +35,18 @@ ShotScript ShotScript::Parse(const std::string& text) {
         if (!e.is_object()) throw bad("not an object");
         Step st;
         if (e.contains("wait")) {
-            if (!e["wait"].is_number_integer() || e["wait"].get<int>() < 0) throw bad("wait needs a frame count");
+            // Read as a 64-bit number: a larger one must not wrap into range.
+            const auto& w = e["wait"];
+            if (!w.is_number_integer() || (!w.is_number_unsigned() && w.get<int64_t>() < 0) ||
+                w.get<uint64_t>() > static_cast<uint64_t>(kMaxWaitFrames))
+                throw bad(("wait needs a frame count from 0 to " + std::to_string(kMaxWaitFrames)).c_str());
             st.kind = Step::Wait;
-            st.frames = e["wait"].get<int>();
+            st.frames = w.get<int>();
         } else if (e.contains("tap")) {
             const auto& p = e["tap"];
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-                throw bad("tap needs [x, y]");
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
+                std::abs(p[0].get<double>()) > kMaxCoordinate || std::abs(p[1].get<double>()) > kMaxCoordinate)
+                throw bad("tap needs [x, y] in screen pixels");
             st.kind = Step::Tap;
             st.point = {p[0].get<float>(), p[1].get<float>()};
         } else if (e.contains("tapButton")) {

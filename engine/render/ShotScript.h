@@ -28,6 +28,11 @@ public:
         KeyCode key = KeyCode::None;
     };
 
+    // Bounds of a script: ten minutes of frames per wait, steps and points a session can use.
+    static constexpr int kMaxWaitFrames = 36000;
+    static constexpr size_t kMaxSteps = 10000;
+    static constexpr double kMaxCoordinate = 1e6;
+
     // Throws std::runtime_error with the reason when the text is not a valid script.
     static ShotScript Parse(const std::string& json);
     static ShotScript LoadFile(const std::filesystem::path& file);

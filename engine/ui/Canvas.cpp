@@ -63,7 +63,8 @@ void Canvas::UpdateRoot() {
     if (!isRootCanvas()) return;
     auto* rt = gameObject()->rectTransform();
     if (!rt) return;
-    Vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    Rect vp = Screen::viewport();
+    Vec2 screen(vp.width, vp.height);
     const Camera* cam = eventCamera();
     if (cam) {
         Rect pr = cam->pixelRect();
@@ -77,7 +78,7 @@ void Canvas::UpdateRoot() {
     Vec2 size = screen / scale;
     if (rt->sizeDelta() != size || rt->anchorMin() != Vec2(0, 0) || rt->anchorMax() != Vec2(0, 0)) rt->SetRootSize(size);
     if (m_eRenderMode == RenderMode::ScreenSpaceOverlay || !cam) {
-        Rect pr = cam ? cam->pixelRect() : Rect{0, 0, screen.x, screen.y};
+        Rect pr = cam ? cam->pixelRect() : vp;
         Vec2 pivot = rt->pivot();
         Vec3 pos(pr.x + pivot.x * screen.x, pr.y + pivot.y * screen.y, 0);
         if (transform()->position() != pos) transform()->SetPosition(pos);

@@ -375,6 +375,26 @@ void Text::SetSupportRichText(bool r) {
     m_bRichText = r;
     SetVerticesDirty();
 }
+void Text::SetBestFit(BestFit b) {
+    m_eBestFit = b;
+    SetVerticesDirty();
+}
+void Text::SetMinSize(float s) {
+    m_fMinSize = s;
+    SetVerticesDirty();
+}
+float Text::minSize() const {
+    if (m_fMinSize > 0) return std::min(m_fMinSize, m_fFontSize);
+    return std::min(m_fFontSize, std::max(8.0f, std::round(m_fFontSize * 0.5f)));
+}
+namespace {
+bool IsShortCaption(const std::string& plain) {
+    return plain.find('\n') == std::string::npos && Font::DecodeUtf8(plain).size() <= Text::kShortCaption;
+}
+}  // namespace
+
+bool Text::isShortCaption() const { return IsShortCaption(plainText()); }
+
 void Text::SetFont(std::shared_ptr<Font> f) {
     m_oFont = std::move(f);
     SetVerticesDirty();
@@ -428,7 +448,13 @@ void Text::OnPopulateMesh(UIMesh& mesh) {
     s.horizontalOverflow = m_eHorizontal;
     s.verticalOverflow = m_eVertical;
     s.size = {r.width, r.height};
+    bool shortCaption = IsShortCaption(run.plain);
+    if (m_eBestFit == BestFit::On || (m_eBestFit == BestFit::Auto && shortCaption)) {
+        s.minFontSize = minSize();
+        s.shrinkBeforeWrap = shortCaption;
+    }
     TextLayout layout = f->Layout(run.plain, s);
+    m_fDrawnSize = layout.fontSize;
     std::vector<uint32_t> cps = Font::DecodeUtf8(run.plain);
     size_t cp = 0, colourAt = 0;
     Color current = m_oColor;
@@ -451,6 +477,8 @@ void Text::Reflect(FieldVisitor& v) {
     v.Visit("m_VerticalOverflow", m_eVertical);
     v.Visit("m_LineSpacing", m_fLineSpacing);
     v.Visit("m_RichText", m_bRichText);
+    v.Visit("m_BestFit", m_eBestFit);
+    v.Visit("m_MinSize", m_fMinSize);
 }
 
 // ---- effects ------------------------------------------------------------------------------

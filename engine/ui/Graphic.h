@@ -167,6 +167,19 @@ public:
     void SetLineSpacing(float s);
     bool supportRichText() const { return m_bRichText; }
     void SetSupportRichText(bool r);
+    // Best fit: a text that does not fit its box shrinks down to minSize(), then overflows.
+    // Auto (the default) turns it on for short captions, which also shrink before they wrap.
+    enum class BestFit { Auto = -1, Off = 0, On = 1 };
+    BestFit bestFit() const { return m_eBestFit; }
+    void SetBestFit(BestFit b);
+    // The smallest size best fit goes to; 0 means half the font size (at least 8).
+    float minSize() const;
+    void SetMinSize(float s);
+    // Up to this many characters on one line a text counts as a short caption.
+    static constexpr size_t kShortCaption = 24;
+    bool isShortCaption() const;
+    // The size the text was last drawn at (below fontSize() when best fit shrank it).
+    float drawnFontSize() const { return m_fDrawnSize; }
     void SetFont(std::shared_ptr<Font> f);
     Font* font() const;
 
@@ -195,6 +208,9 @@ private:
     VerticalWrapMode m_eVertical = VerticalWrapMode::Truncate;
     float m_fLineSpacing = 1;
     bool m_bRichText = true;
+    BestFit m_eBestFit = BestFit::Auto;
+    float m_fMinSize = 0;
+    float m_fDrawnSize = 0;
 };
 
 // Base of the mesh effects: marks its graphic dirty when switched on or off.

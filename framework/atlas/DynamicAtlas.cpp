@@ -6,9 +6,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/core/JsonGuard.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Resources.h"
 #include "engine/log/Log.h"
@@ -30,6 +32,22 @@ bool RectInside(const engine::Rect& r, int binWidth, int binHeight) {
         if (!std::isfinite(v) || v != std::floor(v) || v < 0)
             return false;
     return r.x + r.width <= binWidth && r.y + r.height <= binHeight;
+}
+
+// Width and height from a PNG file's header (signature, then the IHDR chunk), without decoding.
+std::optional<std::pair<int64_t, int64_t>> PngSize(const std::string& file) {
+    unsigned char h[24] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h))
+        return std::nullopt;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(std::begin(kSignature), std::end(kSignature), h) ||
+        !std::equal(h + 12, h + 16, "IHDR"))
+        return std::nullopt;
+    auto be32 = [&](int at) {
+        return int64_t{h[at]} << 24 | int64_t{h[at + 1]} << 16 | int64_t{h[at + 2]} << 8 | h[at + 3];
+    };
+    return std::pair{be32(16), be32(20)};
 }
 
 engine::Rect RectFromJson(const Json& j) {
@@ -300,6 +318,8 @@ std::shared_ptr<DynamicAtlas> DynamicAtlas::Load(const FileInfo& info, LoadStatu
         auto text = engine::Resources::ReadFile(dataFile);
         if (!text)
             throw Corrupt("cannot read the file");
+        if (!engine::JsonDepthWithin(*text))
+            throw Corrupt("nested too deep");
         Json j = Json::parse(*text);
         atlas->m_sName = j.at("Name").get<std::string>();
         // A cleared atlas names its new texture, and so its files, after Name.
@@ -344,6 +364,21 @@ std::shared_ptr<DynamicAtlas> DynamicAtlas::Load(const FileInfo& info, LoadStatu
         return nullptr;
     }
 
+    // The size comes from the header first: decoding allocates what the file declares, and a
+    // stored atlas is never larger than kMaxStoredSide on a side.
+    auto declared = PngSize(textureFile);
+    if (!declared || declared->first != atlas->m_iWidth || declared->second != atlas->m_iHeight ||
+        atlas->m_iWidth > kMaxStoredSide || atlas->m_iHeight > kMaxStoredSide) {
+        engine::log::Warn(
+            "DynamicAtlas: skipping atlas whose texture file {} declares {} in its header, for "
+            "{} x {} (at most {} a side)",
+            textureFile,
+            declared ? std::to_string(declared->first) + " x " + std::to_string(declared->second)
+                     : std::string("no PNG size"),
+            atlas->m_iWidth, atlas->m_iHeight, kMaxStoredSide);
+        report(LoadStatus::Corrupt);
+        return nullptr;
+    }
     auto texture = Texture2D::LoadFile(textureFile);
     if (!texture) {
         engine::log::Warn("DynamicAtlas: skipping atlas with corrupt texture file {}", textureFile);

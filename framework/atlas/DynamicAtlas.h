@@ -55,6 +55,9 @@ public:
     static constexpr int kDefaultSize = 2048;
 
     DynamicAtlas(int size, std::string name, int classid);
+    // Atlas files with a larger side are refused when loaded (four times the default side):
+    // their texture would take hundreds of megabytes.
+    static constexpr int kMaxStoredSide = 8192;
     DynamicAtlas(int width, int height, std::string name, int classid,
                  FreeRectChoiceHeuristic method);
     DynamicAtlas(const DynamicAtlas&) = delete;

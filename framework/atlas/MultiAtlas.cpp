@@ -10,6 +10,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "engine/core/JsonGuard.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
@@ -63,6 +64,8 @@ std::string MultiAtlasFiles::ToJson() const {
 }
 
 MultiAtlasFiles MultiAtlasFiles::FromJson(std::string_view text) {
+    if (!engine::JsonDepthWithin(text))
+        throw std::invalid_argument("the atlas file list nests too deep");
     Json j = Json::parse(text);
     MultiAtlasFiles out;
     for (const Json& f : j.at("files")) {

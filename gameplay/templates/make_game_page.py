@@ -43,9 +43,9 @@ def prop(name, kind, x, sprite, min_level, item_name, describe):
           "m_oCountText": f"Bottom/{name}/Count:Text", "m_oIcon": f"Bottom/{name}/Icon:Image",
           "m_oMaskImage": f"Bottom/{name}/Mask", "m_oTipsText": f"Bottom/{name}/Mask/Tips:Text"}],
         [node("Icon", centred([0, 4], [104, 104]), [image(sprite, preserveAspect=True), {"type": "Button"}]),
-         node("Count", centred([42, 38], [56, 40]), [text("1", 30), {"type": "Outline", "effectColor": [0.35, 0.18, 0.05, 1], "effectDistance": [2, -2]}]),
-         node("Add", centred([42, 38], [46, 46]), [image("Sprites/按钮1"), {"type": "Button"}],
-              [node("Plus", rect([0, 0], [1, 1], [0.5, 0.5], [0, 2], [0, 0]), [text("+", 36)])]),
+         node("Count", centred([42, 38], [64, 48]), [text("1", 30), {"type": "Outline", "effectColor": [0.35, 0.18, 0.05, 1], "effectDistance": [2, -2]}]),
+         node("Add", centred([42, 38], [50, 50]), [image("Sprites/按钮1"), {"type": "Button"}],
+              [node("Plus", rect([0, 0], [1, 1], [0.5, 0.5], [0, 2], [0, 0]), [text("+", 32)])]),
          node("Mask", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), [image(color=[0.1, 0.1, 0.15, 0.72])],
               [node("Tips", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-8, 0]), [text("", 22)])])])
 
@@ -128,7 +128,7 @@ page = node("GamePage", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),
         node("Combo", rect([0.5, 1], [0.5, 1], [0.5, 1], [-40, -126], [420, 30]),
              [image("Sprites/进度条背景", raycast=False), {"type": "Slider", "m_Interactable": False, "m_FillRect": "Combo/Fill"}],
              [node("Fill", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-6, -6]), [image("Sprites/进度条填充", raycast=False)]),
-              node("Count", rect([1, 0.5], [1, 0.5], [0, 0.5], [14, 0], [110, 44]), [text("X1", 34, "#ffd23f", 3),
+              node("Count", rect([1, 0.5], [1, 0.5], [0, 0.5], [14, 0], [120, 52]), [text("X1", 34, "#ffd23f", 3),
                    {"type": "Outline", "effectColor": [0.45, 0.2, 0.05, 1], "effectDistance": [2, -2]}])]),
         node("Bottom", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 190], [720, 262]), children=[
             node("Tray", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 124], [708, 136]), [image("Sprites/托盘背景")], [

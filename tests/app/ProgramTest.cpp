@@ -51,4 +51,43 @@ TEST(Program, VersionHelpAndAHeadlessRunIntoItsDataFolder) {
     EXPECT_NE(Exec("--no-such-option").status, 0);
 }
 
+TEST(Program, OptionsThatCannotWorkAreRefusedWithAReason) {
+    auto dir = engine::testing::MakeTempDir("tc-program-bad");
+    auto file = dir / "plain-file";
+    { FILE* f = std::fopen(file.c_str(), "w"); ASSERT_TRUE(f); std::fclose(f); }
+    auto script = [&](const char* name, const char* text) {
+        auto path = dir / name;
+        FILE* f = std::fopen(path.c_str(), "w");
+        std::fputs(text, f);
+        std::fclose(f);
+        return path.string();
+    };
+    const std::string data = " --data-dir '" + (dir / "data").string() + "'";
+    struct Case {
+        std::string args;
+        const char* says;
+    } cases[] = {
+        {"--headless --frames -5", "--frames"},
+        {"--headless --script steps.json", "--script requires --shot"},
+        {"--headless --frames 1 --data-dir '" + file.string() + "'", "is not a folder"},
+        {"--headless --frames 1 --data-dir '" + (file / "sub").string() + "'", "settings store cannot be kept"},
+        {"--headless --frames 1 --dev-server-url ''" + data, "the URL is empty"},
+        {"--headless --frames 1 --dev-server-url 'http://[::1'" + data, "not a URL"},
+        {"--headless --frames 1 --dev-server-url ftp://127.0.0.1:1" + data, "not http"},
+        {"--shot '" + (dir / "x.png").string() + "' --script '" + script("w1.json", R"([{"wait": 2147483647}])") + "'" + data,
+         "wait needs a frame count"},
+        {"--shot '" + (dir / "x.png").string() + "' --script '" + script("w2.json", R"([{"wait": 99999999999}])") + "'" + data,
+         "wait needs a frame count"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Result r = Exec(c.args);
+        EXPECT_NE(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("kept aside"), std::string::npos) << r.out;  // nothing was renamed
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

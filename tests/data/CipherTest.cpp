@@ -9,6 +9,7 @@
 #include "data/EncryptHelper.h"
 #include "data/NativePersistent.h"
 #include "engine/core/Settings.h"
+#include "engine/log/Log.h"
 #include "engine/testing/World.h"
 
 namespace game::testing {
@@ -162,6 +163,27 @@ TEST(EncryptHelperTest, FilesRoundTripWithTheSettingsSecrets) {
     std::vector<uint8_t> program;
     ASSERT_NO_THROW(program = EncryptHelper::DecryptBinary("/proc/self/exe"));
     EXPECT_EQ(program.size(), std::filesystem::file_size("/proc/self/exe"));
+}
+
+TEST(EncryptHelperTest, CipherSettingsOfTheWrongShapeAreRefused) {
+    engine::testing::World world;
+    for (const char* password : {"x", "Other1234", "Othe r12", "Other\x7f" "12", "Othér12"}) {
+        SCOPED_TRACE(password);
+        engine::Settings::SetString(EncryptHelper::kPasswordKey, password);
+        engine::log::Capture log;
+        EXPECT_EQ(EncryptHelper::Password(), EncryptHelper::DefaultPassword());
+        EXPECT_TRUE(log.Contains("Setting Cipher_Password is not 8 printable ASCII characters"));
+        if (std::string_view(password).size() > 3) {
+            EXPECT_FALSE(log.Contains(password));
+        }
+    }
+    for (const char* salt : {"ab", "000102030405060708090a", "zz0102030405060708"}) {
+        SCOPED_TRACE(salt);
+        engine::Settings::SetString(EncryptHelper::kSaltKey, salt);
+        engine::log::Capture log;
+        EXPECT_EQ(EncryptHelper::UniqueSalt(), EncryptHelper::DefaultUniqueSalt());
+        EXPECT_TRUE(log.Contains("Setting Cipher_UniqueSalt"));
+    }
 }
 
 }  // namespace

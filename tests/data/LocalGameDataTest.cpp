@@ -246,7 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Clock set back within the day: the countdown does not grow.
         LoadCase{"ClockSetBackSameDay", {2026, 3, 10, 11, 0, 0}, 5000, 5000, false, false},
         LoadCase{"ClockSetBackAtAFullCooldown", {2026, 3, 10, 11, 0, 0}, 28800, 28800, false, false},
-        LoadCase{"StoredCountdownPastTheCooldown", {2026, 3, 10, 12, 10, 0}, 40000, 28800, false, false},
+        // A stored countdown past the cooldown is repaired to the cooldown at load; the ten
+        // minutes since its stamp then run as usual.
+        LoadCase{"StoredCountdownPastTheCooldown", {2026, 3, 10, 12, 10, 0}, 40000, 28200, false, false},
         LoadCase{"ClockSetBackADay", {2026, 3, 9, 1, 0, 0}, 5000, 25200, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -305,18 +307,23 @@ TEST_F(LocalGameDataTest, UnreadableStoredRecordIsKeptAsideAndTheLastGoodCopyUse
     LocalGameData::SaveData(*good);
     ASSERT_EQ(LocalGameData::LoadData()->m_iGoldValue, 777);
 
-    Settings::SetString(LocalGameData::m_sSaveKey, "{\"m_iGoldValue\":12,");
+    Settings::SetString(LocalGameData::m_sSaveKey, "{\"m_iGoldValue\":12,\"m_iShakePropCount\"");
     engine::log::Capture log;
     auto r = LocalGameData::LoadData();
-    EXPECT_EQ(r->m_iGoldValue, 777);
+    // What the broken text still says is taken over the good copy.
+    EXPECT_EQ(r->m_iGoldValue, 12);
     EXPECT_TRUE(log.Contains("not valid JSON"));
     std::string asideKey;
     for (const std::string& k : Settings::Keys())
         if (k.rfind("GameData_Unreadable_", 0) == 0)
             asideKey = k;
     ASSERT_FALSE(asideKey.empty());
-    EXPECT_EQ(Settings::GetString(asideKey), "{\"m_iGoldValue\":12,");
-    EXPECT_EQ(nlohmann::json::parse(Stored())["m_iGoldValue"], 777);
+    EXPECT_EQ(Settings::GetString(asideKey), "{\"m_iGoldValue\":12,\"m_iShakePropCount\"");
+    EXPECT_EQ(nlohmann::json::parse(Stored())["m_iGoldValue"], 12);
+
+    // Nothing of the text readable: the good copy as it is.
+    Settings::SetString(LocalGameData::m_sSaveKey, "garbage");
+    EXPECT_EQ(LocalGameData::LoadData()->m_iGoldValue, 12);
 
     // No good copy either: a new record, and the game goes on.
     Settings::DeleteKey(LocalGameData::LastGoodKey());

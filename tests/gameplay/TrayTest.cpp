@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UISystem.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 namespace game::testing {
@@ -164,6 +165,35 @@ TEST_F(TrayTest, RepeatedMessagesForOneObjectTakeItOnce) {
     EXPECT_TRUE(page->m_lSelectedModels.empty());
     EXPECT_EQ(GameSceneManager::m_eGameStat, SUCCESSED_STAT);
     EXPECT_TRUE(Dialog("Prefabs/SpecialAwardTipPage"));
+}
+
+// Every caption of the game page fits its box at its own size (best fit would otherwise shrink
+// it), and none draws nothing: the prop counts, the "+" of the buy buttons, the combo.
+TEST_F(TrayTest, GamePageCaptionsFitTheirBoxes) {
+    GamePageUI* page = StartLevel(5);
+    ASSERT_TRUE(page);
+    page->m_oMultipleCountText->SetText("X15");
+    // The buy buttons, as when a prop has run out.
+    std::vector<GameObject*> buy;
+    page->gameObject()->Walk([&](const GameObject* go) {
+        if (go->GetName() == "Add") buy.push_back(const_cast<GameObject*>(go));
+        return false;
+    });
+    ASSERT_EQ(buy.size(), 3u);
+    for (GameObject* b : buy) b->SetActive(true);
+    UISystem::UpdateLayout();
+    int checked = 0;
+    page->gameObject()->Walk([&](const GameObject* go) {
+        for (Text* t : go->GetComponents<Text>()) {
+            if (!go->activeInHierarchy() || t->text().empty()) continue;
+            SCOPED_TRACE(go->GetName() + " \"" + t->text() + "\"");
+            EXPECT_FALSE(t->GetMesh().empty());
+            EXPECT_EQ(t->drawnFontSize(), t->fontSize());
+            ++checked;
+        }
+        return false;
+    });
+    EXPECT_EQ(checked, 10);
 }
 
 TEST_F(TrayTest, FreeSlotsWarnWhenOneOrTwoAreLeft) {

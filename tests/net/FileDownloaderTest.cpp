@@ -60,6 +60,51 @@ TEST_F(FileDownloaderTest, TargetsOutsideTheFolderAreRefused) {
     EXPECT_FALSE(fs::exists(world.dataDir() / "escape.bin"));
 }
 
+// No .tmp file anywhere below the folder.
+bool NoStrayTemporaryFiles(const fs::path& root) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
+         ++it)
+        if (it->path().extension() == ".tmp")
+            return false;
+    return true;
+}
+
+TEST_F(FileDownloaderTest, TargetsThatNameNoFileFailAtOnce) {
+    server.ServeFile("a", "AAAA");
+    WebRequestFileDownloader d(server.BaseUrl() + "/files/", 2, root());
+    fs::create_directories(root() / "folder");
+    for (const char* bad : {".", "", "sub/..", "folder", "folder/", "./"}) {
+        SCOPED_TRACE(bad);
+        auto single = d.DownloadFileAsync("a", bad);
+        ASSERT_TRUE(single->IsDone());
+        EXPECT_TRUE(single->Exception());
+        auto batch = d.DownloadFileAsync(std::vector<ResourceInfo>{{"a", "ok", 4}, {"a", bad, 4}});
+        ASSERT_TRUE(batch->IsDone());
+        EXPECT_TRUE(batch->Exception());
+    }
+    auto twice = d.DownloadFileAsync(std::vector<ResourceInfo>{{"a", "x", 4}, {"a", "sub/../x", 4}});
+    ASSERT_TRUE(twice->IsDone());
+    EXPECT_TRUE(twice->Exception());
+    EXPECT_TRUE(NoStrayTemporaryFiles(root()));
+    EXPECT_FALSE(fs::exists(root() / "x"));
+}
+
+TEST_F(FileDownloaderTest, AFileErrorOnCompletionIsAFailedResult) {
+    server.ServeFile("a", "AAAA");
+    WebRequestFileDownloader d(server.BaseUrl() + "/files/", 2, root());
+    auto single = d.DownloadFileAsync("a", "late/one");
+    auto batch = d.DownloadFileAsync(std::vector<ResourceInfo>{{"a", "late/two", 4}});
+    // The targets become folders while the transfers run.
+    fs::create_directories(root() / "late/one");
+    fs::create_directories(root() / "late/two");
+    ASSERT_TRUE(Wait(single));
+    ASSERT_TRUE(Wait(batch));
+    EXPECT_TRUE(single->Exception());
+    EXPECT_TRUE(batch->Exception());
+    EXPECT_TRUE(NoStrayTemporaryFiles(root()));
+}
+
 TEST_F(FileDownloaderTest, BatchSkipsExistingFilesAndFailsOnNetworkError) {
     server.ServeFile("a", "AAAA");
     server.ServeFile("b", "BBBBBB");

@@ -254,6 +254,43 @@ TEST_F(PlayFlow, PlayWithTooLittleEnergyStaysHome) {
     EXPECT_EQ(LocalGameData::Instance().m_iEnergyValue, 9);
 }
 
+TEST_F(PlayFlow, ALevelTheTableLacksIsRefusedBeforeItsEnergyIsSpent) {
+    LocalGameData::Instance().m_iGameLevel = -3;
+    LocalGameData::Instance().m_iEnergyValue = 77;
+    tc::app::LaunchStartScene(world.runtime());
+    ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
+    Tap(Node(Current()->gameObject(), "m_oConfirmButton"));
+    ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
+    auto* home = dynamic_cast<HomePageUI*>(Current());
+    ASSERT_TRUE(home);
+    engine::log::Capture log;
+    for (int retry = 0; retry < 2; ++retry) {
+        Tap(home->startSortButton->gameObject());
+        world.RunFrames(10);
+    }
+    EXPECT_EQ(Current(), home);
+    EXPECT_FALSE(engine::GameObject::Find("GamePage"));
+    EXPECT_EQ(LocalGameData::Instance().m_iEnergyValue, 77);
+    EXPECT_TRUE(log.Contains("is not in the level table"));
+}
+
+TEST_F(PlayFlow, TheGamePageRefusesALevelTheTableLacksWithoutSpendingEnergy) {
+    LocalGameData::Instance().m_iGameLevel = 0;
+    LocalGameData::Instance().m_iEnergyValue = 77;
+    LocalGameData::Instance().m_bPrivacyPolicyIsAgree = true;
+    tc::app::LaunchStartScene(world.runtime());
+    ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
+    engine::log::Capture log;
+    // As a page that skips the home page's check would open it.
+    UIView* page = ApplicationContext::Instance().GetUIView("Prefabs/GamePage", Current()->Parent());
+    ASSERT_TRUE(page);
+    page->Show();
+    world.RunFrames(10);
+    EXPECT_EQ(LocalGameData::Instance().m_iEnergyValue, 77);
+    EXPECT_FALSE(engine::GameObject::Find("GamePage"));
+    EXPECT_TRUE(log.Contains("is not in the level table"));
+}
+
 }  // namespace
 
 namespace {

@@ -3,7 +3,9 @@
 #include "Recorder.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Signal.h"
 #include "engine/core/Transform.h"
+#include "engine/log/Log.h"
 #include "engine/testing/World.h"
 
 using namespace engine;
@@ -240,6 +242,31 @@ TEST_F(Lifecycle, FrameOrderOfPhasesAndHooks) {
     EXPECT_EQ(order, (Strings{"Input", "Physics", "Update", "Routine", "Tweening", "AfterLateUpdate", "Executor",
                               "Messages", "Message:x", "Render"}));
     EXPECT_EQ(Journal().back(), "r.OnDestroy");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FailureContainment, AThrowingFrameHookOrListenerCostsOnlyItself) {
+    engine::testing::World world;
+    int after = 0, listeners = 0;
+    engine::log::Capture log;
+    auto bad = world.runtime().AddHook(engine::FramePhase::Input, [] { throw std::out_of_range("no level 0"); });
+    world.runtime().AddHook(engine::FramePhase::Input, [&] { ++after; });
+    world.runtime().AddHook(engine::FramePhase::Render, [] { throw 7; });
+    world.RunFrames(3);
+    EXPECT_EQ(after, 3);
+    EXPECT_EQ(log.Count("A frame hook failed: no level 0"), 3u);
+    EXPECT_EQ(log.Count("unknown exception"), 3u);
+    world.runtime().RemoveHook(bad);
+
+    engine::Signal<> click;
+    click.AddListener([] { throw std::runtime_error("click failed"); });
+    click.AddListener([&] { ++listeners; });
+    click.Invoke();
+    EXPECT_EQ(listeners, 1);
+    EXPECT_TRUE(log.Contains("A listener failed: click failed"));
 }
 
 }  // namespace

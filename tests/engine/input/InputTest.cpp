@@ -127,6 +127,14 @@ TEST_F(InputTest, ShotScriptsDriveInput) {
     ShotScript::SetButtonResolver({});
 
     for (const char* bad : {"{}", "[1]", R"([{"wait": -1}])", R"([{"tap": [1]}])", R"([{"key": "Nope"}])",
-                            R"([{"jump": 1}])", "not json"})
+                            R"([{"jump": 1}])", "not json", R"([{"wait": 2147483647}])",
+                            R"([{"wait": 99999999999}])", R"([{"wait": 18446744073709551615}])",
+                            R"([{"wait": 36001}])", R"([{"tap": [1e300, 5]}])"})
         EXPECT_THROW(ShotScript::Parse(bad), std::runtime_error) << bad;
+    EXPECT_EQ(ShotScript::Parse(R"([{"wait": 36000}])").steps().at(0).frames, 36000);
+    std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_THROW(ShotScript::Parse(deep), std::runtime_error);
+    std::string many = "[";
+    for (size_t i = 0; i <= ShotScript::kMaxSteps; ++i) many += std::string(i ? "," : "") + R"({"wait":0})";
+    EXPECT_THROW(ShotScript::Parse(many + "]"), std::runtime_error);
 }

@@ -91,6 +91,72 @@ TEST(TextTest, AlignmentAndTruncation) {
     EXPECT_EQ(font->Layout("1\n2\n3\n4", st).lineCount, 4);
 }
 
+// Lines break only where Unicode's line-breaking algorithm allows: a Latin word that does not
+// fit stays whole and overflows; Japanese small kana and the long-vowel mark never start a line.
+TEST(TextTest, BreaksOnlyAtLineBreakOpportunities) {
+    auto font = F();
+    ASSERT_TRUE(font);
+    TextSettings st;
+    st.fontSize = 20;
+    st.size = {font->Measure("Tidy", 20).x, 0};
+    auto l = font->Layout("Tidy Crown", st);
+    ASSERT_EQ(l.lineCount, 2);
+    EXPECT_EQ(LineText(l, 0), "Tidy");
+    EXPECT_EQ(LineText(l, 1), "Crown") << "the longer word overflows whole";
+    EXPECT_EQ(font->Layout("Extraordinarily", st).lineCount, 1);
+    // Narrow enough for two kana: the small ャ and the ー stay with the kana before them.
+    auto ja = Font::Default("JA_JP");
+    ASSERT_TRUE(ja);
+    st.size = {ja->Measure("キャ", 20).x + 1, 0};
+    auto k = ja->Layout("キャラー", st);
+    ASSERT_EQ(k.glyphs.size(), 4u);
+    EXPECT_EQ(k.glyphs[1].line, k.glyphs[0].line) << "no line starts with a small kana";
+    EXPECT_EQ(k.glyphs[3].line, k.glyphs[2].line) << "no line starts with the long-vowel mark";
+}
+
+// Best fit: the largest size at which the text fits, short captions on one line before they
+// wrap, and at the minimum the text overflows rather than drawing nothing.
+TEST(TextTest, BestFitShrinksThenOverflowsAndNeverVanishes) {
+    auto font = F();
+    ASSERT_TRUE(font);
+    TextSettings st;
+    st.fontSize = 36;
+    st.alignment = TextAnchor::MiddleCenter;
+    // A box shorter than one line at the font size (the prop counts of the first build).
+    st.size = {56, 20};
+    auto plain = font->Layout("12", st);
+    EXPECT_EQ(plain.glyphs.size(), 2u) << "without best fit the first line still shows";
+    st.minFontSize = 10;
+    auto fit = font->Layout("12", st);
+    ASSERT_EQ(fit.glyphs.size(), 2u);
+    EXPECT_LT(fit.fontSize, 36);
+    EXPECT_GE(fit.fontSize, 10);
+    EXPECT_LE(fit.preferredSize.y, st.size.y + 0.5f);
+    st.fontSize = fit.fontSize + 1;
+    st.minFontSize = 0;
+    EXPECT_GT(font->Layout("12", st).preferredSize.y, 20.5f) << "one pixel more would not fit";
+    // A short caption in a box two lines high shrinks onto one line before it wraps ...
+    auto ja = Font::Default("JA_JP");
+    ASSERT_TRUE(ja);
+    st.fontSize = 30;
+    st.minFontSize = 15;
+    float four = ja->Measure("スタミナ", 30).x;
+    st.size = {four * 0.8f, 30 * 3.0f};
+    st.shrinkBeforeWrap = true;
+    auto caption = ja->Layout("スタミナ", st);
+    EXPECT_EQ(caption.lineCount, 1);
+    EXPECT_LT(caption.fontSize, 30);
+    // ... while longer text wraps at its size.
+    st.shrinkBeforeWrap = false;
+    EXPECT_EQ(ja->Layout("スタミナ", st).lineCount, 2);
+    EXPECT_EQ(ja->Layout("スタミナ", st).fontSize, 30);
+    // Nothing fits even at the minimum: drawn at the minimum, overflowing.
+    st.size = {4, 4};
+    auto over = ja->Layout("スタミナ", st);
+    EXPECT_EQ(over.fontSize, 15);
+    EXPECT_EQ(over.glyphs.size(), 4u);
+}
+
 TEST(TextTest, Utf8DecodingReplacesBrokenBytes) {
     EXPECT_EQ(Font::DecodeUtf8("a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"),
               (std::vector<uint32_t>{'a', 0xE9, 0x4E2D, 0x1F600}));

@@ -338,3 +338,37 @@ TEST_F(UI, SceneCameraSlotPutsLaterPagesOverItsCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window wider than the portrait shape shows the portrait layout in a centred band, at every
+// size the window is resized to; taps land where the band shows the buttons.
+TEST_F(UI, WideWindowsKeepThePortraitLayoutPillarboxed) {
+    Screen::SetMaxAspect(720.0f / 1280.0f);
+    auto [button, clicks] = MakeButton("Low", canvas->transform(), {0, -560}, {200, 80});
+    struct Size {
+        int w, h;
+        float bandX, bandW;
+    };
+    const Size sizes[] = {{1280, 720, 437.5f, 405}, {720, 1280, 0, 720}, {1000, 1000, 219, 563}, {1080, 2340, 0, 1080}};
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Screen::SetSize(s.w, s.h);
+        UISystem::UpdateLayout();
+        Rect vp = Screen::viewport();
+        EXPECT_NEAR(vp.x, s.bandX, 0.5f);
+        EXPECT_NEAR(vp.width, s.bandW, 0.5f);
+        Vec2 size = canvas->rectTransform()->sizeDelta();
+        EXPECT_NEAR(size.x, 720, 0.5f);
+        EXPECT_NEAR(size.y / size.x, static_cast<float>(s.h) / vp.width, 0.01f);
+        Vec2 at = UISystem::ScreenCenter(button->gameObject());
+        EXPECT_GT(at.x, vp.x);
+        EXPECT_LT(at.x, vp.x + vp.width);
+        int before = *clicks;
+        Tap(at);
+        EXPECT_EQ(*clicks, before + 1);
+    }
+    Screen::SetMaxAspect(0);
+}
+
+}  // namespace

@@ -262,6 +262,7 @@ TEST_F(DynamicAtlasTest, CorruptFilesAreSkippedWithTheFileNamed) {
         {"image outside the bin", false, false, replace("\"x\":0.0", "\"x\":60.0")},
         {"size differs from the png", false, true, replace("\"Width\":64", "\"Width\":128")},
         {"png garbage", true, true, nullptr},
+        {"png header declares a huge size", true, true, nullptr},
     };
     for (const Case& c : cases) {
         DynamicAtlas a(64, "Broken", 0);
@@ -269,14 +270,26 @@ TEST_F(DynamicAtlasTest, CorruptFilesAreSkippedWithTheFileNamed) {
         auto info = a.Save();
         if (c.edit)
             WriteAll(info.DataFile(), c.edit(ReadAll(info.DataFile())));
-        if (c.corruptPng)
+        if (c.corruptPng && std::string(c.what) == "png header declares a huge size") {
+            // A header that declares 16384 x 16384, as a file of a few bytes may.
+            std::string png = ReadAll(info.TextureFile());
+            png.replace(16, 8, std::string("\x00\x00\x40\x00\x00\x00\x40\x00", 8));
+            WriteAll(info.TextureFile(), png);
+            WriteAll(info.DataFile(), replace("\"Height\":64", "\"Height\":16384")(
+                                          replace("\"Width\":64", "\"Width\":16384")(
+                                              ReadAll(info.DataFile()))));
+        } else if (c.corruptPng) {
             WriteAll(info.TextureFile(), "\x89PNG not really");
+        }
         engine::log::Capture log;
         DynamicAtlas::LoadStatus status = DynamicAtlas::LoadStatus::Loaded;
         EXPECT_FALSE(DynamicAtlas::Load(info, &status)) << c.what;
         EXPECT_EQ(status, DynamicAtlas::LoadStatus::Corrupt) << c.what;
         std::string file = c.namesPng ? info.TextureFile() : info.DataFile();
         EXPECT_TRUE(log.Contains(file)) << c.what;
+        if (std::string(c.what) == "png header declares a huge size") {
+            EXPECT_TRUE(log.Contains("declares 16384 x 16384 in its header"));
+        }
     }
 }
 

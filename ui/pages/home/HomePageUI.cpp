@@ -363,6 +363,12 @@ void HomePageUI::ClickStartSortButton() {
             ScriptableLoad::GetLangueData(TextKey::All_Level_Clear));
         return;
     }
+    // A damaged record may name a level the table does not have: refuse it before any energy
+    // is spent, instead of failing inside the level.
+    if (!ScriptableLoad::GameLevelData().IdDatas().contains(record.m_iGameLevel)) {
+        engine::log::Error("Play: level {} is not in the level table", record.m_iGameLevel);
+        return;
+    }
     ClickSound();
     if (record.m_iEnergyValue < kLevelEnergy) {
         m_bWaitingForEnergy = true;
