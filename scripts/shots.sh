@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders a fixed set of views off-screen into build/shots/ (or $BUILD_DIR/shots/).
+# Renders a fixed set of views off-screen into build/shots/ (or $BUILD_DIR/shots/); with view
+# names as arguments ("home-en levelend") only those.
 # Each view is "name|arguments|script steps (JSON, may be empty)".
 # Every level-end dialog, the new items and the full tray among them, also comes from the
 # headless shot test over a running level, in all four languages, under $out/levelend/.
@@ -81,26 +82,6 @@ views=(
   "lose-ja|--level 2 --lang JA_JP --width 1080 --height 2340|[$timeout, {\"tapButton\": \"leftButton\"}, {\"wait\": 30}]"
   "quit-game|--lang EN_US|[$agree, {\"key\": \"Escape\"}, {\"wait\": 20}]"
   "quit-game-ja|--lang JA_JP --width 1080 --height 2340|[$agree, {\"key\": \"Escape\"}, {\"wait\": 20}]"
-# The developer's test page (--developer, then the Y key) edits the record: energy 5 for the
-# no-energy dialog, then 50 and back home for the energy-refilled dialog.
-set_energy_5='[{"wait": 30}, {"tapButton": "Agree"}, {"wait": 30}, {"key": "Y"}, {"wait": 10}, {"tapButton": "TestPage/Dialog/m_oEnergyInput"}, {"text": "5"}, {"key": "Return"}, {"wait": 5}, {"tapButton": "TestPage/Dialog/exitButton"}, {"wait": 5}'
-refill_energy='{"key": "Y"}, {"wait": 10}, {"tapButton": "TestPage/Dialog/m_oEnergyInput"}, {"text": "50"}, {"key": "Return"}, {"wait": 5}, {"tapButton": "TestPage/Dialog/exitButton"}, {"wait": 5}, {"tapButton": "NoEnergyTipPage/Dialog/exitButton"}, {"wait": 90}'
-  "home||[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}]"
-  "level-1||[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}]"
-  "home-ja|--lang JA_JP|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}]"
-  "level-1-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}]"
-  "home-after-back||[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 10}, {\"key\": \"Escape\"}, {\"wait\": 10}]"
-  "home-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}]"
-  "home-1080x2340|--width 1080 --height 2340|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}]"
-  "home-1080x2340-ja|--lang JA_JP --width 1080 --height 2340|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}]"
-  "player-info|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"tapButton\": \"playerInfoButton\"}, {\"wait\": 20}]"
-  "player-info-ja|--lang JA_JP|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"tapButton\": \"playerInfoButton\"}, {\"wait\": 20}]"
-  "player-info-language|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"tapButton\": \"playerInfoButton\"}, {\"wait\": 20}, {\"tapButton\": \"PlayerInfoPage/Dialog/Language/LanguageSelect\"}, {\"wait\": 10}]"
-  "no-energy|--lang EN_US --developer|${set_energy_5}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 20}]"
-  "no-energy-ja|--lang JA_JP --developer|${set_energy_5}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 20}]"
-  "restore-energy|--lang EN_US --developer|${set_energy_5}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 20}, ${refill_energy}]"
-  "restore-energy-ja|--lang JA_JP --developer|${set_energy_5}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 20}, ${refill_energy}]"
-  "test-page|--lang EN_US --developer|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"key\": \"Y\"}, {\"wait\": 10}]"
   "home-en|--lang EN_US|[$agree]"
   "home-1080x2340|$tall|[$agree]"
   "home-1080x2340-ja|--lang JA_JP $tall|[$agree]"
@@ -128,6 +109,8 @@ refill_energy='{"key": "Y"}, {"wait": 10}, {"tapButton": "TestPage/Dialog/m_oEne
 status=0
 for v in "${views[@]}"; do
   IFS='|' read -r name args steps <<<"$v"
+  # With view names as arguments only those are rendered.
+  if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
   cmd=("$build/tidycrown" --data-dir "$data/$name" --shot "$out/$name.png")
   # shellcheck disable=SC2206
   [ -n "$args" ] && cmd+=($args)
@@ -142,6 +125,7 @@ for v in "${views[@]}"; do
   fi
 done
 # The level-end dialogs over a running level, every language, both phone sizes.
+if [ $# -gt 0 ] && [[ " $* " != *" levelend "* ]]; then exit $status; fi
 BUILD_TARGET=levelend_shots "$root/scripts/build.sh" >/dev/null
 mkdir -p "$out/levelend"
 if "$build/tests/ui/pages/levelend/levelend_shots" --gtest_also_run_disabled_tests >"$data/levelend.log" 2>&1; then
