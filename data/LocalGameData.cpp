@@ -592,7 +592,7 @@ std::shared_ptr<LocalGameData> LocalGameData::LoadData() {
                 aside);
         } else {
             std::string lastGood = engine::Settings::GetString(kLastGoodKey, "");
-            const char* base = "the copy of the last good load";
+            const char* base = "the last good copy";
             try {
                 record = FromJsonText(lastGood);
             } catch (const std::invalid_argument&) {
