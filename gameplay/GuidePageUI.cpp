@@ -66,4 +66,8 @@ void GuidePageUI::Reflect(FieldVisitor& v) {
     v.Visit("m_oTipText", m_oTipText);
 }
 
+ModelItem* GuidePageUI::Item() const {
+    return m_oItem.Get();
+}
+
 }  // namespace game

@@ -28,7 +28,7 @@ public:
     engine::Ref<ModelItem> m_oItem;
     engine::tweening::Tween m_oAnimal;
 
-    ModelItem* Item() const { return m_oItem.Get(); }
+    ModelItem* Item() const;
     void SetItem(ModelItem* item);
     void UpdateViewData();
     void ButtonClick();

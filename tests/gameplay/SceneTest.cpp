@@ -6,6 +6,7 @@
 #include <set>
 
 #include "config/ScriptableLoad.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -13,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
 #include "gameplay/GameplayHooks.h"
@@ -21,10 +23,6 @@
 #include "gameplay/LevelBus.h"
 #include "gameplay/ModelPicker.h"
 #include "gameplay/RandomPos.h"
-#include "engine/core/RectTransform.h"
-#include "engine/core/Transform.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Selectable.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 namespace game::testing {
