@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "data/ItemType.h"
 
 namespace game {
@@ -149,7 +151,7 @@ public:
     static constexpr int32_t kMaxFreeBuysPerDay = 4;
 
 private:
-    void ApplyJson(const void* json);  // nlohmann::json, kept out of this header
+    void ApplyJson(const nlohmann::json& j);
     void ClampStoredFields();
     static void RefreshLastGood(const std::string& saved);
     void Publish();

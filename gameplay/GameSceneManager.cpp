@@ -15,6 +15,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshBaker.h"
 #include "gameplay/GuidePageUI.h"
 #include "gameplay/ModelItem.h"
 
@@ -93,10 +94,21 @@ void GameSceneManager::OnDestroy() {
 
 GameSceneManager::~GameSceneManager() = default;
 
+std::shared_ptr<Prefab> GameSceneManager::KindTemplate(int modelIndex) {
+    auto& held = m_mTemplates[modelIndex];
+    if (!held) {
+        const auto& models = ScriptableLoad::ModelItems().DataArray;
+        held = Resources::Load<Prefab>("Prefabs/Props/" + models.at(static_cast<size_t>(modelIndex)).Name);
+        // Once per loaded template: a second call finds the baked renderer and leaves it.
+        if (held && held->Root()) BakeRenderers(held->Root());
+    }
+    return held;
+}
+
 ModelItem* GameSceneManager::SpawnCopy(int modelIndex) {
     const auto& models = ScriptableLoad::ModelItems().DataArray;
     const ModelItemData& kind = models.at(static_cast<size_t>(modelIndex));
-    auto prefab = Resources::Load<Prefab>("Prefabs/Props/" + kind.Name);
+    auto prefab = KindTemplate(modelIndex);
     if (!prefab || !prefab->Root()) {
         log::Error("no template for object kind {} ({})", kind.Id, kind.Name);
         return nullptr;
@@ -129,20 +141,40 @@ void GameSceneManager::GameStart() {
     std::vector<int> pool;
     for (int i = 0; i < PoolSize(level); ++i) pool.push_back(i);
     int modelCount = static_cast<int>(ScriptableLoad::ModelItems().DataArray.size());
+    m_lSpawnPlan.clear();
+    m_iSpawned = 0;
     for (int i = 0; i < kinds; ++i) {
         float spread = Spread(i);
         if (pool.empty()) throw std::out_of_range("level " + std::to_string(level) + " asks for more kinds than its pool");
         size_t j = std::uniform_int_distribution<size_t>(0, pool.size() - 1)(Rng());
         if (pool[j] >= modelCount) throw std::out_of_range("the model table has fewer kinds than the level pool");
         for (int c = 0; c < 3; ++c) {
-            ModelItem* item = SpawnCopy(pool[j]);
-            if (!item) continue;
             float r1 = Uniform(-4, 4), r2 = Uniform(3, 8), r3 = Uniform(-6, 6);
-            item->transform()->SetLocalPosition({spread * r1, r2, 11 + spread * r3});
+            m_lSpawnPlan.push_back({pool[j], {spread * r1, r2, 11 + spread * r3}});
         }
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(j));
     }
-    m_eGameStat = RUNNING_STAT;
+    // The frame that opens the page has its own work; the drop begins with the next one.
+    m_bSpawnWaits = true;
+    if (!Spawning()) m_eGameStat = RUNNING_STAT;
+}
+
+void GameSceneManager::Update() {
+    if (m_bSpawnWaits) {
+        m_bSpawnWaits = false;
+        return;
+    }
+    if (Spawning()) SpawnSome(kSpawnPerFrame);
+}
+
+// A frame's share of the drop: loading a kind's template and instantiating its copies would
+// not fit one frame for the largest levels.
+void GameSceneManager::SpawnSome(size_t count) {
+    for (size_t n = 0; n < count && Spawning(); ++n) {
+        const PlannedCopy& copy = m_lSpawnPlan[m_iSpawned++];
+        if (ModelItem* item = SpawnCopy(copy.modelIndex)) item->transform()->SetLocalPosition(copy.position);
+    }
+    if (!Spawning()) m_eGameStat = RUNNING_STAT;
 }
 
 void GameSceneManager::StartGuide() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "gameplay/LevelBus.h"
 
 namespace engine {
+class Prefab;
 class Transform;
 }
 
@@ -44,7 +47,12 @@ public:
 
     static GameSceneManager* Instance();
 
+    // Decides the level's kinds and drop points at once, then drops the copies over the next
+    // frames (kSpawnPerFrame each, from the frame after this call); the level runs when all
+    // are in.
     void GameStart();
+    bool Spawning() const { return m_iSpawned < m_lSpawnPlan.size(); }
+    static constexpr size_t kSpawnPerFrame = 24;
     void StartGuide();
     void NextGuide();
     void AddItem(ModelItem* item);
@@ -69,13 +77,27 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
 
 private:
     // Loads a kind's template under this scene object; null without one.
     ModelItem* SpawnCopy(int modelIndex);
+    // The kind's template, read and baked into one mesh on first use and held while the level
+    // lives (the resource cache alone keeps templates only while someone holds them).
+    std::shared_ptr<engine::Prefab> KindTemplate(int modelIndex);
+    void SpawnSome(size_t count);
     void KeepInside();
+
+    struct PlannedCopy {
+        int modelIndex;
+        engine::Vec3 position;
+    };
+    std::vector<PlannedCopy> m_lSpawnPlan;
+    size_t m_iSpawned = 0;
+    bool m_bSpawnWaits = false;
+    std::map<int, std::shared_ptr<engine::Prefab>> m_mTemplates;
 };
 
 }  // namespace game

@@ -12,10 +12,16 @@
 //   auto sub = Messenger::Default().Subscribe<int>(EventChannel::FreezingTime,
 //                                                  [this](const int& s) { m_iFrozen += s; });
 //   Messenger::Default().Publish(EventChannel::FreezingTime, 10);
+//
+// Publishing takes no lock and allocates nothing (unless a delivery is posted to a context):
+// subjects are found by a dense type number, each subject keeps its subscribers in an
+// immutable list that subscribing and disposing replace (copy on write), and lists and
+// subscriber records that were replaced are freed once no publication is running over them.
 
 #include <any>
+#include <atomic>
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -24,6 +30,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 namespace game {
 
@@ -76,6 +83,71 @@ std::any BoxAs(const void* value) {
         return std::any(static_cast<const T*>(value));  // records that cannot be copied go by address
 }
 
+// A dense number per message type, the same for every bus; std::type_index of the type gives
+// the same number (run-time typed subscriptions meet typed publications).
+uint32_t TypeNumber(std::type_index type);
+template <class T>
+uint32_t TypeNumberOf() {
+    static const uint32_t number = TypeNumber(typeid(T));
+    return number;
+}
+
+// Publications announce themselves per thread, so that what subscribing and disposing replace
+// is freed only once no publication that could still see it is running (epochs: a thread's
+// outermost publication records the epoch it began in; a replaced list or slot waits for every
+// publication that began at or before its epoch to end).
+struct ReaderRecord {
+    std::atomic<uint64_t> active{0};  // epoch of the running outermost publication, 0 when idle
+    uint32_t depth = 0;               // nested publications on this thread
+};
+ReaderRecord* RegisterReader();
+extern std::atomic<uint64_t> g_iEpoch;
+extern std::atomic<bool> g_bRetired;
+void ReclaimRetired();
+inline thread_local ReaderRecord* t_pReader = nullptr;
+
+inline void EnterPublication() {
+    ReaderRecord* r = t_pReader ? t_pReader : RegisterReader();
+    if (r->depth++ == 0) r->active.store(g_iEpoch.load(std::memory_order_seq_cst), std::memory_order_seq_cst);
+}
+inline void LeavePublication() {
+    ReaderRecord* r = t_pReader;
+    if (--r->depth == 0) {
+        r->active.store(0, std::memory_order_release);
+        if (g_bRetired.load(std::memory_order_relaxed)) ReclaimRetired();
+    }
+}
+
+// One subscriber as the subject sees it. Owned by the subject; freed only when no publication
+// can still be walking over it, so a handler may dispose anything during a dispatch.
+class Slot {
+public:
+    virtual ~Slot() = default;
+    // Calls the handler now, or posts a call with a copy of the message to `context`.
+    virtual void Invoke(const MessageRef& message, ISynchronizationContext* context) = 0;
+    // Publication side: a relaxed read is enough, the list that carries the slot was published
+    // after the slot was made, and disposal only ever turns it off.
+    std::atomic<bool> live{true};
+    std::atomic<ISynchronizationContext*> context{nullptr};
+};
+
+template <class T>
+class TypedSlot final : public Slot {
+public:
+    using Handler = std::function<void(const T&)>;
+    explicit TypedSlot(Handler handler) : m_fnAction(std::move(handler)) {}
+    void Invoke(const MessageRef& message, ISynchronizationContext* context) override;
+
+private:
+    void Run(std::function<void()> call, ISynchronizationContext* context) {
+        if (context)
+            context->Post(std::move(call));
+        else
+            call();
+    }
+    Handler m_fnAction;
+};
+
 }  // namespace detail
 
 class Subject;
@@ -90,22 +162,15 @@ public:
     void Dispose() override;
     bool IsDisposed() const;
 
-    // Delivers at once, or posts to the context; handler errors are swallowed.
-    void Deliver(const detail::MessageRef& message);
-
 protected:
-    explicit SubscriptionBase(std::shared_ptr<Subject> subject);
+    SubscriptionBase(std::shared_ptr<Subject> subject, detail::Slot* slot);
     void SetContext(std::shared_ptr<ISynchronizationContext> context);
-    // Calls the handler now with the message (or a copy posted to the context).
-    virtual std::function<void()> MakeCall(const detail::MessageRef& message, bool deferred) = 0;
-    virtual void ForgetHandler() = 0;
-
-    mutable std::mutex m_oLock;
 
 private:
     std::string m_sKey;
+    mutable std::mutex m_oLock;
     std::shared_ptr<Subject> m_pSubject;
-    std::shared_ptr<ISynchronizationContext> m_pContext;
+    detail::Slot* m_pSlot;
     bool m_bDisposed = false;
 };
 
@@ -120,39 +185,64 @@ public:
 class Subject : public std::enable_shared_from_this<Subject> {
 public:
     explicit Subject(std::type_index type) : m_oType(type) {}
+    ~Subject();
+    Subject(const Subject&) = delete;
+    Subject& operator=(const Subject&) = delete;
     std::type_index Type() const { return m_oType; }
 
-    void Add(const std::string& key, std::weak_ptr<SubscriptionBase> subscription);
-    void Remove(const std::string& key);
+    // Takes the slot over; it takes part in publications from now on.
+    void Add(std::unique_ptr<detail::Slot> slot);
+    // Turns the slot off at once and frees it once no publication uses it.
+    void Remove(detail::Slot* slot);
+    // Keeps a context alive as long as the subject (a running delivery may still post to it).
+    void Keep(std::shared_ptr<ISynchronizationContext> context);
     size_t Count() const;
 
-    void Publish(const detail::MessageRef& message);
+    void Publish(const detail::MessageRef& message) {
+        detail::EnterPublication();
+        if (const List* list = m_pList.load(std::memory_order_seq_cst)) {
+            detail::Slot* const* slots = list->slots();
+            for (size_t i = 0; i < list->count; ++i) {
+                detail::Slot* s = slots[i];
+                if (s->live.load(std::memory_order_acquire)) Deliver(s, message);
+            }
+        }
+        detail::LeavePublication();
+    }
     // An object-typed publication: the value must hold this subject's type (an empty value
     // passes); InvalidCastException otherwise.
     void PublishObject(const std::any& message);
 
 private:
+    // A count followed by that many slot pointers, in one block.
+    struct List {
+        size_t count;
+        detail::Slot* const* slots() const { return reinterpret_cast<detail::Slot* const*>(this + 1); }
+        detail::Slot** slots() { return reinterpret_cast<detail::Slot**>(this + 1); }
+    };
+    static List* MakeList(size_t count);
+    static void Deliver(detail::Slot* slot, const detail::MessageRef& message) noexcept;
+    // Under m_oWrite: replaces the list and hands the old one (and `gone`, when given) to be
+    // freed once no publication can still see them.
+    void Replace(List* next, detail::Slot* gone);
     std::type_index m_oType;
-    mutable std::mutex m_oLock;
-    std::map<std::string, std::weak_ptr<SubscriptionBase>> m_mSubscriptions;
+    std::atomic<const List*> m_pList{nullptr};
+    mutable std::mutex m_oWrite;
+    std::vector<std::unique_ptr<detail::Slot>> m_lSlots;
+    std::vector<std::shared_ptr<ISynchronizationContext>> m_lContexts;
 };
 
 template <class T>
 class Subscription final : public SubscriptionBase, public ISubscription<T> {
 public:
     using Handler = std::function<void(const T&)>;
-    Subscription(std::shared_ptr<Subject> subject, Handler action)
-        : SubscriptionBase(std::move(subject)), m_fnAction(std::move(action)) {}
+    Subscription(std::shared_ptr<Subject> subject, detail::Slot* slot) : SubscriptionBase(std::move(subject), slot) {}
 
-    std::shared_ptr<ISubscription<T>> ObserveOn(std::shared_ptr<ISynchronizationContext> context) override;
+    std::shared_ptr<ISubscription<T>> ObserveOn(std::shared_ptr<ISynchronizationContext> context) override {
+        SetContext(std::move(context));
+        return std::dynamic_pointer_cast<Subscription<T>>(shared_from_this());
+    }
     void Dispose() override { SubscriptionBase::Dispose(); }
-
-protected:
-    std::function<void()> MakeCall(const detail::MessageRef& message, bool deferred) override;
-    void ForgetHandler() override { m_fnAction = nullptr; }
-
-private:
-    Handler m_fnAction;
 };
 
 class IMessenger {
@@ -162,6 +252,11 @@ public:
 
 class Messenger : public IMessenger {
 public:
+    Messenger();
+    ~Messenger() override;
+    Messenger(const Messenger&) = delete;
+    Messenger& operator=(const Messenger&) = delete;
+
     static Messenger& Default();
 
     template <class T>
@@ -179,86 +274,104 @@ public:
 
     template <class T>
     void Publish(const T& message) {
-        PublishTo(std::string_view{}, false, Ref(message));
+        if (Subject* s = FindTyped(detail::TypeNumberOf<T>())) s->Publish(Ref(message));
     }
     template <class T>
     void Publish(std::string_view channel, const T& message) {
-        PublishTo(channel, true, Ref(message));
+        if (Subject* s = FindOnChannel(channel, detail::TypeNumberOf<T>())) s->Publish(Ref(message));
     }
     // Publishes to subscribers of `type`, the value given as an object: it must hold a value
     // of that type, or nothing (InvalidCastException otherwise).
     void PublishObject(std::type_index type, const std::any& message);
     void PublishObject(std::string_view channel, std::type_index type, const std::any& message);
 
-    // Subjects that exist for a channel/type (tests).
+    // Live subscriptions of a channel/type (tests).
     size_t SubscriptionCount(std::string_view channel, std::type_index type);
 
 private:
+    struct Channel;
+    struct ChannelTable;
+
     template <class T>
     static detail::MessageRef Ref(const T& message) {
         return {&message, typeid(T), &detail::BoxAs<T>};
     }
     template <class T>
     std::shared_ptr<ISubscription<T>> SubscribeOn(std::shared_ptr<Subject> subject, std::function<void(const T&)> action) {
-        auto sub = std::make_shared<Subscription<T>>(subject, std::move(action));
-        subject->Add(sub->Key(), sub);
+        auto slot = std::make_unique<detail::TypedSlot<T>>(std::move(action));
+        detail::Slot* raw = slot.get();
+        auto sub = std::make_shared<Subscription<T>>(subject, raw);
+        subject->Add(std::move(slot));
         return sub;
     }
-    // With create false, null when the subject does not exist.
-    std::shared_ptr<Subject> GetSubject(std::string_view channel, bool hasChannel, std::type_index type,
-                                        bool create = true);
-    void PublishTo(std::string_view channel, bool hasChannel, const detail::MessageRef& message);
+    // Creates the subject (and the channel) when missing.
+    std::shared_ptr<Subject> GetSubject(std::string_view channel, bool hasChannel, std::type_index type);
+    // Lock-free lookups for publications; null when nobody ever subscribed there.
+    Subject* FindTyped(uint32_t number) const {
+        return number < kDirectTypes ? m_aTyped[number].load(std::memory_order_acquire) : FindTypedSlow(number);
+    }
+    Subject* FindTypedSlow(uint32_t number) const;
+    Subject* FindOnChannel(std::string_view channel, uint32_t number) const;
 
-    using TypeMap = std::map<std::type_index, std::shared_ptr<Subject>>;
-    std::mutex m_oLock;
-    TypeMap notifiers;
-    std::map<std::string, std::shared_ptr<TypeMap>, std::less<>> channelNotifiers;
+    static constexpr uint32_t kDirectTypes = 512;
+    std::atomic<Subject*> m_aTyped[kDirectTypes] = {};
+    std::atomic<const ChannelTable*> m_pChannels{nullptr};
+    // Everything below changes under m_oLock only; publications never take it.
+    mutable std::mutex m_oLock;
+    std::vector<std::shared_ptr<Subject>> m_lSubjects;   // every subject, for the bus's lifetime
+    std::vector<std::pair<uint32_t, Subject*>> m_lFarTyped;  // type numbers past the direct table
+    std::vector<std::unique_ptr<Channel>> m_lChannelStore;
+    std::vector<std::unique_ptr<const ChannelTable>> m_lChannelTables;  // old tables stay readable
 };
 
 // ---- templates ----------------------------------------------------------------------------
 
 template <class T>
-std::shared_ptr<ISubscription<T>> Subscription<T>::ObserveOn(std::shared_ptr<ISynchronizationContext> context) {
-    SetContext(std::move(context));
-    return std::dynamic_pointer_cast<Subscription<T>>(shared_from_this());
-}
-
-template <class T>
-std::function<void()> Subscription<T>::MakeCall(const detail::MessageRef& message, bool deferred) {
-    Handler action;
-    {
-        std::lock_guard lock(m_oLock);
-        action = m_fnAction;
-    }
-    if (!action) return {};
+void detail::TypedSlot<T>::Invoke(const MessageRef& message, ISynchronizationContext* context) {
+    const Handler& action = m_fnAction;
     if constexpr (std::is_same_v<T, std::any>) {
-        return [action = std::move(action), boxed = message.Boxed()] { action(boxed); };
+        if (context) {
+            Run([action, boxed = message.Boxed()] { action(boxed); }, context);
+        } else if (message.object) {
+            action(*message.object);
+        } else {
+            action(message.Boxed());
+        }
     } else if constexpr (std::is_copy_constructible_v<T> && std::is_default_constructible_v<T>) {
         if (message.object) {
             // Checked by the subject: the object holds a T, or nothing (a default T).
             const T* held = std::any_cast<T>(message.object);
-            return [action = std::move(action), copy = held ? *held : T{}] { action(copy); };
-        }
-        const T* value = static_cast<const T*>(message.value);
-        if (deferred) return [action = std::move(action), copy = *value] { action(copy); };
-        return [action = std::move(action), value] { action(*value); };
-    } else {
-        if (message.object) {
-            const T* held = nullptr;
-            if constexpr (std::is_copy_constructible_v<T>) held = std::any_cast<T>(message.object);
-            if (!held) return {};
-            const T* value = held;
-            if constexpr (std::is_copy_constructible_v<T>)
-                return [action = std::move(action), copy = *value] { action(copy); };
+            if (context)
+                Run([action, copy = held ? *held : T{}] { action(copy); }, context);
+            else if (held)
+                action(*held);
             else
-                return [action = std::move(action), value] { action(*value); };
+                action(T{});
+            return;
         }
         const T* value = static_cast<const T*>(message.value);
+        if (context)
+            Run([action, copy = *value] { action(copy); }, context);
+        else
+            action(*value);
+    } else {
+        const T* value = static_cast<const T*>(message.value);
+        if (message.object) {
+            value = nullptr;
+            if constexpr (std::is_copy_constructible_v<T>) value = std::any_cast<T>(message.object);
+            if (!value) return;
+        }
         if constexpr (std::is_copy_constructible_v<T>) {
-            if (deferred) return [action = std::move(action), copy = *value] { action(copy); };
+            if (context) {
+                Run([action, copy = *value] { action(copy); }, context);
+                return;
+            }
         }
         // Records that cannot be copied (the player record) are long-lived and go by reference.
-        return [action = std::move(action), value] { action(*value); };
+        if (context)
+            Run([action, value] { action(*value); }, context);
+        else
+            action(*value);
     }
 }
 

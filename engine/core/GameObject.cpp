@@ -142,6 +142,7 @@ void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
     child->m_pParent = this;
     child->SetSceneRecursive(m_pScene);
     if (index < 0 || index > static_cast<int>(m_lChildren.size())) index = static_cast<int>(m_lChildren.size());
+    child->transform()->MarkDirty();
     m_lChildren.insert(m_lChildren.begin() + index, std::move(child));
 }
 

@@ -267,9 +267,11 @@ uint64_t Transform::Version() const {
     return v;
 }
 
+// A dirty node's whole subtree is dirty too (a world matrix is only ever computed after its
+// parent's), so a change walks the subtree once, on the first change after a read.
 void Transform::MarkDirty() {
     ++m_iVersion;
-    if (m_bWorldDirty && gameObject()->children().empty()) return;
+    if (m_bWorldDirty) return;
     m_bWorldDirty = true;
     for (auto& k : gameObject()->children()) k->transform()->MarkDirty();
 }

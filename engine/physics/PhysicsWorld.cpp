@@ -42,6 +42,10 @@ Quat FromBt(const btQuaternion& q) {
     return Quat(q.w(), q.x(), q.y(), q.z());
 }
 
+// Resting: a body whose island stays below these speeds (m/s, rad/s) for kRestSeconds falls
+// asleep; contacts grip and roll like card and wood, so a heap settles within seconds of a drop.
+constexpr float kSleepLinear = 1.0f, kSleepAngular = 3.5f, kRestSeconds = 0.15f;
+constexpr float kFriction = 1.2f, kRollingFriction = 0.1f;
 int GroupOf(int layer) {
     return static_cast<int>(1u << (layer & 31));
 }
@@ -66,6 +70,11 @@ struct Record {
     std::vector<Collider*> colliders;  // dynamic: the colliders making its shape
     std::vector<Collider*> childMap;   // compound child index -> collider
     bool compound = false;
+    // The body's frame relative to its node: a lone collider's pose below the node is folded
+    // into the body, so the body keeps a plain shape instead of a one-child compound.
+    btTransform offset = btTransform::getIdentity();
+    bool hasOffset = false;
+    bool creep = false;  // built with creep damping
     bool dirty = true;
     bool inWorld = false;
     bool wasActive = true;
@@ -157,12 +166,21 @@ struct PhysicsWorld::Impl {
     Record* OwnerFor(Collider* c);
     void ResolvePending();
     void Sync(Record& r);
+    // Keeps bodies that rest on nothing fixed (in the air, alone or in a cluster) from
+    // falling asleep there.
+    void HoldUnsupportedAwake();
+    void WakeAround(Record& r);
+    static constexpr btScalar kSupportGap = 0.02f;
+    static constexpr btScalar kWakeGrace = 0.5f;
+    std::vector<char> supported;
+    std::vector<std::pair<size_t, size_t>> links;
     std::unique_ptr<btCollisionShape> MakeShape(Collider* c, Vec3 scale, bool forDynamic,
                                                 Record& r);
 };
 
 PhysicsWorld::PhysicsWorld() : m(std::make_unique<Impl>()) {
     m->world.setGravity(ToBt(g_gravity));
+    gDeactivationTime = kRestSeconds;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -208,11 +226,33 @@ void PhysicsWorld::Impl::Insert(Record& r) {
 void PhysicsWorld::Impl::Extract(Record& r) {
     if (!r.inWorld)
         return;
+    WakeAround(r);
     if (r.dynamic)
         world.removeRigidBody(r.body());
     else
         world.removeCollisionObject(r.obj.get());
     r.inWorld = false;
+}
+
+void PhysicsWorld::Impl::WakeAround(Record& r) {
+    // What rested on (or leant against) an object that leaves must not stay asleep in the air.
+    struct Wake : btBroadphaseAabbCallback {
+        const btCollisionObject* self;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (obj == self || obj->isStaticOrKinematicObject())
+                return true;
+            obj->activate(true);
+            // A body set free starts slow: give it time to fall before it counts as resting.
+            obj->setDeactivationTime(-kWakeGrace);
+            return true;
+        }
+    } wake;
+    wake.self = r.obj.get();
+    btVector3 lo, hi;
+    r.obj->getCollisionShape()->getAabb(r.obj->getWorldTransform(), lo, hi);
+    btVector3 gap(kSupportGap * 2, kSupportGap * 2, kSupportGap * 2);
+    world.getBroadphase()->aabbTest(lo - gap, hi + gap, wake);
 }
 
 void PhysicsWorld::Impl::Destroy(Record& r) {
@@ -329,6 +369,10 @@ void PhysicsWorld::Impl::ApplySettings(Record& r) {
             body->forceActivationState(ACTIVE_TAG);
     }
     body->updateInertiaTensor();
+    body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+    body->setFriction(kFriction);
+    body->setRollingFriction(kRollingFriction);
+    body->setSpinningFriction(kRollingFriction);
     int c = rb->constraints();
     using namespace RigidbodyConstraints;
     body->setLinearFactor(btVector3((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1,
@@ -349,6 +393,8 @@ void PhysicsWorld::Impl::SetPose(Record& r) {
     btTransform t;
     if (r.dynamic) {
         t = btTransform(ToBt(tf->rotation()), ToBt(tf->position()));
+        if (r.hasOffset)
+            t = t * r.offset;
     } else {
         Collider* c = r.staticCollider;
         t = btTransform(ToBt(tf->rotation()), ToBt(tf->TransformPoint(c->center())));
@@ -378,6 +424,8 @@ void PhysicsWorld::Impl::Rebuild(Record& r) {
     oldMeshes.swap(r.meshes);
     r.childMap.clear();
     r.compound = false;
+    r.offset = btTransform::getIdentity();
+    r.hasOffset = false;
 
     if (!r.dynamic) {
         Collider* c = r.staticCollider;
@@ -422,9 +470,11 @@ void PhysicsWorld::Impl::Rebuild(Record& r) {
         }
         if (parts.empty()) {
             r.shape = std::make_unique<btEmptyShape>();
-        } else if (parts.size() == 1 && parts[0].identity) {
+        } else if (parts.size() == 1) {
             r.shape = std::move(parts[0].shape);
             r.childMap.push_back(parts[0].c);
+            r.offset = parts[0].local;
+            r.hasOffset = !parts[0].identity;
         } else {
             auto comp = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
             for (auto& p : parts) {
@@ -435,9 +485,28 @@ void PhysicsWorld::Impl::Rebuild(Record& r) {
             r.compound = true;
             r.shape = std::move(comp);
         }
-        if (!r.obj) {
+        // Creep damping only where gravity holds a body down onto others; a floating body
+        // keeps drifting as its drag says. Bullet fixes it when a body is made.
+        bool creep = r.rb->useGravity() && !r.rb->isKinematic();
+        if (!r.obj || r.creep != creep) {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, r.shape.get());
-            r.obj = std::make_unique<btRigidBody>(info);
+            // Creeping stops: a body slower than this in a step is stilled. The speed stays
+            // under half of what gravity adds in one step, so nothing is held up in the air.
+            float dt = 0.02f;
+            if (Runtime* rt = Runtime::Current())
+                dt = std::max(rt->clock().fixedDeltaTime(), 1e-4f);
+            float slow = std::min(0.1f, 0.5f * std::abs(g_gravity.y) * dt);
+            info.m_additionalDamping = creep;
+            info.m_additionalDampingFactor = 0.005f;
+            info.m_additionalLinearDampingThresholdSqr = slow * slow;
+            info.m_additionalAngularDampingThresholdSqr = 0.2f * 0.2f;
+            auto body = std::make_unique<btRigidBody>(info);
+            if (r.obj) {
+                body->setLinearVelocity(r.body()->getLinearVelocity());
+                body->setAngularVelocity(r.body()->getAngularVelocity());
+            }
+            r.obj = std::move(body);
+            r.creep = creep;
         }
         r.obj->setCollisionShape(r.shape.get());
         r.obj->setUserPointer(&r);
@@ -506,6 +575,56 @@ void PhysicsWorld::Impl::Sync(Record& r) {
         SetPose(r);
 }
 
+void PhysicsWorld::Impl::HoldUnsupportedAwake() {
+    bool anyWants = false;
+    for (auto& r : records)
+        if (r->dynamic && r->inWorld && r->obj->getActivationState() == WANTS_DEACTIVATION)
+            anyWants = true;
+    if (!anyWants)
+        return;
+    // Supported: touching something that does not move, or a supported body.
+    size_t n = records.size();
+    supported.assign(n, 0);
+    links.clear();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(i);
+        bool touching = false;
+        for (int k = 0; k < man->getNumContacts() && !touching; ++k)
+            touching = man->getContactPoint(k).getDistance() <= kSupportGap;
+        if (!touching)
+            continue;
+        auto* a = static_cast<Record*>(man->getBody0()->getUserPointer());
+        auto* b = static_cast<Record*>(man->getBody1()->getUserPointer());
+        if (!a || !b)
+            continue;
+        bool fixedA = !a->dynamic || a->rb->isKinematic(), fixedB = !b->dynamic || b->rb->isKinematic();
+        if (fixedA && !fixedB)
+            supported[b->index] = 1;
+        else if (fixedB && !fixedA)
+            supported[a->index] = 1;
+        else if (!fixedA && !fixedB)
+            links.emplace_back(a->index, b->index);
+    }
+    // Spread support along the contacts until nothing changes (a heap is a few layers deep).
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto [a, b] : links)
+            if (supported[a] != supported[b]) {
+                supported[a] = supported[b] = 1;
+                changed = true;
+            }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Record& r = *records[i];
+        if (!r.dynamic || !r.inWorld || supported[i] || r.rb->isKinematic())
+            continue;
+        btRigidBody* body = r.body();
+        if (body->getActivationState() == WANTS_DEACTIVATION)
+            body->forceActivationState(ACTIVE_TAG);
+        body->setDeactivationTime(0);
+    }
+}
+
 void PhysicsWorld::Flush() {
     m->ResolvePending();
     for (size_t i = 0; i < m->records.size(); ++i) m->Sync(*m->records[i]);
@@ -521,6 +640,7 @@ void PhysicsWorld::Step(float seconds) {
         return;
     Flush();
     m->world.stepSimulation(seconds, 0, seconds);
+    m->HoldUnsupportedAwake();
     for (auto& rp : m->records) {
         Record& r = *rp;
         if (!r.dynamic || !r.inWorld || r.rb->isKinematic())
@@ -530,7 +650,9 @@ void PhysicsWorld::Step(float seconds) {
         if (!active && !r.wasActive)
             continue;
         r.wasActive = active;
-        const btTransform& t = body->getWorldTransform();
+        btTransform t = body->getWorldTransform();
+        if (r.hasOffset)
+            t = t * r.offset.inverse();
         Transform* tf = r.go->transform();
         tf->SetPosition(FromBt(t.getOrigin()));
         tf->SetRotation(FromBt(t.getRotation()));
@@ -612,6 +734,10 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody* rb) {
     Record* r = rb->m_pRecord;
     if (!r || r->dirty)
         return;
+    if (r->creep != (rb->useGravity() && !rb->isKinematic())) {
+        r->dirty = true;  // a new Bullet body at the next step
+        return;
+    }
     bool was = r->inWorld;
     // Kinematic switches and mass changes need the body out of the world while they happen.
     m->Extract(*r);
@@ -866,7 +992,9 @@ void PhysicsWorld::SetSleeping(Record* r, bool sleeping) {
 bool PhysicsWorld::Pose(const Record* r, Vec3& position, Quat& rotation) {
     if (!r || !r->obj)
         return false;
-    const btTransform& t = r->obj->getWorldTransform();
+    btTransform t = r->obj->getWorldTransform();
+    if (r->hasOffset)
+        t = t * r->offset.inverse();
     position = FromBt(t.getOrigin());
     rotation = FromBt(t.getRotation());
     return true;

@@ -267,22 +267,49 @@ std::shared_ptr<Mesh> Mesh::Quad(Vec2 size) {
     return b.Done(false);
 }
 
-std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {
+namespace {
+// Segments of the built-in shapes at full detail: around, and along (or around the tube).
+struct Tessellation {
+    int around, along;
+};
+constexpr Tessellation kSphere{18, 12}, kRound{18, 1}, kCapsule{18, 5}, kTorus{24, 10};
+
+int Scaled(int full, float detail, int least) {
+    return std::clamp(static_cast<int>(std::lround(full * detail)), std::min(least, full), full);
+}
+}  // namespace
+
+int Mesh::PrimitiveSegments(std::string_view name) {
+    if (name == "Sphere") return kSphere.around;
+    if (name == "Cylinder" || name == "Cone") return kRound.around;
+    if (name == "Capsule") return kCapsule.around;
+    if (name == "Torus") return kTorus.around;
+    return 0;
+}
+
+std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) { return Primitive(name, 1.0f); }
+
+std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name, float detail) {
     static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> cache;
+    detail = std::clamp(detail, 0.0f, 1.0f);
+    int around = Scaled(std::max(PrimitiveSegments(name), 1), detail, 6);
+    std::string key(name);
+    if (around < PrimitiveSegments(name)) key += "@" + std::to_string(around);
     std::lock_guard lock(mutex);
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
     std::shared_ptr<Mesh> m;
     if (name == "Cube" || name == "Box") m = Box();
-    else if (name == "Sphere") m = Sphere();
-    else if (name == "Cylinder") m = Cylinder(0.5f, 2.0f);
-    else if (name == "Cone") m = Cone();
-    else if (name == "Capsule") m = Capsule();
-    else if (name == "Torus") m = Torus();
+    else if (name == "Sphere") m = Sphere(0.5f, Scaled(kSphere.around, detail, 6), Scaled(kSphere.along, detail, 4));
+    else if (name == "Cylinder") m = Cylinder(0.5f, 2.0f, Scaled(kRound.around, detail, 6));
+    else if (name == "Cone") m = Cone(0.5f, 1.0f, Scaled(kRound.around, detail, 6));
+    else if (name == "Capsule")
+        m = Capsule(0.5f, 2.0f, Scaled(kCapsule.around, detail, 6), Scaled(kCapsule.along, detail, 2));
+    else if (name == "Torus") m = Torus(0.5f, 0.2f, Scaled(kTorus.around, detail, 8), Scaled(kTorus.along, detail, 4));
     else if (name == "Quad") m = Quad();
     if (m) {
-        m->SetPath(std::string("Builtin/") + std::string(name));
-        cache.emplace(std::string(name), m);
+        m->SetPath("Builtin/" + key);
+        cache.emplace(std::move(key), m);
     }
     return m;
 }

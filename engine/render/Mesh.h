@@ -90,6 +90,24 @@ public:
     // "Cube"/"Box", "Sphere", "Cylinder", "Cone", "Capsule", "Torus", "Quad": a shared
     // unit-sized mesh; null for an unknown name.
     static std::shared_ptr<Mesh> Primitive(std::string_view name);
+    // The same shape with its round directions cut into `detail` (0..1] of the segments of
+    // Primitive(name), at least a few; shared per name and segment count.
+    static std::shared_ptr<Mesh> Primitive(std::string_view name, float detail);
+    // Segments around of Primitive(name) (0 for shapes without round directions).
+    static int PrimitiveSegments(std::string_view name);
+
+    // Coarser stand-ins: lods[i].mesh is drawn instead of this mesh while one unit of the mesh's
+    // own space covers at most lods[i].maxPixelsPerUnit pixels on screen (ascending).
+    struct Lod {
+        float maxPixelsPerUnit = 0;
+        std::shared_ptr<Mesh> mesh;
+    };
+    std::vector<Lod> lods;
+    Mesh* ForDensity(float pixelsPerUnit) {
+        for (auto& l : lods)
+            if (pixelsPerUnit <= l.maxPixelsPerUnit && l.mesh) return l.mesh.get();
+        return this;
+    }
 
     // ---- renderer side
     struct Gpu {

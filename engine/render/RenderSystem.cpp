@@ -832,6 +832,10 @@ bool RenderSystem::RenderFrame(bool force) {
         Vec3 camFwd = cam->transform()->forward();
         uint32_t mask = cam->cullingMask();
 
+        // Screen pixels per world unit: at any depth (orthographic) or per unit of depth.
+        const float pixelsPerUnit = cam->orthographic()
+                                        ? vh / (2.0f * std::max(cam->orthographicSize(), 1e-4f))
+                                        : vh / (2.0f * std::tan(glm::radians(cam->fieldOfView()) * 0.5f));
         std::vector<DrawItem> items;
         for (Renderer* r : renderers) {
             if (!(mask & (1u << (r->gameObject()->layer() & 31)))) continue;
@@ -846,6 +850,11 @@ bool RenderSystem::RenderFrame(bool force) {
             Vec4 cv = view * model * Vec4(b.center, 1);
             if (cv.z + radius < cam->nearClipPlane() || cv.z - radius > cam->farClipPlane()) continue;
             (void)c;
+            if (!mesh->lods.empty()) {
+                float density = pixelsPerUnit * scale;
+                if (!cam->orthographic()) density /= std::max(cv.z - radius, cam->nearClipPlane());
+                mesh = mesh->ForDensity(density);
+            }
             bool transparent = false;
             for (auto& mat : r->sharedMaterials())
                 if (mat && (mat->transparent || mat->color.a < 0.999f)) transparent = true;
@@ -944,6 +953,7 @@ bool RenderSystem::RenderFrame(bool force) {
                                     reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * 4),
                                     static_cast<GLsizei>(j - i));
             ++st.drawCalls;
+            st.triangles += static_cast<long>(sm.indexCount / 3) * static_cast<long>(j - i);
             i = j;
         }
         glDisable(GL_CULL_FACE);

@@ -92,6 +92,7 @@ public:
         int drawCalls = 0;
         int uiDrawCalls = 0;
         int meshes = 0;
+        long triangles = 0;  // of meshes, instances counted
         int particles = 0;
         int framesDrawn = 0;
         int framesSkipped = 0;

@@ -100,6 +100,8 @@ GamePageUI* LevelTest::StartLevel(int level, uint32_t seed) {
     page->gameObject()->SetActive(true);
     m_oPage = Ref<GamePageUI>(page);
     m_oWorld->RunFrames(1);
+    // The drop is spread over a few frames.
+    m_oWorld->RunUntil([this] { return !scene() || !scene()->Spawning(); }, 60);
     return page;
 }
 

@@ -36,11 +36,14 @@ int main(int argc, char** argv) {
     int cell = 128;
     app.add_option("--out", out, "folder for the PNG sheets");
     app.add_option("--cell", cell, "pixels per kind");
+    bool unbaked = false;
+    app.add_flag("--unbaked", unbaked, "draw each kind part by part instead of as its baked mesh");
     CLI11_PARSE(app, argc, argv);
 
     engine::Runtime runtime;
     art::GalleryOptions o;
     o.cell = cell;
+    o.bake = !unbaked;
     const int rows = (static_cast<int>(art::ModelKinds().size()) + o.columns - 1) / o.columns;
     engine::RenderSystem::Options ro;
     ro.mode = engine::RenderSystem::Mode::Offscreen;

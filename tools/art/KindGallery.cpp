@@ -19,6 +19,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshBaker.h"
 #include "engine/render/Font.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderComponents.h"
@@ -107,6 +108,8 @@ std::shared_ptr<Texture2D> RenderGallery(RenderSystem& render, Runtime& runtime,
         auto prefab = Resources::Load<Prefab>("Prefabs/Props/" + kinds[i]);
         if (!prefab)
             throw std::runtime_error("no template for " + kinds[i]);
+        if (o.bake)
+            BakeRenderers(prefab->Root());
         GameObject* go = Instantiate(prefab->Root());
         int c = static_cast<int>(i) % cols, r = static_cast<int>(i) / cols;
         Vec2 at = screenOffset(c, r);

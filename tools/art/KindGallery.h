@@ -39,6 +39,7 @@ struct GalleryOptions {
     int columns = 10;
     bool labels = true;
     bool symbols = false;  // show the colour-vision symbols
+    bool bake = true;      // each kind as the level draws it: one baked mesh (else part by part)
 };
 
 // Renders every kind into one sheet: Heap drops each kind onto a floor and lets it come to

@@ -891,7 +891,7 @@ def template(name, index, parts, collider, mass):
              "children": [node(p, i) for i, p in enumerate(parts)] +
              [{"name": "Symbol", "active": False, "children": [node(p, i) for i, p in enumerate(sym)]}]}
     return {"name": name,
-            "components": [{"type": "Rigidbody", "m_fMass": m, "m_fDrag": 1.0, "m_fAngularDrag": 0.5},
+            "components": [{"type": "Rigidbody", "m_fMass": m, "m_fDrag": 1.0, "m_fAngularDrag": 3.0},
                            {"type": "Selectable"}, {"type": "ModelItem"}],
             "children": [model]}
 

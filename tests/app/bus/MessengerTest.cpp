@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -104,6 +105,42 @@ TEST(Messenger, HandlersMaySubscribeAndDisposeDuringADispatch) {
     bus.Publish("P", 1);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(late, 1);
+}
+
+// A handler may drop subscriptions, its own included, and publish again: nothing that was
+// dropped is called afterwards, and what a dropped handler holds is let go once no dispatch
+// runs over it any more.
+TEST(Messenger, HandlersMayDropSubscriptionsAndPublishAgainDuringADispatch) {
+    Messenger bus;
+    std::vector<std::string> calls;
+    auto held = std::make_shared<int>(5);
+    std::weak_ptr<int> watch = held;
+    std::shared_ptr<ISubscription<int>> victim, self, nested;
+    victim = bus.Subscribe<int>("D", [&calls, held](const int&) { calls.push_back("victim " + std::to_string(*held)); });
+    held.reset();
+    self = bus.Subscribe<int>("D", [&](const int& v) {
+        calls.push_back("self " + std::to_string(v));
+        if (v != 1) return;
+        victim.reset();  // the last handle: the subscription goes
+        self.reset();    // its own last handle, while this very handler runs
+        EXPECT_FALSE(watch.expired()) << "freed while a dispatch may still walk over it";
+        bus.Publish("D", 2);  // nested: neither dropped subscription hears it
+        calls.push_back("self still runs " + std::to_string(v));
+    });
+    nested = bus.Subscribe<int>("D", [&](const int& v) { calls.push_back("nested " + std::to_string(v)); });
+    bus.Publish("D", 1);
+    EXPECT_TRUE(watch.expired());
+    bus.Publish("D", 3);
+    // Delivery order is not defined: compare as sets of what each publication reached.
+    std::multiset<std::string> got(calls.begin(), calls.end());
+    EXPECT_EQ(got.count("self 1"), 1u);
+    EXPECT_EQ(got.count("self still runs 1"), 1u);
+    EXPECT_EQ(got.count("self 2"), 0u);
+    EXPECT_EQ(got.count("self 3"), 0u);
+    EXPECT_EQ(got.count("nested 2"), 1u);
+    EXPECT_EQ(got.count("nested 3"), 1u);
+    EXPECT_LE(got.count("victim 5"), 1u);  // only if it came before `self` in the first dispatch
+    EXPECT_EQ(bus.SubscriptionCount("D", typeid(int)), 1u);
 }
 
 TEST(Messenger, RunTimeTypedSubscriptionsAndObjectPublications) {
@@ -210,6 +247,35 @@ TEST(Messenger, ConcurrentPublishersSubscribersAndDisposals) {
     EXPECT_EQ(received.load(), 4000);
     EXPECT_EQ(bus.SubscriptionCount("T", typeid(int)), 1u);
     EXPECT_EQ(bus.SubscriptionCount("U", typeid(int)), 0u);
+}
+
+// Short-lived subscriptions whose handlers use what they hold, dropped while other threads
+// publish to them: under the sanitizers a handler freed too early shows as a use after free.
+TEST(Messenger, SubscriptionsDroppedWhileOthersPublishAreFreedSafely) {
+    Messenger bus;
+    std::atomic<bool> stop{false};
+    std::atomic<long> calls{0};
+    std::atomic<long> published{0};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < 3; ++p)
+        threads.emplace_back([&] {
+            while (!stop) {
+                bus.Publish("S", 1);
+                ++published;
+            }
+        });
+    // On a busy machine the publishers may start late: subscribe until they have run and at
+    // least one handler has been called (bounded, so a bus that never delivers still fails).
+    while (published.load() == 0) std::this_thread::yield();
+    for (int i = 0; i < 3000 || (calls.load() == 0 && i < 3'000'000); ++i) {
+        auto state = std::make_shared<std::vector<int>>(16, i);
+        auto sub = bus.Subscribe<int>("S", [state, &calls](const int& v) { calls += (*state)[v] >= 0; });
+        if (i % 3 == 0) sub->Dispose();
+    }
+    stop = true;
+    for (auto& t : threads) t.join();
+    EXPECT_GT(calls.load(), 0);
+    EXPECT_EQ(bus.SubscriptionCount("S", typeid(int)), 0u);
 }
 
 }  // namespace

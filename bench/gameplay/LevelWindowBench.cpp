@@ -1,0 +1,125 @@
+// Level 100 drawn as the program draws it (heap, tray and interface) into an off-screen
+// framebuffer of the window's size, from the level start through the settling heap to the
+// heap at rest: frames per second in each phase and the longest frame of the start. The idle
+// case runs in a real window (under a display only), where unchanged frames are skipped, and
+// reports the share of a core it costs at 60 frames a second.
+
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "bench/gameplay/LevelScene.h"
+#include "engine/render/RenderSystem.h"
+
+using namespace engine;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+double Ms(SteadyClock::time_point a, SteadyClock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Arguments: width, height.
+void BM_Level100Window(benchmark::State& state) {
+    for (auto _ : state) {
+        bench::LevelScene level;
+        RenderSystem::Options o;
+        o.mode = RenderSystem::Mode::Offscreen;
+        o.width = static_cast<int>(state.range(0));
+        o.height = static_cast<int>(state.range(1));
+        RenderSystem render(level.world().runtime(), o);
+        if (!render.ok()) {
+            state.SkipWithError("no GL context");
+            return;
+        }
+        bench::FrameTimes start, settling, rest;
+        auto t0 = SteadyClock::now();
+        level.Open(100, 100);
+        glFinish();
+        start.Add(Ms(t0, SteadyClock::now()));
+        double settlingMs = 0, restMs = 0;
+        int restFrames = 0;
+        for (int f = 1; f < 10 * 60 && restFrames < 120; ++f) {
+            bool starting = level.Spawning(), asleep = level.Asleep();
+            t0 = SteadyClock::now();
+            level.world().RunFrames(1);
+            glFinish();
+            double ms = Ms(t0, SteadyClock::now());
+            if (starting)
+                start.Add(ms);
+            if (asleep) {
+                rest.Add(ms);
+                restMs += ms;
+                ++restFrames;
+            } else {
+                settling.Add(ms);
+                settlingMs += ms;
+            }
+        }
+        state.SetIterationTime((settlingMs + restMs) / 1e3);
+        state.counters["fps_settling"] =
+            settlingMs > 0 ? 1e3 * static_cast<double>(settling.ms.size()) / settlingMs : 0;
+        state.counters["fps_rest"] = restMs > 0 ? 1e3 * restFrames / restMs : 0;
+        state.counters["settling_worst_ms"] = settling.Worst();
+        state.counters["start_worst_ms"] = start.Worst();
+        state.counters["start_frames"] = static_cast<double>(start.ms.size());
+        state.counters["triangles_k"] = static_cast<double>(render.stats().triangles) / 1e3;
+        state.counters["draw_calls"] = render.stats().drawCalls;
+        state.counters["meshes"] = render.stats().meshes;
+    }
+}
+
+// The heap at rest in a window: what a second of an idle level costs.
+void BM_Level100Idle(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display (run under xvfb-run)");
+        return;
+    }
+    for (auto _ : state) {
+        bench::LevelScene level;
+        RenderSystem::Options o;
+        o.mode = RenderSystem::Mode::Window;
+        o.vsync = false;
+        RenderSystem render(level.world().runtime(), o);
+        if (!render.ok()) {
+            state.SkipWithError("no GL context");
+            return;
+        }
+        level.Open(100, 100);
+        for (int f = 0; f < 15 * 60 && !level.Asleep(); ++f) level.world().RunFrames(1);
+        level.world().RunFrames(2);
+        int drawnBefore = render.stats().framesDrawn;
+        double cpu0 = ProcessCpuSeconds();
+        auto t0 = SteadyClock::now();
+        const int frames = 5 * 60;
+        for (int f = 0; f < frames; ++f) level.world().RunFrames(1);
+        glFinish();
+        double cpu = ProcessCpuSeconds() - cpu0;
+        state.SetIterationTime(Ms(t0, SteadyClock::now()) / 1e3);
+        // At 60 frames a second those frames take 5 s of the player's time.
+        state.counters["core_percent"] = cpu / (frames / 60.0) * 100;
+        state.counters["frames_drawn"] = render.stats().framesDrawn - drawnBefore;
+        state.counters["asleep"] = level.Asleep() ? 1 : 0;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Level100Window)
+    ->Args({720, 1280})
+    ->Args({1080, 2340})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level100Idle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
