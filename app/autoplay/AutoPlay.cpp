@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <random>
@@ -144,6 +145,8 @@ struct AutoPlay::State {
     int pause = 0;
     bool waitingForEnergy = false;
     bool froze = false;
+    // Pages where a video was asked for: a second visit takes the other way.
+    std::vector<Ref<GameObject>> videoAsked;
 
     State(Runtime& rt, Options o) : runtime(rt), options(std::move(o)) {}
 
@@ -181,6 +184,17 @@ struct AutoPlay::State {
         return true;
     }
     bool TapPath(std::string_view path, int wait = kButtonPause) { return TapNode(FindShownPath(path), wait); }
+    // The video button of the shown page `pageName`, once per page.
+    bool TapVideo(const char* pageName, std::string_view path) {
+        GameObject* page = FindShown(pageName);
+        if (!options.videos || !page) return false;
+        std::erase_if(videoAsked, [](const Ref<GameObject>& r) { return !r.Get(); });
+        for (const auto& r : videoAsked)
+            if (r.Get() == page) return false;
+        if (!TapPath(path)) return false;
+        videoAsked.emplace_back(page);
+        return true;
+    }
     void SetStep(double seconds) {
         if (seconds != step) Emit({.kind = InputEvent::Step, .seconds = seconds});
     }
@@ -227,6 +241,20 @@ struct AutoPlay::State {
             std::fprintf(options.out, "%s\n", FormatLevelLine(current).c_str());
             std::fflush(options.out);
         }
+        if (options.onLevel) options.onLevel(current);
+    }
+
+    void Trace() {
+        std::string pages;
+        ForEachRoot([&](GameObject* root) {
+            pages += " " + root->GetName() + ":";
+            for (const auto& child : root->children())
+                if (child->activeInHierarchy()) pages += " " + child->GetName();
+        });
+        GameSceneManager* scene = GameSceneManager::Instance();
+        std::fprintf(stderr, "autoplay frame %lld stat %d items %zu pages%s\n", static_cast<long long>(frame),
+                     static_cast<int>(GameSceneManager::m_eGameStat), scene ? scene->m_lModelItems.size() : 0,
+                     pages.c_str());
     }
 
     // ---- the bot's choices
@@ -245,18 +273,18 @@ struct AutoPlay::State {
         if (FindShown("LoseOfFullGridTipPage")) {
             // Gold first, as it costs no waiting; then a video when a host may show one.
             if (record.m_iGoldValue >= 500 && TapPath("LoseOfFullGridTipPage/Dialog/leftButton")) return;
-            if (options.videos && TapPath("LoseOfFullGridTipPage/Dialog/rightButton")) return;
+            if (TapVideo("LoseOfFullGridTipPage", "LoseOfFullGridTipPage/Dialog/rightButton")) return;
             TapPath("LoseOfFullGridTipPage/Dialog/exitButton");
             return;
         }
         if (FindShown("LoseOfTimeOutTipPage")) {
-            if (options.videos && TapPath("LoseOfTimeOutTipPage/Dialog/rightButton")) return;
+            if (TapVideo("LoseOfTimeOutTipPage", "LoseOfTimeOutTipPage/Dialog/rightButton")) return;
             TapPath("LoseOfTimeOutTipPage/Dialog/leftButton");
             return;
         }
         if (TapPath("LoseTipPage/Dialog/exitButton")) return;
         if (FindShown("SpecialAwardTipPage")) {
-            if (options.videos && TapPath("SpecialAwardTipPage/Dialog/m_oAdsButton")) return;
+            if (TapVideo("SpecialAwardTipPage", "SpecialAwardTipPage/Dialog/m_oAdsButton")) return;
             TapPath("SpecialAwardTipPage/Dialog/m_oGiveUpButton");
             return;
         }
@@ -426,6 +454,7 @@ int AutoPlay::Run() {
         }
         s.runtime.Frame(s.step);
         ++s.frame;
+        if (std::getenv("TC_AUTOPLAY_TRACE") && s.frame % 300 == 0) s.Trace();
         s.Watch();
     }
     s.run.frames = s.frame;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ public:
         bool videos = false;
         std::string hostMode;  // noted in the run file
         std::FILE* out = stdout;  // level lines and the summary; null prints nothing
+        // Called after each level's line, the record then as the line shows it.
+        std::function<void(const LevelResult&)> onLevel;
         // Ceiling on the frames of a run (a stuck game ends the run with status 4).
         int64_t maxFrames = 0;  // 0: 200000 per level
     };
