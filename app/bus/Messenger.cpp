@@ -176,7 +176,10 @@ ReaderRecord* RegisterReader() {
 }
 
 void ReclaimRetired() {
-    uint64_t oldest = OldestReader();
+    // Only what was retired before the readers are looked at may be freed: a list retired after
+    // the look may still be walked by a publication that began after it, unseen by the look.
+    const uint64_t before = g_iEpoch.load(std::memory_order_seq_cst);
+    const uint64_t oldest = std::min(OldestReader(), before);
     std::vector<Retired> free;
     {
         RetiredList& r = TheRetired();
