@@ -587,7 +587,7 @@ std::shared_ptr<LocalGameData> LocalGameData::LoadData() {
                 aside);
         } else {
             std::string lastGood = engine::Settings::GetString(kLastGoodKey, "");
-            const char* base = "the copy of the last good load";
+            const char* base = "the last good copy";
             try {
                 record = FromJsonText(lastGood);
             } catch (const std::invalid_argument&) {
@@ -622,8 +622,9 @@ void LocalGameData::ClampStoredFields() {
     fix.Range("m_iEnergyValue", m_iEnergyValue, 0, kMaxEnergy);
     fix.AtLeast("m_iGoldValue", m_iGoldValue, 0);
     fix.AtLeast("m_iTreasureOpenCount", m_iTreasureOpenCount, 0);
-    // m_iTreasureDeltaTime is brought into 0..28800 by the chest step of CheckData, after the
-    // time that has passed is taken off (below 0 opens the chest).
+    // A countdown below 0 opens the chest in the chest step of CheckData.
+    fix.Range("m_iTreasureDeltaTime", m_iTreasureDeltaTime, std::numeric_limits<int32_t>::min(),
+              kTreasureSeconds);
     fix.Range("m_iUserLevel", m_iUserLevel, 1, kMaxUserLevel);
     fix.AtLeast("m_iStarCount", m_iStarCount, 0);
     fix.AtLeast("m_iNeedStarCount", m_iNeedStarCount, 1);

@@ -85,7 +85,8 @@ void GamePageUI::Setup() {
     if (!ScriptableLoad::GameLevelData().IdDatas().contains(record.m_iGameLevel)) {
         engine::log::Error("Level {} is not in the level table; the game page closes",
                            record.m_iGameLevel);
-        Destroy();
+        // Not at once: this runs while the page's node is being activated.
+        engine::Destroy(gameObject());
         return;
     }
     // 1. The level's energy.
