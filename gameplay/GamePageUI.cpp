@@ -501,6 +501,8 @@ bool GamePageUI::CanResurrection() {
     // level is lost once.
     if (!m_bLoseShown) {
         m_bLoseShown = true;
+        // Lost, as through the dialogs: the pause button and Back offer nothing more.
+        GameSceneManager::m_eGameStat = FAILED_STAT;
         SetTimerStat(true);
         ShowDialog("Prefabs/LoseTipPage", true);
     }

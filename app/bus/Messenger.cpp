@@ -205,6 +205,14 @@ Subject::List* Subject::MakeList(size_t count) {
 void Subject::Deliver(detail::Slot* slot, const detail::MessageRef& message) noexcept {
     try {
         slot->Invoke(message, slot->context.load(std::memory_order_acquire));
+    } catch (...) {
+        Swallow();
+    }
+}
+
+void Subject::Swallow() noexcept {
+    try {
+        throw;
     } catch (const std::exception& e) {
         engine::log::Debug("message handler failed: {}", e.what());
     } catch (...) {

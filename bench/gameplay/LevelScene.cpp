@@ -77,8 +77,8 @@ bool LevelScene::Asleep() const {
     auto* s = game::GameSceneManager::Instance();
     if (!s || s->m_lModelItems.empty())
         return false;
-    for (game::ModelItem* m : s->m_lModelItems)
-        if (auto* rb = m->GetComponent<Rigidbody>(); rb && !rb->IsSleeping())
+    for (const Ref<game::ModelItem>& m : s->m_lModelItems)
+        if (auto* rb = m ? m->GetComponent<Rigidbody>() : nullptr; rb && !rb->IsSleeping())
             return false;
     return true;
 }

@@ -21,8 +21,8 @@ protected:
     static constexpr float kSettled = 0.25f;
     std::vector<Rigidbody*> Bodies() const {
         std::vector<Rigidbody*> out;
-        for (ModelItem* m : scene()->m_lModelItems)
-            if (auto* rb = m->GetComponent<Rigidbody>())
+        for (const Ref<ModelItem>& m : scene()->m_lModelItems)
+            if (auto* rb = m ? m->GetComponent<Rigidbody>() : nullptr)
                 out.push_back(rb);
         return out;
     }
@@ -76,7 +76,9 @@ TEST_F(HeapTest, TakingFromASleepingHeapLetsWhatLayOnItFall) {
     ASSERT_TRUE(StartLevel(60));
     ASSERT_GE(SecondsUntilAsleep(10), 0);
     // The lowest object with others over it.
-    auto items = scene()->m_lModelItems;
+    std::vector<ModelItem*> items;
+    for (const Ref<ModelItem>& m : scene()->m_lModelItems)
+        if (m) items.push_back(m.Get());
     ModelItem* base = nullptr;
     for (ModelItem* a : items) {
         Vec3 pa = a->transform()->position();
