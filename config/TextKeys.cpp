@@ -103,6 +103,7 @@ const std::vector<std::string_view>& UsedTextKeys() {
         TextKey::Submit,
         TextKey::Terms_of_Service,
         TextKey::Contact_optional,
+        TextKey::Guide_Tap_Glowing,
         TextKey::Save_failed,
     };
     return keys;

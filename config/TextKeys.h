@@ -109,6 +109,7 @@ inline constexpr std::string_view Suggestion = "Suggestion";
 inline constexpr std::string_view Submit = "Submit";
 inline constexpr std::string_view Terms_of_Service = "Terms_of_Service";
 inline constexpr std::string_view Contact_optional = "Contact_optional";
+inline constexpr std::string_view Guide_Tap_Glowing = "Guide_Tap_Glowing";
 // The player record could not be saved several times in a row.
 inline constexpr std::string_view Save_failed = "Save_failed";
 

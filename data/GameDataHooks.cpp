@@ -9,9 +9,7 @@
 
 #include "engine/log/Log.h"
 
-#ifdef TC_HAVE_GAME_CONFIG
 #include "config/ScriptableLoad.h"
-#endif
 
 namespace game {
 namespace {
@@ -113,15 +111,11 @@ int32_t GameDataHooks::StarNum(int32_t userLevel) {
     }
     if (fn)
         return fn(userLevel);
-#ifdef TC_HAVE_GAME_CONFIG
     const auto& index = ScriptableLoad::UserLevelData().IdDatas();
     auto it = index.find(userLevel);
     if (it == index.end())
         throw std::out_of_range("The user-level table has no level " + std::to_string(userLevel));
     return it->second.starNum;
-#else
-    throw std::logic_error("The user-level table is not connected to the player record");
-#endif
 }
 
 void GameDataHooks::SetSaveFailedHandler(std::function<void()> handler) {

@@ -15,9 +15,7 @@
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
 
-#ifdef TC_HAVE_GAME_CONFIG
 #include "config/Localization.h"
-#endif
 
 namespace game {
 
@@ -343,11 +341,9 @@ LocalGameData& LocalGameData::Instance() {
     if (!_Instance) {
         _Instance = LoadData();
         _InstanceFast.store(_Instance.get(), std::memory_order_release);
-#ifdef TC_HAVE_GAME_CONFIG
         // The text lookup reads the language through Instance at every call.
         config::BindCurrentLanguage([] { return Instance()._CurLocalization; },
                                     [](int value) { Instance()._CurLocalization = value; });
-#endif
     }
     return *_Instance;
 }
@@ -426,8 +422,7 @@ std::string LocalGameData::ToJsonText() const {
     return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
-void LocalGameData::ApplyJson(const void* p) {
-    const json& j = *static_cast<const json*>(p);
+void LocalGameData::ApplyJson(const json& j) {
     ReadInt(j, "_CurLocalization", _CurLocalization);
     ReadBool(j, "m_bPrivacyPolicyIsAgree", m_bPrivacyPolicyIsAgree);
     ReadString(j, "m_sNickName", m_sNickName);
@@ -512,7 +507,7 @@ std::shared_ptr<LocalGameData> LocalGameData::FromJsonText(std::string_view text
     if (j.is_discarded() || !j.is_object())
         throw std::invalid_argument("The player record text is not a JSON object");
     auto record = Create();
-    record->ApplyJson(&j);
+    record->ApplyJson(j);
     return record;
 }
 
@@ -577,7 +572,7 @@ std::shared_ptr<LocalGameData> LocalGameData::LoadData() {
     std::shared_ptr<LocalGameData> record;
     if (stored.whole && stored.value.is_object()) {
         record = Create();
-        record->ApplyJson(&stored.value);
+        record->ApplyJson(stored.value);
     }
     if (!record || stored.replaced) {
         // What cannot be read stays aside under its own key.
@@ -592,7 +587,7 @@ std::shared_ptr<LocalGameData> LocalGameData::LoadData() {
                 aside);
         } else {
             std::string lastGood = engine::Settings::GetString(kLastGoodKey, "");
-            const char* base = "the copy of the last good load";
+            const char* base = "the last good copy";
             try {
                 record = FromJsonText(lastGood);
             } catch (const std::invalid_argument&) {
@@ -601,7 +596,7 @@ std::shared_ptr<LocalGameData> LocalGameData::LoadData() {
             }
             size_t salvaged = stored.value.is_object() ? stored.value.size() : 0;
             if (salvaged > 0)
-                record->ApplyJson(&stored.value);
+                record->ApplyJson(stored.value);
             engine::log::Error(
                 "The stored player record is not valid JSON; kept aside as {}; {} members read "
                 "from it over {}",
@@ -627,7 +622,9 @@ void LocalGameData::ClampStoredFields() {
     fix.Range("m_iEnergyValue", m_iEnergyValue, 0, kMaxEnergy);
     fix.AtLeast("m_iGoldValue", m_iGoldValue, 0);
     fix.AtLeast("m_iTreasureOpenCount", m_iTreasureOpenCount, 0);
-    fix.Range("m_iTreasureDeltaTime", m_iTreasureDeltaTime, 0, kTreasureSeconds);
+    // A countdown below 0 opens the chest in the chest step of CheckData.
+    fix.Range("m_iTreasureDeltaTime", m_iTreasureDeltaTime, std::numeric_limits<int32_t>::min(),
+              kTreasureSeconds);
     fix.Range("m_iUserLevel", m_iUserLevel, 1, kMaxUserLevel);
     fix.AtLeast("m_iStarCount", m_iStarCount, 0);
     fix.AtLeast("m_iNeedStarCount", m_iNeedStarCount, 1);

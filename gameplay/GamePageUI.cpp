@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 #include "config/ScriptableLoad.h"
 #include "config/TextFormat.h"
@@ -84,7 +85,8 @@ void GamePageUI::Setup() {
     if (!ScriptableLoad::GameLevelData().IdDatas().contains(record.m_iGameLevel)) {
         engine::log::Error("Level {} is not in the level table; the game page closes",
                            record.m_iGameLevel);
-        Destroy();
+        // Not at once: this runs while the page's node is being activated.
+        engine::Destroy(gameObject());
         return;
     }
     // 1. The level's energy.
@@ -232,10 +234,23 @@ void GamePageUI::SelectModel(ModelItem* item) {
     item->SetCollidersEnabled(false);
     item->SetHighlight(false);
     // (90, 0, 0) as seen from the interface camera: with a camera looking down the scene from
-    // above, the object still turns its face to the player in the tray.
+    // above, the object still turns its face to the player in the tray. A flat object first
+    // turns its flat axis into that upright one, so it shows its face and spins about the
+    // line of sight instead of showing its edge.
     Quat view = Quat(1, 0, 0, 0);
-    if (Camera* ui = GameplayHooks::Get().uiCamera()) view = ui->transform()->rotation();
-    item->transform()->SetRotation(view * math::Euler(90, 0, 0));
+    Camera* ui = GameplayHooks::Get().uiCamera();
+    if (ui) view = ui->transform()->rotation();
+    Vec3 flat = item->FlatAxis();
+    item->m_vSpinAxis = flat;
+    item->transform()->SetRotation(view * math::Euler(90, 0, 0) * glm::rotation(flat, Vec3(0, 1, 0)));
+    // The tray layer is seen by the interface's framing, the play area by the heap's (which
+    // may be closer): the object starts its flight from where the player saw it.
+    Camera* sceneCam = Camera::main();
+    if (ui && sceneCam && sceneCam != ui) {
+        Vec3 seen = sceneCam->WorldToScreenPoint(item->transform()->position());
+        Vec3 depth = ui->WorldToScreenPoint(item->transform()->position());
+        item->transform()->SetPosition(ui->ScreenToWorldPoint({seen.x, seen.y, depth.z}));
+    }
     item->transform()->SetLocalScale({1.4f, 1.4f, 1.4f});
     int actorLayer = Layers::NameToLayer("ActorUI");
     if (actorLayer >= 0) item->gameObject()->SetLayerRecursively(actorLayer);
@@ -486,6 +501,8 @@ bool GamePageUI::CanResurrection() {
     // level is lost once.
     if (!m_bLoseShown) {
         m_bLoseShown = true;
+        // Lost, as through the dialogs: the pause button and Back offer nothing more.
+        GameSceneManager::m_eGameStat = FAILED_STAT;
         SetTimerStat(true);
         ShowDialog("Prefabs/LoseTipPage", true);
     }

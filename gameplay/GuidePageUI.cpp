@@ -1,5 +1,7 @@
 #include "gameplay/GuidePageUI.h"
 
+#include "config/ScriptableLoad.h"
+#include "config/TextKeys.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
@@ -22,6 +24,7 @@ void GuidePageUI::Awake() {
         b->onClick.AddListener([self] {
             if (GuidePageUI* g = self.Get()) g->ButtonClick();
         });
+    if (Text* tip = m_oTipText.Get()) tip->SetText(ScriptableLoad::GetLangueData(TextKey::Guide_Tap_Glowing));
     if (Image* hand = m_oHandImage.Get()) {
         Transform* t = hand->transform();
         Vec3 l = t->localPosition();
@@ -60,6 +63,11 @@ void GuidePageUI::Reflect(FieldVisitor& v) {
     v.Visit("m_oButton", m_oButton);
     v.Visit("m_oHandImage", m_oHandImage);
     v.Visit("m_oContainer", m_oContainer);
+    v.Visit("m_oTipText", m_oTipText);
+}
+
+ModelItem* GuidePageUI::Item() const {
+    return m_oItem.Get();
 }
 
 }  // namespace game

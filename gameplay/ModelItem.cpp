@@ -10,6 +10,7 @@
 #include "engine/input/touch/TouchInput.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tweening/Tweens.h"
 #include "gameplay/GameSceneManager.h"
@@ -32,7 +33,8 @@ void ModelItem::Start() {
 
 void ModelItem::OnSelectedFinger(const TouchFinger& finger) {
     if (Use.m_bIgnoreStartedOverGui && finger.startedOverGui) return;
-    if (glm::length(finger.lastScreenPosition - finger.startScreenPosition) > kTapSlop) return;
+    // A hair of float rounding on top of the slop still counts as within it.
+    if (glm::length(finger.lastScreenPosition - finger.startScreenPosition) > kTapSlop + 1e-3f) return;
     Select();
 }
 
@@ -62,8 +64,34 @@ void ModelItem::MoveTo(float x, float y, float z, std::function<void()> callback
     });
 }
 
+Vec3 ModelItem::FlatAxis() const {
+    Vec3 mn(1e30f), mx(-1e30f);
+    const Mat4 toLocal = transform()->worldToLocalMatrix();
+    gameObject()->Walk([&](const GameObject* go) {
+        if (!go->activeInHierarchy()) return false;
+        for (Renderer* r : go->GetComponents<Renderer>()) {
+            if (!r->enabled() || !r->sharedMesh()) continue;
+            const Bounds& b = r->sharedMesh()->bounds();
+            const Mat4 m = toLocal * r->transform()->localToWorldMatrix();
+            for (int c = 0; c < 8; ++c) {
+                Vec3 corner = b.center + Vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1) * b.extents;
+                Vec3 p = Vec3(m * Vec4(corner, 1));
+                mn = glm::min(mn, p);
+                mx = glm::max(mx, p);
+            }
+        }
+        return false;
+    });
+    if (mn.x > mx.x) return {0, 1, 0};
+    Vec3 size = mx - mn;
+    // Ties keep the vertical axis, so objects without a flat side turn as before.
+    if (size.x < size.y * 0.8f && size.x <= size.z) return {1, 0, 0};
+    if (size.z < size.y * 0.8f && size.z < size.x) return {0, 0, 1};
+    return {0, 1, 0};
+}
+
 void ModelItem::Update() {
-    if (IsSelected) transform()->Rotate(Vec3(0, kSpinDegreesPerSecond * Time::deltaTime(), 0));
+    if (IsSelected) transform()->Rotate(m_vSpinAxis * (kSpinDegreesPerSecond * Time::deltaTime()));
 }
 
 void ModelItem::Reset() {

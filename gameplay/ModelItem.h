@@ -51,6 +51,11 @@ public:
 
     // Colliders on or below the object switch on and off with its place (play area or tray).
     void SetCollidersEnabled(bool enabled);
+    // The object's own axis (x, y or z) along which it is thinnest: a flat object shows its
+    // face when this axis points at the viewer.
+    engine::Vec3 FlatAxis() const;
+    // The local axis the object spins about in the tray (its flat axis, pointed at the viewer).
+    engine::Vec3 m_vSpinAxis{0, 1, 0};
     // A glow used by the hover highlight.
     void SetHighlight(bool on);
     bool highlighted() const { return m_bHighlight; }

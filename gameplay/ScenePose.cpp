@@ -1,10 +1,20 @@
 #include "gameplay/ScenePose.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "gameplay/GameSceneManager.h"
 #include "gameplay/GameplayHooks.h"
+#include "gameplay/ModelItem.h"
 
 namespace game {
 
@@ -48,6 +58,66 @@ void SceneCameraSync::Sync() {
     self->SetOrthographicSize(ui->orthographicSize());
     self->SetFieldOfView(ui->fieldOfView());
     self->SetClipPlanes(ui->nearClipPlane(), ui->farClipPlane());
+    if (m_bFrameHeap && ui->orthographic()) FrameHeap(*self, *ui);
+}
+
+void SceneCameraSync::FrameHeap(Camera& self, const Camera& ui) {
+    GameSceneManager* scene = GameSceneManager::Instance();
+    RectTransform* top = m_oAreaTop.Get();
+    RectTransform* bottom = m_oAreaBottom.Get();
+    if (!scene || !top || !bottom) return;
+    Transform* ut = ui.transform();
+    const Vec3 origin = ut->position(), right = ut->right(), up = ut->up();
+    auto onScreen = [&](Vec3 p) { return Vec2(glm::dot(p - origin, right), glm::dot(p - origin, up)); };
+    // The heap, in the interface camera's screen plane (world units).
+    Vec2 hmin(1e30f), hmax(-1e30f);
+    for (const auto& ref : scene->m_lModelItems) {
+        ModelItem* m = ref.Get();
+        if (!m || !m->gameObject()->activeInHierarchy()) continue;
+        Vec2 p = onScreen(m->transform()->position());
+        hmin = glm::min(hmin, p - Vec2(m_fMargin));
+        hmax = glm::max(hmax, p + Vec2(m_fMargin));
+    }
+    if (hmin.x > hmax.x) return;  // nothing left to frame: keep the last framing
+    // The band between the two interface nodes.
+    float areaTop = 1e30f, areaBottom = -1e30f, areaLeft = 1e30f, areaRight = -1e30f;
+    for (const Vec3& c : top->GetWorldCorners()) areaTop = std::min(areaTop, onScreen(c).y);
+    // Across, the whole canvas.
+    Canvas* canvas = top->gameObject()->GetComponentInParent<Canvas>();
+    RectTransform* across = canvas ? canvas->rootCanvas()->gameObject()->rectTransform() : top;
+    for (const Vec3& c : across->GetWorldCorners()) {
+        areaLeft = std::min(areaLeft, onScreen(c).x);
+        areaRight = std::max(areaRight, onScreen(c).x);
+    }
+    for (const Vec3& c : bottom->GetWorldCorners()) areaBottom = std::max(areaBottom, onScreen(c).y);
+    Vec2 area(areaRight - areaLeft, areaTop - areaBottom);
+    if (area.x <= 0 || area.y <= 0) return;
+    Vec2 heap = glm::max(hmax - hmin, Vec2(1e-3f));
+    float zoom = std::clamp(std::min(area.x / heap.x, area.y / heap.y), std::min(m_fMinZoom, m_fMaxZoom), m_fMaxZoom);
+    // The heap's centre goes to the band's centre: seen through this camera a point p lands
+    // where the interface camera shows (p - offset) * zoom.
+    Vec2 offset = (hmin + hmax) * 0.5f - Vec2((areaLeft + areaRight) * 0.5f, (areaTop + areaBottom) * 0.5f) / zoom;
+    if (!m_bFramed) {
+        m_fZoom = zoom;
+        m_vOffset = offset;
+        m_bFramed = true;
+    } else {
+        float a = 1 - std::exp(-std::max(0.0f, m_fEase) * Time::deltaTime());
+        m_fZoom += (zoom - m_fZoom) * a;
+        m_vOffset += (offset - m_vOffset) * a;
+    }
+    transform()->SetPosition(origin + right * m_vOffset.x + up * m_vOffset.y);
+    self.SetOrthographicSize(ui.orthographicSize() / m_fZoom);
+}
+
+void SceneCameraSync::Reflect(FieldVisitor& v) {
+    v.Visit("m_bFrameHeap", m_bFrameHeap);
+    v.Visit("m_oAreaTop", m_oAreaTop);
+    v.Visit("m_oAreaBottom", m_oAreaBottom);
+    v.Visit("m_fMinZoom", m_fMinZoom);
+    v.Visit("m_fMaxZoom", m_fMaxZoom);
+    v.Visit("m_fMargin", m_fMargin);
+    v.Visit("m_fEase", m_fEase);
 }
 
 }  // namespace game

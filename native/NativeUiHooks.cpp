@@ -4,9 +4,7 @@
 
 #include "engine/log/Log.h"
 
-#ifdef TC_NATIVE_HAVE_I18N
 #include "config/I18NManager.h"
-#endif
 
 namespace tc {
 
@@ -45,12 +43,7 @@ std::optional<std::string> NativeUiHooks::Translate(const std::string& key) cons
     try {
         if (m_fnTranslate)
             return m_fnTranslate(key);
-#ifdef TC_NATIVE_HAVE_I18N
         return Components::I18N::I18NManager::GetInstance().GetI18NData(key);
-#else
-        engine::log::Warn("no translation service for '{}'", key);
-        return std::nullopt;
-#endif
     } catch (const std::exception& e) {
         engine::log::Warn("translation of '{}' failed: {}", key, e.what());
         return std::nullopt;

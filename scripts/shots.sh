@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Renders a fixed set of views off-screen into build/shots/ (or $BUILD_DIR/shots/).
+# Renders a fixed set of views off-screen into build/shots/ (or $BUILD_DIR/shots/); with view
+# names as arguments ("home-en levelend") only those.
 # Each view is "name|arguments|script steps (JSON, may be empty)".
-# The level-end dialogs that only a played level reaches (the win chain, the full tray) come from
-# the headless shot test, in all four languages, under $out/levelend/.
+# Every level-end dialog, the new items and the full tray among them, also comes from the
+# headless shot test over a running level, in all four languages, under $out/levelend/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -23,15 +24,22 @@ tall="--width 1080 --height 2340"
 
 # The developer's test page (--developer, then the Y key) edits the record: energy 5 for the
 # no-energy dialog, then 50 and back home for the energy-refilled dialog.
-edit_energy() {
-  printf '{"key": "Y"}, {"wait": 10}, {"tapButton": "TestPage/Dialog/m_oEnergyInput"}, {"text": "%s"}, {"key": "Return"}, {"wait": 5}, {"tapButton": "TestPage/Dialog/exitButton"}, {"wait": 5}' "$1"
+edit_record() {
+  printf '{"key": "Y"}, {"wait": 10}, {"tapButton": "TestPage/Dialog/%s"}, {"text": "%s"}, {"key": "Return"}, {"wait": 5}, {"tapButton": "TestPage/Dialog/exitButton"}, {"wait": 5}' "$1" "$2"
 }
+edit_energy() { edit_record m_oEnergyInput "$1"; }
 set_energy_5="$(edit_energy 5)"
 refill_energy="$(edit_energy 50), $(tap NoEnergyTipPage/Dialog/exitButton), {\"wait\": 60}"
 
 # Level 2 (no guide) runs out of time after 90 s.
 play='{"wait": 150}'
 timeout='{"wait": 5550}'
+# Level 1 won by tapping its nine objects in triples (the guide's fixed places; tap points count
+# from the bottom left), then the bonus; at 720 x 1280 and at 1080 x 2340.
+win720="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [248, 968]}, {\"wait\": 40}, {\"tap\": [377, 968]}, {\"wait\": 40}, {\"tap\": [506, 968]}, {\"wait\": 90}, {\"tap\": [377, 688]}, {\"wait\": 40}, {\"tap\": [377, 828]}, {\"wait\": 40}, {\"tap\": [506, 828]}, {\"wait\": 90}, {\"tap\": [248, 688]}, {\"wait\": 40}, {\"tap\": [248, 828]}, {\"wait\": 40}, {\"tap\": [506, 688]}, {\"wait\": 90}, {\"wait\": 400}"
+win1080="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [335, 1770]}, {\"wait\": 40}, {\"tap\": [571, 1770]}, {\"wait\": 40}, {\"tap\": [807, 1770]}, {\"wait\": 90}, {\"tap\": [571, 1257]}, {\"wait\": 40}, {\"tap\": [571, 1514]}, {\"wait\": 40}, {\"tap\": [807, 1514]}, {\"wait\": 90}, {\"tap\": [335, 1257]}, {\"wait\": 40}, {\"tap\": [335, 1514]}, {\"wait\": 40}, {\"tap\": [807, 1257]}, {\"wait\": 90}, {\"wait\": 400}"
+# The video of the special award (watched at once on the desktop), the coin flight, the win page.
+video='{"tapButton": "m_oAdsButton"}, {"wait": 330}'
 views=(
   "privacy||"
   "privacy-en|--lang EN_US|"
@@ -53,44 +61,28 @@ views=(
   "home-ja|--lang JA_JP|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}]"
   "level-1-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}]"
   "home-after-back||[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 10}, {\"key\": \"Escape\"}, {\"wait\": 10}]"
-  "store-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"storeButton\"}, {\"wait\": 20}]"
-  "award-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"storeButton\"}, {\"wait\": 20}, {\"tapButton\": \"StorePage/Dialog/EnergyList/GoodsItem/m_oBuyButton\"}, {\"wait\": 20}]"
-  "wheel-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"rollButton\"}, {\"wait\": 20}]"
-  "chest-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"treasureBoxButton\"}, {\"wait\": 20}]"
-  "buy-en|--level 12 --lang EN_US|[{\"wait\": 90}, {\"tapButton\": \"Bottom/Shake/Icon\"}, {\"wait\": 60}, {\"tapButton\": \"Bottom/Shake/Add\"}, {\"wait\": 30}]"
-  "store-ja|--lang JA_JP|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"storeButton\"}, {\"wait\": 20}]"
-  "award-ja|--lang JA_JP|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"storeButton\"}, {\"wait\": 20}, {\"tapButton\": \"StorePage/Dialog/EnergyList/GoodsItem/m_oBuyButton\"}, {\"wait\": 20}]"
-  "wheel-ja|--lang JA_JP|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"rollButton\"}, {\"wait\": 20}]"
-  "chest-ja|--lang JA_JP|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"treasureBoxButton\"}, {\"wait\": 20}]"
-  "buy-ja|--level 12 --lang JA_JP|[{\"wait\": 90}, {\"tapButton\": \"Bottom/Shake/Icon\"}, {\"wait\": 60}, {\"tapButton\": \"Bottom/Shake/Add\"}, {\"wait\": 30}]"
-  "store-en-1080x2340|--lang EN_US --width 1080 --height 2340|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"storeButton\"}, {\"wait\": 20}]"
-  "wheel-spin-ja-1080x2340|--lang JA_JP --width 1080 --height 2340|[{\"wait\": 30}, {\"tapButton\": \"m_oConfirmButton\"}, {\"wait\": 30}, {\"tapButton\": \"rollButton\"}, {\"wait\": 20}, {\"tapButton\": \"RollPage/Dialog/rollButton\"}, {\"wait\": 45}]"
+  "store-en|--lang EN_US|[$agree, $(tap storeButton)]"
+  "award-en|--lang EN_US|[$agree, $(tap storeButton), $(tap StorePage/Dialog/EnergyList/GoodsItem/m_oBuyButton)]"
+  "wheel-en|--lang EN_US|[$agree, $(tap rollButton)]"
+  "chest-en|--lang EN_US|[$agree, $(tap treasureBoxButton)]"
+  "buy-en|--level 12 --lang EN_US|[{\"wait\": 90}, $(tap Bottom/Shake/Icon), $(tap Bottom/Shake/Add)]"
+  "store-ja|--lang JA_JP|[$agree, $(tap storeButton)]"
+  "award-ja|--lang JA_JP|[$agree, $(tap storeButton), $(tap StorePage/Dialog/EnergyList/GoodsItem/m_oBuyButton)]"
+  "wheel-ja|--lang JA_JP|[$agree, $(tap rollButton)]"
+  "chest-ja|--lang JA_JP|[$agree, $(tap treasureBoxButton)]"
+  "buy-ja|--level 12 --lang JA_JP|[{\"wait\": 90}, $(tap Bottom/Shake/Icon), $(tap Bottom/Shake/Add)]"
+  "store-en-tall|--lang EN_US $tall|[$agree, $(tap storeButton)]"
+  "wheel-spin-ja-tall|--lang JA_JP $tall|[$agree, $(tap rollButton), {\"tapButton\": \"RollPage/Dialog/rollButton\"}, {\"wait\": 45}]"
+  "win-award|--lang EN_US|[$win720]"
+  "win-award-ja|--lang JA_JP --width 1080 --height 2340|[$win1080]"
+  "win-page|--lang EN_US|[$win720, $video]"
+  "win-page-ja|--lang JA_JP --width 1080 --height 2340|[$win1080, $video]"
   "leave-level|--level 2 --lang EN_US|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
   "leave-level-ja|--level 2 --lang JA_JP --width 1080 --height 2340|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
   "time-out|--level 2 --lang EN_US|[$timeout]"
   "lose-ja|--level 2 --lang JA_JP --width 1080 --height 2340|[$timeout, {\"tapButton\": \"leftButton\"}, {\"wait\": 30}]"
   "quit-game|--lang EN_US|[$agree, {\"key\": \"Escape\"}, {\"wait\": 20}]"
   "quit-game-ja|--lang JA_JP --width 1080 --height 2340|[$agree, {\"key\": \"Escape\"}, {\"wait\": 20}]"
-# The developer's test page (--developer, then the Y key) edits the record: energy 5 for the
-# no-energy dialog, then 50 and back home for the energy-refilled dialog.
-set_energy_5='[{"wait": 30}, {"tapButton": "Agree"}, {"wait": 30}, {"key": "Y"}, {"wait": 10}, {"tapButton": "TestPage/Dialog/m_oEnergyInput"}, {"text": "5"}, {"key": "Return"}, {"wait": 5}, {"tapButton": "TestPage/Dialog/exitButton"}, {"wait": 5}'
-refill_energy='{"key": "Y"}, {"wait": 10}, {"tapButton": "TestPage/Dialog/m_oEnergyInput"}, {"text": "50"}, {"key": "Return"}, {"wait": 5}, {"tapButton": "TestPage/Dialog/exitButton"}, {"wait": 5}, {"tapButton": "NoEnergyTipPage/Dialog/exitButton"}, {"wait": 90}'
-  "home||[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}]"
-  "level-1||[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}]"
-  "home-ja|--lang JA_JP|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}]"
-  "level-1-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}]"
-  "home-after-back||[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 10}, {\"key\": \"Escape\"}, {\"wait\": 10}]"
-  "home-en|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}]"
-  "home-1080x2340|--width 1080 --height 2340|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}]"
-  "home-1080x2340-ja|--lang JA_JP --width 1080 --height 2340|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}]"
-  "player-info|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"tapButton\": \"playerInfoButton\"}, {\"wait\": 20}]"
-  "player-info-ja|--lang JA_JP|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"tapButton\": \"playerInfoButton\"}, {\"wait\": 20}]"
-  "player-info-language|--lang EN_US|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"tapButton\": \"playerInfoButton\"}, {\"wait\": 20}, {\"tapButton\": \"PlayerInfoPage/Dialog/Language/LanguageSelect\"}, {\"wait\": 10}]"
-  "no-energy|--lang EN_US --developer|${set_energy_5}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 20}]"
-  "no-energy-ja|--lang JA_JP --developer|${set_energy_5}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 20}]"
-  "restore-energy|--lang EN_US --developer|${set_energy_5}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 20}, ${refill_energy}]"
-  "restore-energy-ja|--lang JA_JP --developer|${set_energy_5}, {\"tapButton\": \"startSortButton\"}, {\"wait\": 20}, ${refill_energy}]"
-  "test-page|--lang EN_US --developer|[{\"wait\": 30}, {\"tapButton\": \"Agree\"}, {\"wait\": 30}, {\"key\": \"Y\"}, {\"wait\": 10}]"
   "home-en|--lang EN_US|[$agree]"
   "home-1080x2340|$tall|[$agree]"
   "home-1080x2340-ja|--lang JA_JP $tall|[$agree]"
@@ -102,6 +94,16 @@ refill_energy='{"key": "Y"}, {"wait": 10}, {"tapButton": "TestPage/Dialog/m_oEne
   "restore-energy|--lang EN_US --developer|[$agree, $set_energy_5, $(tap startSortButton), $refill_energy]"
   "restore-energy-ja|--lang JA_JP --developer $tall|[$agree, $set_energy_5, $(tap startSortButton), $refill_energy]"
   "test-page|--lang EN_US --developer|[$agree, {\"key\": \"Y\"}, {\"wait\": 10}]"
+  "home-progress|--lang EN_US --developer|[$agree, $(edit_record m_oGameLevelInput 12)]"
+  # A level as the player meets it: the framed heap at the start, Japanese captions, a full tray
+  # with its dialog over the tray objects, and the upright layout in a landscape window.
+  "level-2|--level 2|[{\"wait\": 120}]"
+  "level-100|--level 100|[{\"wait\": 120}]"
+  "level-5-ja|--level 5 --lang JA_JP|[{\"wait\": 120}]"
+  "level-1-ja|--level 1 --lang JA_JP|[{\"wait\": 120}]"
+  "full-tray|--level 100|[{\"wait\": 120}, {\"tap\": [200, 1030]}, {\"wait\": 30}, {\"tap\": [360, 1030]}, {\"wait\": 30}, {\"tap\": [520, 1030]}, {\"wait\": 30}, {\"tap\": [200, 880]}, {\"wait\": 30}, {\"tap\": [360, 880]}, {\"wait\": 30}, {\"tap\": [520, 880]}, {\"wait\": 30}, {\"tap\": [200, 730]}, {\"wait\": 30}, {\"tap\": [360, 730]}, {\"wait\": 30}, {\"tap\": [520, 730]}, {\"wait\": 30}, {\"wait\": 60}]"
+  "pause-1280x720|--level 3 --width 1280 --height 720|[{\"wait\": 120}, $(tap Pause)]"
+  "level-2-1080x2340|--level 2 $tall|[{\"wait\": 120}]"
   "demo|--demo|"
   "demo-small|--demo --width 360 --height 640|"
   "geometry|--scene geometry --width 1280 --height 720|"
@@ -109,6 +111,8 @@ refill_energy='{"key": "Y"}, {"wait": 10}, {"tapButton": "TestPage/Dialog/m_oEne
 status=0
 for v in "${views[@]}"; do
   IFS='|' read -r name args steps <<<"$v"
+  # With view names as arguments only those are rendered.
+  if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
   cmd=("$build/tidycrown" --data-dir "$data/$name" --shot "$out/$name.png")
   # shellcheck disable=SC2206
   [ -n "$args" ] && cmd+=($args)
@@ -123,6 +127,7 @@ for v in "${views[@]}"; do
   fi
 done
 # The level-end dialogs over a running level, every language, both phone sizes.
+if [ $# -gt 0 ] && [[ " $* " != *" levelend "* ]]; then exit $status; fi
 BUILD_TARGET=levelend_shots "$root/scripts/build.sh" >/dev/null
 mkdir -p "$out/levelend"
 if "$build/tests/ui/pages/levelend/levelend_shots" --gtest_also_run_disabled_tests >"$data/levelend.log" 2>&1; then

@@ -21,6 +21,15 @@ run_ctest() {
 }
 run_ctest "$root/build"
 
+# --headers: every library header must compile on its own (one small translation unit each,
+# a few CPU minutes cold, so not part of every run).
+for a in "$@"; do
+  if [ "$a" = "--headers" ]; then
+    echo "== Headers on their own"
+    cmake --build "$root/build" -j "$jobs" --target all_verify_interface_header_sets
+  fi
+done
+
 sanitize="${CI:-}"
 for a in "$@"; do [ "$a" = "--sanitize" ] && sanitize=1; done
 if [ -n "$sanitize" ] && [ "$sanitize" != "false" ]; then

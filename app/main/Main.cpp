@@ -31,7 +31,7 @@
 #include "app/main/GeometryView.h"
 #include "native/NativeUiHooks.h"
 #include "ui/pages/home/HomePageUI.h"
-#include "tools/simhost/SimulatedHost.h"
+#include "native/SimulatedHost.h"
 #include "net/EntryNetwork.h"
 #include "app/shell/DevLaunch.h"
 #include "app/shell/StartScene.h"
@@ -162,11 +162,11 @@ int main(int argc, char** argv) {
 
     engine::Runtime runtime(engine::Runtime::Options{.headless = headless});
     engine::Input::Install(runtime);
-    std::unique_ptr<tools::simhost::SimulatedHost> host;
+    std::unique_ptr<tc::SimulatedHost> host;
     try {
-        host = simHost.empty() ? tools::simhost::SimulatedHost::FromSetting()
-                               : std::make_unique<tools::simhost::SimulatedHost>(
-                                     tools::simhost::SimHostConfig::FromMode(simHost));
+        host = simHost.empty() ? tc::SimulatedHost::FromSetting()
+                               : std::make_unique<tc::SimulatedHost>(
+                                     tc::SimHostConfig::FromMode(simHost));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "--simulate-host: %s\n", e.what());
         engine::Settings::Close();

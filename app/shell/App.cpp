@@ -18,9 +18,7 @@
 #include "net/EntryNetwork.h"
 #include "net/NetEdition.h"
 
-#if TC_APP_HAVE_TWEEN_DRIVER
 #include "framework/tween/AnimalDriveComponent.h"
-#endif
 
 namespace game {
 
@@ -53,9 +51,7 @@ void AppBase::Awake() {
         // A second application component on the same context: the first one's manager stays.
         engine::log::Error("{}", e.what());
     }
-#if TC_APP_HAVE_TWEEN_DRIVER
     tween::AnimalDriveComponent::GetInstance();
-#endif
     m_oContext->SetCanvasTf(transform());
     // The task submitter for the native bridge; the Ruveda edition's log forwarding waits
     // for its entrance.

@@ -19,13 +19,16 @@ void StartLevelAtLaunch(engine::Runtime& runtime, int level) {
     game::LocalGameData::SetInstance(record);
     auto pending = std::make_shared<bool>(true);
     runtime.AddHook(engine::FramePhase::AfterLateUpdate, [pending, level] {
-        if (!*pending || !game::ApplicationContext::HasInstance()) return;
+        if (!*pending || !game::ApplicationContext::HasInstance())
+            return;
         auto manager = game::ApplicationContext::Instance().Manager();
         game::UIView* home = manager ? manager->CurrentView() : nullptr;
-        if (!home) return;
+        if (!home)
+            return;
         *pending = false;
         engine::Transform* parent = home->transform()->parent();
-        game::UIView* page = game::ApplicationContext::Instance().GetUIView(game::HomePageUI::kGamePage, parent);
+        game::UIView* page =
+            game::ApplicationContext::Instance().GetUIView(game::HomePageUI::kGamePage, parent);
         if (!page) {
             engine::log::Error("--level {}: no game page", level);
             return;

@@ -61,4 +61,8 @@ void LoadingHelper::Reset() {
     m_iCount = 0;
 }
 
+LoadingView* LoadingHelper::View() {
+    return m_oLoadingView.Get();
+}
+
 }  // namespace game

@@ -26,7 +26,7 @@ public:
     static void InitLoading();
 
     static int Count() { return m_iCount; }
-    static LoadingView* View() { return m_oLoadingView.Get(); }
+    static LoadingView* View();
     static bool Visible();
     // Forgets the page and services (a new run or test).
     static void Reset();

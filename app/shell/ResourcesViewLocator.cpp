@@ -8,6 +8,7 @@
 #include "data/AesStream.h"
 #include "data/EncryptHelper.h"
 #include "data/Stream.h"
+#include "engine/core/JsonGuard.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Resources.h"
 #include "engine/log/Log.h"
@@ -21,6 +22,9 @@ std::shared_ptr<AssetBundle> ResourcesViewLocator::m_oBundle;
 // ---- bundles ------------------------------------------------------------------------------
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromText(std::string_view text) {
+    // Bundles come from a server; templates nest deeper than records, but not without bound.
+    constexpr size_t kMaxBundleDepth = 512;
+    if (!engine::JsonDepthWithin(text, kMaxBundleDepth)) return nullptr;
     auto doc = nlohmann::json::parse(text, nullptr, false);
     if (!doc.is_object() || !doc.contains("templates") || !doc["templates"].is_object()) return nullptr;
     auto bundle = std::make_shared<AssetBundle>();

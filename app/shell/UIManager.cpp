@@ -92,4 +92,16 @@ UIView* UIManager::Pop() {
     return mainView.Get();
 }
 
+UIView* UIManager::CurrentView() const {
+    return currentView.Get();
+}
+
+UIView* UIManager::MainView() const {
+    return mainView.Get();
+}
+
+void UIManager::SetMainView(UIView* view) {
+    mainView = engine::Ref<UIView>(view);
+}
+
 }  // namespace game

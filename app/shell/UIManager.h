@@ -22,11 +22,11 @@ public:
     int Count() const;
     int VisibleCount() const;
 
-    UIView* CurrentView() const { return currentView.Get(); }
+    UIView* CurrentView() const;
     // Hides the current page (if any), stores the new one and shows it (if not null).
     void SetCurrentView(UIView* view);
-    UIView* MainView() const { return mainView.Get(); }
-    void SetMainView(UIView* view) { mainView = engine::Ref<UIView>(view); }
+    UIView* MainView() const;
+    void SetMainView(UIView* view);
 
     void Clear() { uiViews.clear(); }
     int IndexOf(const UIView* view) const;

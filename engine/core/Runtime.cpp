@@ -168,6 +168,8 @@ void Runtime::RunStarts() {
                 c->Start();
             } catch (const std::exception& e) {
                 log::Error("{}.Start failed: {}", c->GetTypeName(), e.what());
+            } catch (...) {
+                log::Error("{}.Start failed with an unknown exception", c->GetTypeName());
             }
         }
     }
@@ -189,6 +191,8 @@ void Runtime::RunLoop(int w) {
             }
         } catch (const std::exception& e) {
             log::Error("{} failed in its frame update: {}", c->GetTypeName(), e.what());
+        } catch (...) {
+            log::Error("{} failed in its frame update with an unknown exception", c->GetTypeName());
         }
         if (Object::Resolve(h) != c) continue;  // destroyed itself
         if (c->m_iUnusedHooks & bit) {
@@ -329,6 +333,9 @@ void Runtime::DeliverMessages() {
                 handled |= c->HandleMessage(m.method, m.text);
             } catch (const std::exception& e) {
                 log::Error("Message {} to '{}' failed: {}", m.method, m.object, e.what());
+                handled = true;
+            } catch (...) {
+                log::Error("Message {} to '{}' failed with an unknown exception", m.method, m.object);
                 handled = true;
             }
         }

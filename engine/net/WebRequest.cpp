@@ -187,7 +187,7 @@ struct WebRequest::Impl {
         Release(r);
     }
 
-    static void* RuntimeOf(const WebRequest& r) { return r.m_pRuntime; }
+    static Runtime* RuntimeOf(const WebRequest& r) { return r.m_pRuntime; }
 
     static void Launch(Multi& m, const std::shared_ptr<WebRequest>& r) {
         CURL* easy = static_cast<CURL*>(r->m_pEasy);
@@ -210,7 +210,7 @@ struct WebRequest::Impl {
             curl_easy_cleanup(static_cast<CURL*>(r.m_pEasy));
         r.m_pEasy = nullptr;
         if (r.m_pHeaderList)
-            curl_slist_free_all(static_cast<curl_slist*>(r.m_pHeaderList));
+            curl_slist_free_all(r.m_pHeaderList);
         r.m_pHeaderList = nullptr;
     }
 };

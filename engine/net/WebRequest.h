@@ -22,6 +22,12 @@
 #include <utility>
 #include <vector>
 
+struct curl_slist;
+
+namespace engine {
+class Runtime;
+}
+
 namespace engine::net {
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;
@@ -125,9 +131,9 @@ private:
     bool m_bTooLarge = false;
     bool m_bLengthReported = false;
     std::string m_sErrorBuffer;
-    void* m_pEasy = nullptr;
-    void* m_pHeaderList = nullptr;
-    void* m_pRuntime = nullptr;  // whose frames poll it
+    void* m_pEasy = nullptr;  // CURL, which libcurl declares as void
+    curl_slist* m_pHeaderList = nullptr;
+    Runtime* m_pRuntime = nullptr;  // whose frames poll it
 };
 
 // True for an absolute http:// or https:// URL with a host, as libcurl reads it; otherwise

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace atlas {
 namespace {
@@ -26,15 +27,63 @@ bool IsContainedIn(const Rect& a, const Rect& b) {
            a.y + a.height <= b.y + b.height;
 }
 
-uint64_t Fingerprint(const std::vector<Rect>& list) {
-    uint64_t h = 1469598103934665603ull ^ list.size();
-    for (const Rect& r : list)
-        for (float v : {r.x, r.y, r.width, r.height}) {
-            uint32_t bits;
-            std::memcpy(&bits, &v, sizeof bits);
-            h = (h ^ bits) * 1099511628211ull;
-        }
-    return h;
+// Offers every free rectangle the size fits, in list order, upright and then turned; the
+// packer scans this way only when rotations are allowed.
+template <class F>
+void ForEachFit(const std::vector<Rect>& freeRects, int width, int height, F&& consider) {
+    for (const Rect& f : freeRects) {
+        if (Trunc(f.width) >= width && Trunc(f.height) >= height)
+            consider(f, width, height);
+        if (Trunc(f.width) >= height && Trunc(f.height) >= width)
+            consider(f, height, width);
+    }
+}
+
+// How much of a free rectangle is left over on its shorter and its longer side around w x h.
+struct SideFit {
+    int shortSide, longSide;
+};
+SideFit SideFitOf(int freeWidth, int freeHeight, int w, int h) {
+    int leftoverHoriz = std::abs(freeWidth - w);
+    int leftoverVert = std::abs(freeHeight - h);
+    return {std::min(leftoverHoriz, leftoverVert), std::max(leftoverHoriz, leftoverVert)};
+}
+
+// Two non-negative scores compared in order, as one key; a strict comparison keeps the first
+// of equal candidates.
+uint64_t Key(int first, int second) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) |
+           static_cast<uint32_t>(second);
+}
+constexpr uint64_t kNoKey = (static_cast<uint64_t>(INT_MAX) << 32) | static_cast<uint32_t>(INT_MAX);
+constexpr size_t kNone = std::numeric_limits<size_t>::max();
+
+// Appends the parts of freeNode that usedNode, which overlaps it, leaves: on the y axis the
+// part below and the part above, each as wide as freeNode; then on the x axis the part to the
+// left and the part to the right, each as high as freeNode.
+void SplitParts(const Rect& freeNode, const Rect& usedNode, std::vector<Rect>& out) {
+    if (usedNode.y > freeNode.y && usedNode.y < freeNode.y + freeNode.height) {
+        Rect newNode = freeNode;
+        newNode.height = usedNode.y - newNode.y;
+        out.push_back(newNode);
+    }
+    if (usedNode.y + usedNode.height < freeNode.y + freeNode.height) {
+        Rect newNode = freeNode;
+        newNode.y = usedNode.y + usedNode.height;
+        newNode.height = freeNode.y + freeNode.height - (usedNode.y + usedNode.height);
+        out.push_back(newNode);
+    }
+    if (usedNode.x > freeNode.x && usedNode.x < freeNode.x + freeNode.width) {
+        Rect newNode = freeNode;
+        newNode.width = usedNode.x - newNode.x;
+        out.push_back(newNode);
+    }
+    if (usedNode.x + usedNode.width < freeNode.x + freeNode.width) {
+        Rect newNode = freeNode;
+        newNode.x = usedNode.x + usedNode.width;
+        newNode.width = freeNode.x + freeNode.width - (usedNode.x + usedNode.width);
+        out.push_back(newNode);
+    }
 }
 
 }  // namespace
@@ -54,16 +103,36 @@ void MaxRectsBinPack::Init(int width, int height, bool rotations) {
     usedRectData.clear();
     freeRectangles.clear();
     freeRectangles.push_back(Rect{0, 0, static_cast<float>(width), static_cast<float>(height)});
-    RememberPruned();
+    RememberPruned(false);
 }
 
-void MaxRectsBinPack::RememberPruned() {
+void MaxRectsBinPack::FreeColumns::Push(const Rect& r) {
+    x.push_back(r.x);
+    y.push_back(r.y);
+    x2.push_back(r.x + r.width);
+    y2.push_back(r.y + r.height);
+    ix.push_back(Trunc(r.x));
+    iy.push_back(Trunc(r.y));
+    iw.push_back(Trunc(r.width));
+    ih.push_back(Trunc(r.height));
+}
+
+void MaxRectsBinPack::AssignColumns() {
+    m_oColumns.ForEach([](auto& column) { column.clear(); });
+    for (const Rect& r : freeRectangles) m_oColumns.Push(r);
+}
+
+void MaxRectsBinPack::RememberPruned(bool columnsMatch) {
     m_bPrunedKnown = true;
-    m_iPrunedFingerprint = Fingerprint(freeRectangles);
+    m_lKnownFree = freeRectangles;
+    if (!columnsMatch)
+        AssignColumns();
 }
 
 bool MaxRectsBinPack::KnownPruned() const {
-    return m_bPrunedKnown && Fingerprint(freeRectangles) == m_iPrunedFingerprint;
+    return m_bPrunedKnown && m_lKnownFree.size() == freeRectangles.size() &&
+           std::memcmp(m_lKnownFree.data(), freeRectangles.data(),
+                       freeRectangles.size() * sizeof(Rect)) == 0;
 }
 
 void MaxRectsBinPack::ClearAllRect() {
@@ -76,6 +145,9 @@ Rect MaxRectsBinPack::Insert(std::string_view name, int width, int height,
     // rectangles that overlap used ones.
     if (width <= 0 || height <= 0)
         return Rect{};
+    bool pruned = KnownPruned();
+    if (!pruned)
+        AssignColumns();
     Rect newNode;
     switch (method) {
         case FreeRectChoiceHeuristic::RectBestShortSideFit:
@@ -99,22 +171,14 @@ Rect MaxRectsBinPack::Insert(std::string_view name, int width, int height,
     if (newNode.height == 0)
         return newNode;
 
-    bool pruned = KnownPruned();
-    size_t numRectanglesToProcess = freeRectangles.size();
-    for (size_t i = 0; i < numRectanglesToProcess;) {
-        Rect freeNode = freeRectangles[i];
-        if (SplitFreeNode(freeNode, newNode)) {
-            freeRectangles.erase(freeRectangles.begin() + static_cast<std::ptrdiff_t>(i));
-            --numRectanglesToProcess;
-        } else {
-            ++i;
-        }
-    }
-    if (pruned)
-        PruneNewParts(numRectanglesToProcess);
-    else
+    SplitAround(newNode);
+    if (pruned) {
+        PruneNewParts();
+    } else {
+        freeRectangles.insert(freeRectangles.end(), m_lParts.begin(), m_lParts.end());
         PruneFreeList();
-    RememberPruned();
+    }
+    RememberPruned(pruned);
     usedRectData.push_back(RectData{newNode, std::string(name)});
     return newNode;
 }
@@ -133,10 +197,12 @@ void MaxRectsBinPack::Delete(std::string_view name) {
                   });
     freeRectangles.push_back(freed);
     usedRectData.erase(it);
-    if (pruned)
-        RememberPruned();
-    else
+    if (pruned) {
+        m_lKnownFree.push_back(freed);
+        m_oColumns.Push(freed);
+    } else {
         m_bPrunedKnown = false;
+    }
 }
 
 float MaxRectsBinPack::Occupancy() const {
@@ -149,85 +215,136 @@ float MaxRectsBinPack::Occupancy() const {
     return static_cast<float>(static_cast<double>(used) / static_cast<double>(area));
 }
 
-namespace {
-// Offers every free rectangle the size fits, in list order, upright and (when allowed) turned.
-template <class F>
-void ForEachFit(const std::vector<Rect>& freeRects, bool rotations, int width, int height, F&& consider) {
-    for (const Rect& f : freeRects) {
-        if (Trunc(f.width) >= width && Trunc(f.height) >= height) consider(f, width, height);
-        if (rotations && Trunc(f.width) >= height && Trunc(f.height) >= width) consider(f, height, width);
-    }
+Rect MaxRectsBinPack::At(size_t index, int width, int height) const {
+    if (index == kNone)
+        return Rect{};
+    const Rect& f = freeRectangles[index];
+    return Rect{f.x, f.y, static_cast<float>(width), static_cast<float>(height)};
 }
-
-// How much of a free rectangle is left over on its shorter and its longer side around w x h.
-struct SideFit {
-    int shortSide, longSide;
-};
-SideFit SideFitOf(const Rect& f, int w, int h) {
-    int leftoverHoriz = std::abs(Trunc(f.width) - w);
-    int leftoverVert = std::abs(Trunc(f.height) - h);
-    return {std::min(leftoverHoriz, leftoverVert), std::max(leftoverHoriz, leftoverVert)};
-}
-
-// The short-side and long-side rules: the same two leftovers, compared in either order.
-Rect BestSideFit(const std::vector<Rect>& freeRects, bool rotations, int width, int height, bool longFirst) {
-    Rect best;
-    int bestFirst = INT_MAX, bestSecond = INT_MAX;
-    ForEachFit(freeRects, rotations, width, height, [&](const Rect& f, int w, int h) {
-        SideFit fit = SideFitOf(f, w, h);
-        int first = longFirst ? fit.longSide : fit.shortSide;
-        int second = longFirst ? fit.shortSide : fit.longSide;
-        if (first < bestFirst || (first == bestFirst && second < bestSecond)) {
-            best = Rect{f.x, f.y, static_cast<float>(w), static_cast<float>(h)};
-            bestFirst = first;
-            bestSecond = second;
-        }
-    });
-    return best;
-}
-}  // namespace
 
 // Each rule: the free rectangles in list order; the first candidate wins ties that remain.
+// Upright scans read the columns; with rotations each fitting rectangle is offered upright,
+// then turned.
+template <bool LongFirst>
+Rect MaxRectsBinPack::BestSideFit(int width, int height) const {
+    auto keyOf = [](SideFit fit) {
+        return LongFirst ? Key(fit.longSide, fit.shortSide) : Key(fit.shortSide, fit.longSide);
+    };
+    if (allowRotations) {
+        Rect best;
+        uint64_t bestKey = kNoKey;
+        ForEachFit(freeRectangles, width, height, [&](const Rect& f, int w, int h) {
+            uint64_t key = keyOf(SideFitOf(Trunc(f.width), Trunc(f.height), w, h));
+            if (key < bestKey) {
+                best = Rect{f.x, f.y, static_cast<float>(w), static_cast<float>(h)};
+                bestKey = key;
+            }
+        });
+        return best;
+    }
+    const size_t n = m_oColumns.size();
+    const int* iw = m_oColumns.iw.data();
+    const int* ih = m_oColumns.ih.data();
+    if (binWidth <= 0xffff && binHeight <= 0xffff) {
+        // Both leftovers fit in 16 bits: one 32-bit key per rectangle, a misfit all ones. The
+        // loop has no branch and no early exit, so the compiler runs it on vectors; the first
+        // rectangle with the smallest key is the first best candidate.
+        m_lKeys.resize(n);
+        uint32_t* keys = m_lKeys.data();
+        uint32_t bestKey = ~uint32_t{0};
+        for (size_t i = 0; i < n; ++i) {
+            int horiz = iw[i] - width, vert = ih[i] - height;
+            int shortSide = horiz < vert ? horiz : vert;
+            int longSide = horiz < vert ? vert : horiz;
+            int first = LongFirst ? longSide : shortSide;
+            int second = LongFirst ? shortSide : longSide;
+            uint32_t key = (static_cast<uint32_t>(first) << 16) | static_cast<uint32_t>(second);
+            key |= static_cast<uint32_t>((horiz | vert) >> 31);
+            keys[i] = key;
+            bestKey = key < bestKey ? key : bestKey;
+        }
+        if (bestKey == ~uint32_t{0})
+            return Rect{};
+        return At(static_cast<size_t>(std::find(keys, keys + n, bestKey) - keys), width, height);
+    }
+    size_t best = kNone;
+    uint64_t bestKey = kNoKey;
+    for (size_t i = 0; i < n; ++i) {
+        if (iw[i] < width || ih[i] < height)
+            continue;
+        uint64_t key = keyOf(SideFitOf(iw[i], ih[i], width, height));
+        if (key < bestKey) {
+            bestKey = key;
+            best = i;
+        }
+    }
+    return At(best, width, height);
+}
+
 Rect MaxRectsBinPack::FindPositionForNewNodeBestShortSideFit(int width, int height) const {
-    return BestSideFit(freeRectangles, allowRotations, width, height, false);
+    return BestSideFit<false>(width, height);
 }
 
 Rect MaxRectsBinPack::FindPositionForNewNodeBestLongSideFit(int width, int height) const {
-    return BestSideFit(freeRectangles, allowRotations, width, height, true);
+    return BestSideFit<true>(width, height);
 }
 
 Rect MaxRectsBinPack::FindPositionForNewNodeBestAreaFit(int width, int height) const {
-    Rect best;
     // Areas in 64 bits: a large bin's free area exceeds an int.
     int64_t bestAreaFit = INT64_MAX;
     int bestShortSideFit = INT_MAX;
-    auto consider = [&](const Rect& f, int w, int h) {
+    auto better = [&](int freeWidth, int freeHeight, int w, int h) {
         int64_t areaFit =
-            static_cast<int64_t>(Trunc(f.width)) * Trunc(f.height) - static_cast<int64_t>(w) * h;
-        int shortSideFit = SideFitOf(f, w, h).shortSide;
+            static_cast<int64_t>(freeWidth) * freeHeight - static_cast<int64_t>(w) * h;
+        int shortSideFit = SideFitOf(freeWidth, freeHeight, w, h).shortSide;
         if (areaFit < bestAreaFit || (areaFit == bestAreaFit && shortSideFit < bestShortSideFit)) {
-            best = Rect{f.x, f.y, static_cast<float>(w), static_cast<float>(h)};
-            bestShortSideFit = shortSideFit;
             bestAreaFit = areaFit;
+            bestShortSideFit = shortSideFit;
+            return true;
         }
+        return false;
     };
-    ForEachFit(freeRectangles, allowRotations, width, height, consider);
-    return best;
+    if (allowRotations) {
+        Rect best;
+        ForEachFit(freeRectangles, width, height, [&](const Rect& f, int w, int h) {
+            if (better(Trunc(f.width), Trunc(f.height), w, h))
+                best = Rect{f.x, f.y, static_cast<float>(w), static_cast<float>(h)};
+        });
+        return best;
+    }
+    size_t best = kNone;
+    for (size_t i = 0; i < m_oColumns.size(); ++i) {
+        int fw = m_oColumns.iw[i], fh = m_oColumns.ih[i];
+        if (fw >= width && fh >= height && better(fw, fh, width, height))
+            best = i;
+    }
+    return At(best, width, height);
 }
 
 Rect MaxRectsBinPack::FindPositionForNewNodeBottomLeft(int width, int height) const {
-    Rect best;
-    int bestY = INT_MAX, bestX = INT_MAX;
-    auto consider = [&](const Rect& f, int w, int h) {
-        int topSideY = Trunc(f.y) + h;
-        if (topSideY < bestY || (topSideY == bestY && Trunc(f.x) < bestX)) {
-            best = Rect{f.x, f.y, static_cast<float>(w), static_cast<float>(h)};
-            bestY = topSideY;
-            bestX = Trunc(f.x);
+    uint64_t bestKey = kNoKey;
+    if (allowRotations) {
+        Rect best;
+        ForEachFit(freeRectangles, width, height, [&](const Rect& f, int w, int h) {
+            uint64_t key = Key(Trunc(f.y) + h, Trunc(f.x));
+            if (key < bestKey) {
+                best = Rect{f.x, f.y, static_cast<float>(w), static_cast<float>(h)};
+                bestKey = key;
+            }
+        });
+        return best;
+    }
+    size_t best = kNone;
+    for (size_t i = 0; i < m_oColumns.size(); ++i) {
+        if (m_oColumns.iw[i] < width || m_oColumns.ih[i] < height)
+            continue;
+        uint64_t key = Key(m_oColumns.iy[i] + height, m_oColumns.ix[i]);
+        if (key < bestKey) {
+            bestKey = key;
+            best = i;
         }
-    };
-    ForEachFit(freeRectangles, allowRotations, width, height, consider);
-    return best;
+    }
+    return At(best, width, height);
 }
 
 int MaxRectsBinPack::ContactPointScoreNode(int x, int y, int width, int height) const {
@@ -257,43 +374,53 @@ Rect MaxRectsBinPack::FindPositionForNewNodeContactPoint(int width, int height) 
             bestContactScore = score;
         }
     };
-    ForEachFit(freeRectangles, allowRotations, width, height, consider);
+    for (const Rect& f : freeRectangles) {
+        if (Trunc(f.width) >= width && Trunc(f.height) >= height)
+            consider(f, width, height);
+        if (allowRotations && Trunc(f.width) >= height && Trunc(f.height) >= width)
+            consider(f, height, width);
+    }
     return best;
 }
 
-// Appends the parts of freeNode that usedNode leaves; false when they do not overlap.
-bool MaxRectsBinPack::SplitFreeNode(const Rect& freeNode, const Rect& usedNode) {
-    if (usedNode.x >= freeNode.x + freeNode.width || usedNode.x + usedNode.width <= freeNode.x ||
-        usedNode.y >= freeNode.y + freeNode.height || usedNode.y + usedNode.height <= freeNode.y)
-        return false;
-
-    if (usedNode.x < freeNode.x + freeNode.width && usedNode.x + usedNode.width > freeNode.x) {
-        if (usedNode.y > freeNode.y && usedNode.y < freeNode.y + freeNode.height) {
-            Rect newNode = freeNode;
-            newNode.height = usedNode.y - newNode.y;
-            freeRectangles.push_back(newNode);
-        }
-        if (usedNode.y + usedNode.height < freeNode.y + freeNode.height) {
-            Rect newNode = freeNode;
-            newNode.y = usedNode.y + usedNode.height;
-            newNode.height = freeNode.y + freeNode.height - (usedNode.y + usedNode.height);
-            freeRectangles.push_back(newNode);
-        }
-    }
-    if (usedNode.y < freeNode.y + freeNode.height && usedNode.y + usedNode.height > freeNode.y) {
-        if (usedNode.x > freeNode.x && usedNode.x < freeNode.x + freeNode.width) {
-            Rect newNode = freeNode;
-            newNode.width = usedNode.x - newNode.x;
-            freeRectangles.push_back(newNode);
-        }
-        if (usedNode.x + usedNode.width < freeNode.x + freeNode.width) {
-            Rect newNode = freeNode;
-            newNode.x = usedNode.x + usedNode.width;
-            newNode.width = freeNode.x + freeNode.width - (usedNode.x + usedNode.width);
-            freeRectangles.push_back(newNode);
+// Every free rectangle the placed one overlaps (no overlap when one lies entirely beyond the
+// other's edge on either axis) leaves the list, and the rest keep their order; the parts go to
+// m_lParts in list order. The rectangles that stay and touch the placed one are noted in
+// m_lTouching: only they can hold a part (PruneNewParts).
+void MaxRectsBinPack::SplitAround(const Rect& usedNode) {
+    const float ux = usedNode.x, uy = usedNode.y;
+    const float ux2 = usedNode.x + usedNode.width, uy2 = usedNode.y + usedNode.height;
+    m_lParts.clear();
+    m_lCut.clear();
+    m_lTouching.clear();
+    const FreeColumns& c = m_oColumns;
+    const size_t n = c.size();
+    for (size_t i = 0; i < n; ++i) {
+        bool apart = ux >= c.x2[i] || ux2 <= c.x[i] || uy >= c.y2[i] || uy2 <= c.y[i];
+        if (!apart) {
+            SplitParts(freeRectangles[i], usedNode, m_lParts);
+            m_lCut.push_back(i);
+        } else if (ux <= c.x2[i] && ux2 >= c.x[i] && uy <= c.y2[i] && uy2 >= c.y[i]) {
+            m_lTouching.push_back(i - m_lCut.size());  // its place once the cut ones are gone
         }
     }
-    return true;
+    // Closes the gaps with one block move per stretch between cut rectangles.
+    auto close = [&](auto& list) {
+        if (m_lCut.empty())
+            return;
+        size_t out = m_lCut.front();
+        for (size_t k = 0; k < m_lCut.size(); ++k) {
+            size_t from = m_lCut[k] + 1;
+            size_t to = k + 1 < m_lCut.size() ? m_lCut[k + 1] : n;
+            std::copy(list.begin() + static_cast<std::ptrdiff_t>(from),
+                      list.begin() + static_cast<std::ptrdiff_t>(to),
+                      list.begin() + static_cast<std::ptrdiff_t>(out));
+            out += to - from;
+        }
+        list.resize(out);
+    };
+    close(freeRectangles);
+    m_oColumns.ForEach(close);
 }
 
 void MaxRectsBinPack::PruneFreeList() {
@@ -312,16 +439,16 @@ void MaxRectsBinPack::PruneFreeList() {
     }
 }
 
-// The list before firstNew was pruned and held the rectangles the split cut up: no old
+// The list before the split was pruned and held the rectangles the split cut up: no old
 // rectangle lies inside another or inside a part (a part lies inside the rectangle it came
 // from). So the full pass would only drop parts lying inside an old rectangle, then run over
-// the remaining parts alone, in order; this does just that.
-void MaxRectsBinPack::PruneNewParts(size_t firstNew) {
-    std::vector<Rect> parts(freeRectangles.begin() + static_cast<std::ptrdiff_t>(firstNew),
-                            freeRectangles.end());
-    freeRectangles.resize(firstNew);
+// the remaining parts alone, in order; this does just that, and appends what is left.
+// Every part has an edge on the placed rectangle's border, sharing a stretch of it, so an old
+// rectangle that holds a part touches the placed one: only those are tried.
+void MaxRectsBinPack::PruneNewParts() {
+    std::vector<Rect>& parts = m_lParts;
     std::erase_if(parts, [&](const Rect& part) {
-        for (size_t i = 0; i < firstNew; ++i)
+        for (size_t i : m_lTouching)
             if (IsContainedIn(part, freeRectangles[i]))
                 return true;
         return false;
@@ -340,6 +467,7 @@ void MaxRectsBinPack::PruneNewParts(size_t firstNew) {
         }
     }
     freeRectangles.insert(freeRectangles.end(), parts.begin(), parts.end());
+    for (const Rect& part : parts) m_oColumns.Push(part);
 }
 
 }  // namespace atlas

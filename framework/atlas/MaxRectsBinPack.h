@@ -55,23 +55,48 @@ public:
     float Occupancy() const;
 
 private:
+    // The free list in columns, as the scans read it: positions and far edges as the float
+    // tests compute them, and the whole-number values the scores use.
+    struct FreeColumns {
+        std::vector<float> x, y, x2, y2;
+        std::vector<int> ix, iy, iw, ih;
+
+        template <class F>
+        void ForEach(F&& f) {
+            f(x), f(y), f(x2), f(y2), f(ix), f(iy), f(iw), f(ih);
+        }
+        size_t size() const { return x.size(); }
+        void Push(const engine::Rect& r);
+    };
+
     engine::Rect FindPositionForNewNodeBestShortSideFit(int width, int height) const;
     engine::Rect FindPositionForNewNodeBestLongSideFit(int width, int height) const;
     engine::Rect FindPositionForNewNodeBestAreaFit(int width, int height) const;
     engine::Rect FindPositionForNewNodeBottomLeft(int width, int height) const;
     engine::Rect FindPositionForNewNodeContactPoint(int width, int height) const;
+    template <bool LongFirst>
+    engine::Rect BestSideFit(int width, int height) const;
+    engine::Rect At(size_t index, int width, int height) const;
     int ContactPointScoreNode(int x, int y, int width, int height) const;
-    bool SplitFreeNode(const engine::Rect& freeNode, const engine::Rect& usedNode);
+    void SplitAround(const engine::Rect& usedNode);
     void PruneFreeList();
-    void PruneNewParts(size_t firstNew);
-    void RememberPruned();
+    void PruneNewParts();
+    // The list is pruned as it is now; m_oColumns already matches it when `columnsMatch`.
+    void RememberPruned(bool columnsMatch);
+    void AssignColumns();
     bool KnownPruned() const;
 
     // Pruning every pair costs O(n^2) per insert. When the list is known to be pruned before a
     // split, only the appended parts can be contained in anything, which gives the same list
-    // far faster. The fingerprint notices edits of the public list made behind our back.
+    // far faster. The copy of the list as it was left notices edits of the public list made
+    // behind our back; while it matches, m_oColumns matches the list too.
     bool m_bPrunedKnown = false;
-    uint64_t m_iPrunedFingerprint = 0;
+    std::vector<engine::Rect> m_lKnownFree;
+    FreeColumns m_oColumns;
+    mutable std::vector<uint32_t> m_lKeys;  // scratch of one scan
+    std::vector<engine::Rect> m_lParts;     // scratch of one split
+    std::vector<size_t> m_lCut;             // the rectangles it cut up
+    std::vector<size_t> m_lTouching;        // and those it left that touch the placed one
 
     friend struct MaxRectsBinPackPeer;  // tests compare the fast prune with the full one
 };

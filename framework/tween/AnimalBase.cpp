@@ -147,9 +147,17 @@ AnimalBase& AnimalBase::SetAllFlag(bool reversal, bool loop, bool back) {
     return *this;
 }
 
+template <class T>
+void AnimalBase::Empty(std::vector<std::shared_ptr<const T>>& list) {
+    if (m_iRunning > 0)
+        m_lRetired.insert(m_lRetired.end(), std::make_move_iterator(list.begin()),
+                          std::make_move_iterator(list.end()));
+    list.clear();
+}
+
 AnimalBase& AnimalBase::SetBeforeAction(Action action, bool reset) {
     if (reset)
-        m_aOnBefore.clear();
+        Empty(m_aOnBefore);
     if (action)
         m_aOnBefore.push_back(std::make_shared<const Action>(std::move(action)));
     return *this;
@@ -157,7 +165,7 @@ AnimalBase& AnimalBase::SetBeforeAction(Action action, bool reset) {
 
 AnimalBase& AnimalBase::SetAfterAction(Action action, bool reset) {
     if (reset)
-        m_aOnAfter.clear();
+        Empty(m_aOnAfter);
     if (action)
         m_aOnAfter.push_back(std::make_shared<const Action>(std::move(action)));
     return *this;
@@ -165,7 +173,7 @@ AnimalBase& AnimalBase::SetAfterAction(Action action, bool reset) {
 
 AnimalBase& AnimalBase::SetCurrentAction(ValueAction action, bool reset) {
     if (reset)
-        m_aOnCurrent.clear();
+        Empty(m_aOnCurrent);
     if (action)
         m_aOnCurrent.push_back(std::make_shared<const ValueAction>(std::move(action)));
     return *this;
@@ -185,11 +193,9 @@ AnimalBase& AnimalBase::OnCompleteAction() {
 }
 
 void AnimalBase::RunActions(const std::vector<std::shared_ptr<const Action>>& list) {
-    // By index and by a held copy: an action may edit the list it is in.
-    for (size_t i = 0; i < list.size(); ++i) {
-        std::shared_ptr<const Action> action = list[i];
-        (*action)();
-    }
+    // By index: an action may edit the list it is in (see Running).
+    Running running(*this);
+    for (size_t i = 0; i < list.size(); ++i) (*list[i])();
 }
 
 bool AnimalBase::OnUpdate() {
@@ -222,10 +228,9 @@ bool AnimalBase::OnUpdate() {
                 float p = std::clamp(elapsed / m_fTotalTime, 0.0f, 1.0f);
                 m_fProgress = p;
                 float value = EasingCore::Get(m_oAnimalEase)(p);
-                for (size_t i = 0; i < m_aOnCurrent.size(); ++i) {
-                    std::shared_ptr<const ValueAction> action = m_aOnCurrent[i];
-                    (*action)(value);
-                }
+                // No copy of a handle per call: the driver runs thousands of these a frame.
+                Running running(*this);
+                for (size_t i = 0; i < m_aOnCurrent.size(); ++i) (*m_aOnCurrent[i])(value);
             }
             // The frame that ends the phase has still delivered the value at p = 1.
             if (elapsed > m_fTotalTime) {

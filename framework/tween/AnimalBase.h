@@ -92,7 +92,9 @@ public:
     WorkStatus m_oStatus = WorkStatus::STOP;
     ActionStatus m_oActionSta = ActionStatus::BEFORE;
     float m_fTimeOffset = 0;
-    // Callbacks are shared so that one may edit the lists while they run.
+    // Each callback lives in a block of its own, so that one may edit the lists while they run:
+    // the lists are walked by index, and a callback a list drops while it runs is kept until
+    // the step ends.
     std::vector<std::shared_ptr<const Action>> m_aOnBefore;
     std::vector<std::shared_ptr<const Action>> m_aOnAfter;
     std::vector<std::shared_ptr<const ValueAction>> m_aOnCurrent;
@@ -105,13 +107,32 @@ private:
         AnimalBase* self = nullptr;  // cleared by the destructor, read on the main thread only
     };
 
+    // Marks a step that runs callbacks; what they drop from the lists lives until it ends.
+    class Running {
+    public:
+        explicit Running(AnimalBase& tween) : m_oTween(tween) { ++tween.m_iRunning; }
+        ~Running() {
+            if (--m_oTween.m_iRunning == 0 && !m_oTween.m_lRetired.empty())
+                m_oTween.m_lRetired.clear();
+        }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        AnimalBase& m_oTween;
+    };
+
     static float Now();
-    static void RunActions(const std::vector<std::shared_ptr<const Action>>& list);
+    void RunActions(const std::vector<std::shared_ptr<const Action>>& list);
+    template <class T>
+    void Empty(std::vector<std::shared_ptr<const T>>& list);
 
     std::shared_ptr<AttachSlot> m_pAttach;
     // The sequence that started this tween, held so that the tween can still start the next
     // one; queued tweens hold their sequence only weakly (AnimalSequence).
     std::shared_ptr<const void> m_pStartedBy;
+    int m_iRunning = 0;
+    std::vector<std::shared_ptr<const void>> m_lRetired;
 
     friend class AnimalSequence;
 };

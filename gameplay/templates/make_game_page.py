@@ -78,7 +78,8 @@ scene = node("GameScene", active=False, t={},
             {"type": "Camera", "m_bMainCamera": True, "m_bOrthographic": True, "m_fOrthographicSize": 8.889,
              "m_fDepth": -1, "m_eClearFlags": 2, "m_oBackgroundColor": "#f3dcb0ff", "m_iCullingMask": 1,
              "m_fNearClipPlane": 0.3, "m_fFarClipPlane": 300},
-            {"type": "SceneCameraSync"}]),
+            # The heap fills the band between the combo bar and the tray.
+            {"type": "SceneCameraSync", "m_bFrameHeap": True, "m_oAreaTop": "Combo", "m_oAreaBottom": "Bottom/Tray", "m_fMaxZoom": 2.2, "m_fMargin": 0.8}]),
         node("ActorCamera", t={}, comps=[
             {"type": "Camera", "m_bOrthographic": True, "m_fOrthographicSize": 8.889, "m_fDepth": 5,
              "m_eClearFlags": 3, "m_iCullingMask": 256, "m_fNearClipPlane": 0.3, "m_fFarClipPlane": 300},
@@ -93,14 +94,21 @@ scene = node("GameScene", active=False, t={},
              "m_oStartColor": [1, 0.85, 0.3, 1], "m_oEndColor": [1, 0.35, 0.6, 0]}]),
     ])
 
+# The guide: a light cover that takes the tap, a glowing ring around the target (its middle is
+# clear, so the object shows through), the pointing hand beside it and the instruction over the
+# props (they do not act during the guide), out of the heap's way.
 guide = node("GuidePage", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), active=False,
     comps=[{"type": "GuidePageUI", "m_oButton": "GuidePage/Cover:Button",
-            "m_oHandImage": "GuidePage/Container/Hand:Image", "m_oContainer": "GuidePage/Container"}],
+            "m_oHandImage": "GuidePage/Container/Hand:Image", "m_oContainer": "GuidePage/Container",
+            "m_oTipText": "GuidePage/Tip/Text:Text"}],
     children=[
-        node("Cover", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), [image(color=[0, 0, 0, 0.18]), {"type": "Button"}]),
+        node("Cover", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]), [image(color=[0, 0, 0, 0.06]), {"type": "Button"}]),
         node("Container", centred([0, 0], [10, 10]), children=[
-            node("Ring", centred([0, 0], [120, 120]), [image("Sprites/光效", color=[1, 1, 0.7, 0.9], raycast=False)]),
-            node("Hand", centred([52, -70], [110, 110]), [image("Sprites/手指", raycast=False, preserveAspect=True)])]),
+            node("Ring", centred([0, 0], [190, 190]), [image("Sprites/引导光圈", raycast=False)]),
+            node("Hand", centred([78, -92], [110, 110]), [image("Sprites/手指", raycast=False, preserveAspect=True)])]),
+        node("Tip", rect([0.5, 0], [0.5, 0], [0.5, 0], [0, 212], [600, 76]),
+             [image("Sprites/矩形背景1", color=[0.2, 0.12, 0.08, 0.94], raycast=False)],
+             [node("Text", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-32, -8]), [text("", 36)])]),
     ])
 
 page = node("GamePage", rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0]),

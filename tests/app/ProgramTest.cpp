@@ -20,9 +20,10 @@ struct Result {
     std::string out;
 };
 
-Result Exec(const std::string& args) {
+// `env` is put before the program ("env -u DISPLAY" and the like).
+Result Exec(const std::string& args, const std::string& env = "") {
     Result r;
-    std::string cmd = std::string("'") + TC_PROGRAM + "' " + args + " 2>&1";
+    std::string cmd = env + " '" + TC_PROGRAM + "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
@@ -87,6 +88,39 @@ TEST(Program, OptionsThatCannotWorkAreRefusedWithAReason) {
         EXPECT_EQ(r.out.find("kept aside"), std::string::npos) << r.out;  // nothing was renamed
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+    std::filesystem::remove_all(dir);
+}
+
+// The program on a desktop: without a display it says so and stops; a missing sound device is
+// one line; without a named server nothing is requested; --level reaches any level at once.
+TEST(Program, DesktopRunsSayWhatIsMissingAndStayOffline) {
+    auto dir = engine::testing::MakeTempDir("tc-program-desktop");
+    const std::string data = " --data-dir '" + dir.string() + "'";
+    size_t count = 0;
+    auto occurrences = [&](const std::string& text, const std::string& what) {
+        count = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+        return count;
+    };
+
+    Result noDisplay = Exec("--frames 1" + data, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(noDisplay.status, 1) << noDisplay.out;
+    EXPECT_NE(noDisplay.out.find("no display"), std::string::npos) << noDisplay.out;
+    EXPECT_NE(noDisplay.out.find("--headless"), std::string::npos) << noDisplay.out;
+    EXPECT_EQ(noDisplay.out.find("XDG_RUNTIME_DIR"), std::string::npos) << noDisplay.out;
+
+    // The machine's own sound back end: where it has no device, that is said once, in one line.
+    Result noSound = Exec("--shot '" + (dir / "s.png").string() + "'" + data, "env -u SDL_AUDIODRIVER SDL_VIDEODRIVER=offscreen");
+    EXPECT_EQ(noSound.status, 0) << noSound.out;
+    EXPECT_LE(occurrences(noSound.out, "no sound device"), 1u) << noSound.out;
+    EXPECT_EQ(noSound.out.find("ALSA lib"), std::string::npos) << noSound.out;
+
+    EXPECT_NE(Exec("--help").out.find("--level"), std::string::npos);
+    Result level = Exec("--headless --level 7 --frames 240" + data);
+    EXPECT_EQ(level.status, 0) << level.out;
+    EXPECT_NE(level.out.find("--level 7: started"), std::string::npos) << level.out;
+    EXPECT_EQ(level.out.find("Request Get Url"), std::string::npos) << level.out;
+    EXPECT_EQ(level.out.find("Request Post Url"), std::string::npos) << level.out;
     std::filesystem::remove_all(dir);
 }
 

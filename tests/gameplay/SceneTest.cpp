@@ -6,21 +6,23 @@
 #include <set>
 
 #include "config/ScriptableLoad.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UISystem.h"
+#include "gameplay/GameplayHooks.h"
 #include "gameplay/GuidePageUI.h"
+#include "gameplay/ScenePose.h"
 #include "gameplay/LevelBus.h"
 #include "gameplay/ModelPicker.h"
 #include "gameplay/RandomPos.h"
-#include "engine/core/RectTransform.h"
-#include "engine/core/Transform.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Selectable.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 namespace game::testing {
@@ -299,6 +301,108 @@ TEST_F(SceneTest, PressesThatBeganElsewhereNeverPick) {
     SCOPED_TRACE("a plain tap on the heap takes it");
     click();
     EXPECT_EQ(page->m_lSelectedModels.size(), 1u);
+}
+
+// A tap a few pixels off an object's collider (its rim, a gap inside it) still takes it; a tap
+// well away from everything takes nothing.
+TEST_F(SceneTest, TapsJustOffAnObjectStillTakeIt) {
+    GamePageUI* page = StartLevel(3);
+    ASSERT_TRUE(page);
+    Advance(4);
+    // One object alone in a corner of the play area, resting.
+    ModelItem* lone = scene()->m_lModelItems.front().Get();
+    DestroyImmediate(lone->GetComponent<Rigidbody>());
+    lone->transform()->SetLocalPosition({-3.6f, 1, 16});
+    Advance(4);  // the camera frames the heap with it
+    Camera* cam = Camera::main();
+    auto* picker = scene()->GetComponent<ModelPicker>();
+    Vec2 centre(cam->WorldToScreenPoint(lone->transform()->position()));
+    ASSERT_EQ(picker->Pick(centre), lone);
+    // Walk right until the ray leaves its colliders.
+    Vec2 edge = centre;
+    RaycastHit hit;
+    while (edge.x < 720 && Physics::Raycast(cam->ScreenPointToRay(edge), hit, 1000, Physics::kDefaultRaycastLayers, false) &&
+           hit.gameObject()->GetComponentInParent<ModelItem>() == lone)
+        edge.x += 1;
+    EXPECT_EQ(picker->Pick(edge + Vec2(6, 0)), lone);
+    EXPECT_EQ(picker->Pick(edge + Vec2(80, 0)), nullptr);
+    Input::PushPointerDown(0, edge + Vec2(6, 0), true);
+    m_oWorld->RunFrames(1);
+    Input::PushPointerUp(0, edge + Vec2(6, 0));
+    m_oWorld->RunFrames(2);
+    ASSERT_EQ(page->m_lSelectedModels.size(), 1u);
+    EXPECT_EQ(page->m_lSelectedModels.front(), lone);
+}
+
+// The scene camera frames the heap: whatever the object count, the heap stays inside the band
+// between the combo bar and the tray and fills it along one side (or the zoom is at its cap).
+TEST_F(SceneTest, HeapFillsThePlayAreaWhateverTheCount) {
+    for (int level : {1, 2, 30, 100}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        GamePageUI* page = StartLevel(level);
+        ASSERT_TRUE(page);
+        Advance(5);
+        Camera* cam = Camera::main();
+        ASSERT_TRUE(cam);
+        Rect top = UISystem::ScreenRect(page->transform()->Find("Combo")->gameObject()->rectTransform());
+        Rect tray = UISystem::ScreenRect(page->transform()->Find("Bottom/Tray")->gameObject()->rectTransform());
+        auto* framing = cam->GetComponent<SceneCameraSync>();
+        ASSERT_TRUE(framing);
+        // Object centres, and the heap's extent with the room the framing keeps around them.
+        Vec2 mn(1e9f), mx(-1e9f), emn(1e9f), emx(-1e9f);
+        for (const auto& m : scene()->m_lModelItems) {
+            Vec3 w = m->transform()->position();
+            Vec2 p(cam->WorldToScreenPoint(w));
+            float r = glm::length(Vec2(cam->WorldToScreenPoint(w + cam->transform()->right() * framing->m_fMargin)) - p);
+            mn = glm::min(mn, p);
+            mx = glm::max(mx, p);
+            emn = glm::min(emn, p - Vec2(r));
+            emx = glm::max(emx, p + Vec2(r));
+        }
+        EXPECT_GT(mn.y, tray.yMax());
+        EXPECT_LT(mx.y, top.yMin());
+        EXPECT_GT(mn.x, 0);
+        EXPECT_LT(mx.x, 720);
+        mn = emn;
+        mx = emx;
+        float fill = std::max((mx.x - mn.x) / 720.0f, (mx.y - mn.y) / (top.yMin() - tray.yMax()));
+        if (framing->zoom() < framing->m_fMaxZoom - 0.01f) {
+            EXPECT_GT(fill, 0.9f);
+        }
+        if (level == 1) {
+            // The guide's ring stays on its target while the camera frames the heap.
+            GuidePageUI* guide = scene()->m_oGuidePage.Get();
+            ASSERT_TRUE(guide && guide->Item());
+            Vec2 target(cam->WorldToScreenPoint(guide->Item()->transform()->position()));
+            Vec2 ring = UISystem::ScreenCenter(guide->m_oContainer->gameObject());
+            EXPECT_LT(glm::length(ring - target), 2.0f);
+        }
+        DestroyImmediate(page->gameObject());
+        m_oWorld->RunFrames(1);
+    }
+}
+
+// In the tray a flat object shows its face: its thinnest side points along the line of sight
+// at every turn of its spin.
+TEST_F(SceneTest, FlatObjectsFaceThePlayerInTheTray) {
+    GamePageUI* page = StartLevel(100);
+    ASSERT_TRUE(page);
+    std::vector<ModelItem*> flat;
+    std::set<int> kinds;
+    for (const auto& m : scene()->m_lModelItems)
+        if (m->FlatAxis() != Vec3(0, 1, 0) && kinds.insert(m->m_iModelNo).second && flat.size() < 6) flat.push_back(m.Get());
+    ASSERT_FALSE(flat.empty()) << "some kinds stand upright and flat";
+    for (ModelItem* m : flat) page->SelectModel(m);
+    Camera* ui = GameplayHooks::Get().uiCamera();
+    ASSERT_TRUE(ui);
+    Vec3 view = ui->transform()->forward();
+    for (int step = 0; step < 4; ++step) {
+        Advance(0.8);
+        for (ModelItem* m : flat) {
+            Vec3 axis = glm::normalize(m->transform()->rotation() * m->FlatAxis());
+            EXPECT_GT(std::abs(glm::dot(axis, view)), 0.99f) << "kind " << m->m_iModelNo << " step " << step;
+        }
+    }
 }
 
 TEST_F(SceneTest, TrayFlightTakesDistanceOverForty) {

@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Layers.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Graphic.h"
-#include "gameplay/GameSounds.h"
-#include "gameplay/LevelBus.h"
-#include "engine/core/RectTransform.h"
-#include "engine/core/Transform.h"
-#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
+#include "gameplay/GameSounds.h"
+#include "gameplay/LevelBus.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 namespace game::testing {

@@ -5,12 +5,9 @@
 #include "engine/log/Log.h"
 #include "native/NDlgUtils.h"
 #include "native/Vibration.h"
-#include "tools/simhost/SimulatedHost.h"
+#include "native/SimulatedHost.h"
 
 using namespace tc;
-using tools::simhost::SimHostConfig;
-using tools::simhost::SimulatedHost;
-using tools::simhost::VideoOutcome;
 using Platform = engine::host::Platform;
 
 namespace {

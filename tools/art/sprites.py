@@ -315,6 +315,15 @@ def shine(d):
                                                                   stops=[(0, "#ffffff", 0.9), (1, "#fff3a0", 0)]))
 
 
+@sprite("引导光圈", 256, 256)
+def guide_ring(d):
+    # A glowing ring with a clear middle: the guide circles its target without hiding it.
+    glow = d.rgrad("#fff6b0", "#fff6b0", stops=[(0, "#fff6b0", 0), (0.68, "#fff6b0", 0), (0.8, "#ffe27a", 0.9),
+                                               (0.9, "#ffd24a", 0.6), (1, "#ffd24a", 0)])
+    d.add('<circle cx="128" cy="128" r="126" fill="%s"/>' % glow)
+    d.add('<circle cx="128" cy="128" r="100" fill="none" stroke="#fffbe0" stroke-width="7" opacity="0.95"/>')
+
+
 # ---- level map, ranks, marks ------------------------------------------------------------------
 
 def level_node(d, c, ring, lock=False):

@@ -211,4 +211,10 @@ TEST(StreamToFile, WritesTheWholeStreamAndRewindsIt) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(AssetBundleText, ABundleNestedWithoutBoundIsRefused) {
+    std::string deep = "{\"templates\":{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+    EXPECT_FALSE(AssetBundle::LoadFromText(deep));
+    EXPECT_TRUE(AssetBundle::LoadFromText("{\"templates\":{}}"));
+}
+
 }  // namespace

@@ -14,11 +14,11 @@
 #include "data/GameDataHooks.h"
 #include "net/EntryNetwork.h"
 #include "net/LogDataManager.h"
-#include "tools/simhost/SimulatedHost.h"
+#include "native/SimulatedHost.h"
 
 using namespace game;
-using tools::simhost::SimHostConfig;
-using tools::simhost::SimulatedHost;
+using tc::SimHostConfig;
+using tc::SimulatedHost;
 
 namespace {
 

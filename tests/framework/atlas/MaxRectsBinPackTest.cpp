@@ -303,3 +303,58 @@ TEST(MaxRectsBinPack, QuickPruneMatchesTheFullPass) {
         }
     }
 }
+
+// Fixed sequences against digests of every placement and of the final free list (order
+// included), recorded from the packer as first built, before its scans were made faster: the
+// faster scans and prune must place exactly as it did. 2 000 rectangles of 16..96 into 2048,
+// or 600 into 512 with a delete after every third insert; upright, or with rotations.
+TEST(MaxRectsBinPack, FixedSequencesPlaceAsRecorded) {
+    struct Case {
+        bool rotations, deletes;
+        uint64_t digest[5];  // by rule
+    };
+    const Case cases[] = {
+        {false,
+         false,
+         {0xf374a4b7fd5964b6ull, 0xb8d11ca8eaef117aull, 0xd6cba25dc489c2c0ull,
+          0xab1848792ac33fedull, 0xd55934f2a17d3fddull}},
+        {false,
+         true,
+         {0x0e5f8aa2f481edaaull, 0x6730fff3785f3abeull, 0x1fbe50791d625836ull,
+          0xa19d8f303f440293ull, 0xabfd35a1ea44f9ddull}},
+        {true,
+         false,
+         {0x6e27af0339ee412dull, 0x91f27dc0467cac61ull, 0x084ba7c795f74847ull,
+          0x8c8e438b96761a46ull, 0x2cc89d341a127805ull}},
+        {true,
+         true,
+         {0x6b6af3d4e307cd57ull, 0xa1cd3ae1a2fc0b22ull, 0x5193ada12ca6969bull,
+          0x75b6a4f7adc39461ull, 0xf1fdfbbd87b879daull}},
+    };
+    auto mix = [](uint64_t h, float v) {
+        return (h ^ static_cast<uint64_t>(static_cast<int64_t>(v))) * 1099511628211ull;
+    };
+    for (const Case& c : cases) {
+        for (int rule = 0; rule < 5; ++rule) {
+            std::mt19937 rng(2024);
+            std::uniform_int_distribution<int> side(16, 96);
+            int bin = c.deletes ? 512 : 2048;
+            MaxRectsBinPack p(bin, bin, c.rotations);
+            for (int i = 0, n = c.deletes ? 600 : 2000; i < n; ++i) {
+                int w = side(rng), h = side(rng);
+                p.Insert("r" + std::to_string(i), w, h, static_cast<FreeRectChoiceHeuristic>(rule));
+                if (c.deletes && i % 3 == 2)
+                    p.Delete("r" + std::to_string(rng() % static_cast<unsigned>(i + 1)));
+            }
+            uint64_t h = 1469598103934665603ull;
+            for (const auto& d : p.usedRectData)
+                for (float v : {d.texRect.x, d.texRect.y, d.texRect.width, d.texRect.height})
+                    h = mix(h, v);
+            h = mix(h, -1);
+            for (const Rect& r : p.freeRectangles)
+                for (float v : {r.x, r.y, r.width, r.height}) h = mix(h, v);
+            EXPECT_EQ(h, c.digest[rule])
+                << "rule " << rule << " rotations " << c.rotations << " deletes " << c.deletes;
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 
 #include "framework/async/Executors.h"
 #include "framework/tween/AnimalBase.h"
@@ -165,6 +166,24 @@ TEST_F(AnimalBaseTest, CurrentActionsAccumulateUnlessReset) {
     world.RunFrames(1);
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 3);
+}
+
+// A callback that empties the list it runs in, itself included, still finishes its call with
+// its captures alive (the sanitizer builds check the memory), and the new list runs next frame.
+TEST_F(AnimalBaseTest, ACallbackMayReplaceTheListItRunsIn) {
+    auto t = AnimalBase::Create();
+    t->SetTotalTime(1.0f);
+    std::vector<std::string> seen;
+    AnimalBase* raw = t.get();
+    t->SetCurrentAction(
+        [&seen, raw, tag = std::string(40, 'a')](float) {
+            raw->SetCurrentAction([&seen](float) { seen.push_back("b"); }, true);
+            seen.push_back(tag);
+        },
+        false);
+    t->Play();
+    world.RunFrames(4);
+    EXPECT_EQ(seen, (std::vector<std::string>{std::string(40, 'a'), "b"}));
 }
 
 TEST_F(AnimalBaseTest, WithoutValueCallbacksItStillWaitsItsDuration) {

@@ -27,11 +27,6 @@ namespace {
 
 constexpr int kFallbackRow = 2;
 
-void Report(const std::string& value) {
-    if (AppManager* manager = AppManager::Instance())
-        manager->Report(tc::AliLogConst::AD_BOX, value);
-}
-
 template <class T>
 void SetActive(const Ref<T>& ref, bool active) {
     if (T* c = ref.Get()) {
@@ -142,15 +137,15 @@ void TreasureBoxPageUI::ClickVideo() {
             p->m_bIsClick = false;
     });
     pagekit::ClickSound();
-    Report("start");
+    pagekit::Report(tc::AliLogConst::AD_BOX, "start");
     tc::AppNative::getInstance().showRewardVideo(
         AppManager::PushADSCallBack([self](const tc::VideoResult& result) {
             if (result.isVideoComplete()) {
-                Report("success");
+                pagekit::Report(tc::AliLogConst::AD_BOX, "success");
                 LocalGameData::Instance().UpdateTreasureTime();
                 PayPrize();
             } else {
-                Report("fail");
+                pagekit::Report(tc::AliLogConst::AD_BOX, "fail");
                 pagekit::ToastKey(TextKey::Nothing);
             }
             if (TreasureBoxPageUI* p = self.Get()) {

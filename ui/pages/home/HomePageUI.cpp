@@ -100,10 +100,11 @@ bool HomePageUI::DeveloperMode() {
 void HomePageUI::Awake() {
     UIView::Awake();
     SubscribeLanguage();
+    m_bDeveloperMode = DeveloperMode();
     if (auto* test = testButton.Get()) {
         // A developer's button: hidden in the shipped configuration.
-        test->gameObject()->SetActive(DeveloperMode());
-        BindClick(testButton, this, &HomePageUI::ClickTestButton);
+        test->gameObject()->SetActive(m_bDeveloperMode);
+        BindClick<&HomePageUI::ClickTestButton>(testButton, this);
     }
     LocalGameData& record = LocalGameData::Instance();
     UpdateViewData(record);
@@ -124,8 +125,8 @@ void HomePageUI::Awake() {
                     page->OpenDialog(path);
             });
         }
-    BindClick(treasureBoxButton, this, &HomePageUI::ClickTreasureBoxButton);
-    BindClick(startSortButton, this, &HomePageUI::ClickStartSortButton);
+    BindClick<&HomePageUI::ClickTreasureBoxButton>(treasureBoxButton, this);
+    BindClick<&HomePageUI::ClickStartSortButton>(startSortButton, this);
 
     engine::Ref<HomePageUI> self(this);
     m_oUpdateDataSubscription =
@@ -153,7 +154,7 @@ void HomePageUI::Start() {
 }
 
 void HomePageUI::Update() {
-    if (DeveloperMode() && engine::Input::GetKeyDown(engine::KeyCode::Y))
+    if (m_bDeveloperMode && engine::Input::GetKeyDown(engine::KeyCode::Y))
         ShowDialog(kTestPage, true);
 }
 

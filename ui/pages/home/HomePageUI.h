@@ -132,6 +132,8 @@ private:
     // A start was refused for want of energy; the energy-refilled dialog follows once there is
     // enough again.
     bool m_bWaitingForEnergy = false;
+    // The developer setting as it was when the page was made.
+    bool m_bDeveloperMode = false;
 };
 
 void RegisterHomePageComponents();

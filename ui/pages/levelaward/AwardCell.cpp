@@ -67,6 +67,8 @@ void AwardCell::UpdateContent(const AwardItemData& item) {
                 SpriteLoad::GetSprite(config::FormatText("Sprites/LevelIcon/{0}", {title->icon})));
     } else {
         engine::log::Error("Title get error:{0}", r.Id);
+        // A reused row must not keep the badge of the level it showed before.
+        SetShown(m_oUserRankImage.Get() ? m_oUserRankImage->gameObject() : nullptr, false);
     }
 
     if (r.type <= MAGNIFYING_PROP_TYPE) {

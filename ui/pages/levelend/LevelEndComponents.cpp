@@ -1,10 +1,14 @@
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Layers.h"
 #include "ui/pages/levelend/FailureDialogs.h"
 #include "ui/pages/levelend/WinFlowPages.h"
 
 namespace game {
 
 void RegisterLevelEndPageComponents() {
+    if (engine::Layers::NameToLayer(UnlockNewAssetsPageUI::kModelLayerName) < 0)
+        engine::Layers::Define(UnlockNewAssetsPageUI::kModelLayer,
+                               UnlockNewAssetsPageUI::kModelLayerName);
     auto& r = engine::ComponentRegistry::Instance();
     r.Add<SpecialAwardTipPageUI>();
     r.Add<UnlockNewAssetsPageUI>();

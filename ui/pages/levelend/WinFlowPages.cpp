@@ -294,7 +294,7 @@ void UnlockNewAssetsPageUI::Awake() {
 
     const auto& models = ScriptableLoad::ModelItems().DataArray;
     auto locator = ApplicationContext::Instance().ViewLocator();
-    int actorLayer = engine::Layers::NameToLayer("ActorUI");
+    int actorLayer = engine::Layers::NameToLayer(kModelLayerName);
     engine::Quat view(1, 0, 0, 0);
     if (AppManager* manager = AppManager::Instance())
         if (engine::Camera* ui = manager->GetUICamera())

@@ -81,6 +81,10 @@ class UnlockNewAssetsPageUI : public LevelEndPage, public IStarNumberPage {
     TC_COMPONENT(UnlockNewAssetsPageUI)
 public:
     static constexpr int kSlotCount = 6;
+    // The models are drawn by the page's own camera on a layer of their own: the game page's
+    // tray objects ("ActorUI") stay under the dialog while these show over it.
+    static constexpr int kModelLayer = 10;
+    static constexpr const char* kModelLayerName = "DialogActorUI";
 
     engine::Ref<engine::Text> m_oTitleText, m_oClaimButtonText;
     engine::Ref<engine::Button> exitButton, returnButton;

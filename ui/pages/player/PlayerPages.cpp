@@ -112,10 +112,10 @@ void PlayerInfoPageUI::Awake() {
     const auto& device = tc::LogDataManager::getInstance()->deviceModel;
     SetText(version, "v" + (device ? device->userAgent.versionName : std::string()));
     SubscribeLanguage();
-    BindClick(exitButton, this, &PlayerInfoPageUI::ClickExitButton);
-    BindClick(m_oEditButton, this, &PlayerInfoPageUI::ClickEditButton);
-    BindClick(m_oFeedbackButton, this, &PlayerInfoPageUI::ClickFeedbackButton);
-    BindClick(m_oPrivacyPolicyButton, this, &PlayerInfoPageUI::ClickPrivacyPolicyButton);
+    BindClick<&PlayerInfoPageUI::ClickExitButton>(exitButton, this);
+    BindClick<&PlayerInfoPageUI::ClickEditButton>(m_oEditButton, this);
+    BindClick<&PlayerInfoPageUI::ClickFeedbackButton>(m_oFeedbackButton, this);
+    BindClick<&PlayerInfoPageUI::ClickPrivacyPolicyButton>(m_oPrivacyPolicyButton, this);
     BindEndEdit(m_oNickNameInput, this, &PlayerInfoPageUI::EndEditNickName);
 
     auto user = tc::LogDataManager::getInstance()->GetUserInfo();
@@ -255,8 +255,8 @@ void NoEnergyTipPageUI::Awake() {
     SetText(m_oCountText,
             config::FormatText(ScriptableLoad::GetLangueData(TextKey::Remaining) + ":{0}",
                                {std::to_string(LocalGameData::Instance().m_iEnergyValue)}));
-    BindClick(exitButton, this, &NoEnergyTipPageUI::ClickExitButton);
-    BindClick(m_oBuyBotton, this, &NoEnergyTipPageUI::ClickBuyButton);
+    BindClick<&NoEnergyTipPageUI::ClickExitButton>(exitButton, this);
+    BindClick<&NoEnergyTipPageUI::ClickBuyButton>(m_oBuyBotton, this);
     ShowNativeBannerAtAds(*this);
 }
 
@@ -300,8 +300,8 @@ void RestoreEnergyTipPageUI::Awake() {
     SetCaption(m_oTitleText, TextKey::Notice);
     SetCaption(m_oContentText, TextKey::Refill_Energy_Successfully);
     SetCaption(m_oContinueButtonText, TextKey::Continue);
-    BindClick(exitButton, this, &RestoreEnergyTipPageUI::ClickExitButton);
-    BindClick(continueButton, this, &RestoreEnergyTipPageUI::ClickContinueButton);
+    BindClick<&RestoreEnergyTipPageUI::ClickExitButton>(exitButton, this);
+    BindClick<&RestoreEnergyTipPageUI::ClickContinueButton>(continueButton, this);
     ShowNativeBannerAtAds(*this);
 }
 
@@ -357,11 +357,19 @@ const std::array<TestRow, TestPageUI::kRows> kTestRows{{
 constexpr size_t kUserLevelRow = 5;
 constexpr size_t kChestCooldownRow = 3;
 
+// A decimal integer with an optional sign, spaces around it allowed; none for anything else.
 std::optional<int32_t> ParseDecimal(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    size_t last = text.find_last_not_of(" \t");
+    if (first == std::string::npos)
+        return std::nullopt;
+    std::string_view digits(text.data() + first, last - first + 1);
+    if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-')
+        digits.remove_prefix(1);
     int32_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty())
+    const char* end = digits.data() + digits.size();
+    auto [ptr, ec] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || ec != std::errc() || ptr != end)
         return std::nullopt;
     return value;
 }
@@ -414,8 +422,8 @@ void TestPageUI::Awake() {
                     page->EndEdit(i, text);
             });
         }
-    BindClick(ResetTask, this, &TestPageUI::ClickResetTask);
-    BindClick(ResetData, this, &TestPageUI::ClickResetData);
+    BindClick<&TestPageUI::ClickResetTask>(ResetTask, this);
+    BindClick<&TestPageUI::ClickResetData>(ResetData, this);
     engine::Ref<TestPageUI> self(this);
     m_oFreshTimer = engine::tweening::NewSequence()
                         .AppendInterval(1.0f)

@@ -245,6 +245,13 @@ void PolicyPageUI::ClickLinkPrivacyTextButton() {
     tc::AppNative::getInstance().launchWeb(tc::WebParams::Create().SetUrl("Privacy"));
 }
 
+void PolicyPageUI::Back() {
+    if (RefusePolicyPageUI* refuse = refusePolicyPageUI.Get())
+        refuse->ClickConfirmButton();
+    else
+        ClickRefuseButton();
+}
+
 void PolicyPageUI::Destroy() {
     if (!Alive())
         return;

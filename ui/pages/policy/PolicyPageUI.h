@@ -52,6 +52,9 @@ public:
     void ClickConfirmButton();
     void ClickLinkServiceTextButton();
     void ClickLinkPrivacyTextButton();
+    // The device Back key must not take the consent page away (the start-up would wait on a
+    // blank window): it opens the refusal page, or closes it when it is open.
+    void Back() override;
     void Destroy() override;
     void Reflect(engine::FieldVisitor& v) override;
 

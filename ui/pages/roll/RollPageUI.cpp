@@ -123,7 +123,7 @@ void RollPageUI::ClickRoll() {
                 page->Spin();
             } else {
                 // The page went while the video played: the spin it paid for is paid out unturned.
-                PayPrize(PrizeRow(pagekit::DrawNumber()));
+                PayPrize(PrizeRow(pagekit::DrawNumber()), true);
             }
             LocalGameData::Instance().UpdateLottery(1, true);
         }));
@@ -137,7 +137,7 @@ void RollPageUI::Spin() {
     auto done = [self, row] {
         if (RollPageUI* p = self.Get())
             p->m_iTurnRow = -1;
-        PayPrize(row);
+        PayPrize(row, true);
         if (RollPageUI* p = self.Get()) {
             p->m_bIsClick = false;
             p->UpdateView();
@@ -153,11 +153,12 @@ void RollPageUI::Spin() {
     m_oTurn.SetEase(tweening::Ease::OutCubic).OnComplete(done);
 }
 
-void RollPageUI::PayPrize(int row) {
+void RollPageUI::PayPrize(int row, bool showAward) {
     LocalGameData& record = LocalGameData::Instance();
     const PropData prize = record.PrizeData()[static_cast<size_t>(row)];
     record.UpdateItemData(prize.m_eType, prize.m_iCount);
-    pagekit::ShowAward(PropData{prize.m_eType, prize.m_iCount, 50});
+    if (showAward)
+        pagekit::ShowAward(PropData{prize.m_eType, prize.m_iCount, 50});
 }
 
 void RollPageUI::OnDestroy() {
@@ -168,7 +169,9 @@ void RollPageUI::OnDestroy() {
     int row = m_iTurnRow;
     m_iTurnRow = -1;
     m_oTurn.Kill();
-    PayPrize(row);
+    // No reward dialog when the whole interface is going (the program ends).
+    engine::Transform* parent = transform()->parent();
+    PayPrize(row, parent && !parent->gameObject()->IsDestroying());
 }
 
 void RollPageUI::ClickExit() {

@@ -53,8 +53,8 @@ protected:
 
 private:
     void Spin();
-    // Adds the row's prize to the record and shows the reward dialog.
-    static void PayPrize(int row);
+    // Adds the row's prize to the record and, when asked, shows the reward dialog.
+    static void PayPrize(int row, bool showAward);
     void OnDestroy() override;
     engine::tweening::Tween m_oTurn;
     int m_iTurnRow = -1;  // the prize of the turn under way

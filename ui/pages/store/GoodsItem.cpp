@@ -33,11 +33,6 @@ constexpr const char* kUsedUpBackground = "Sprites/商店物品背景2";
 // The longer "come back tomorrow" caption sits this far left of the price's place.
 constexpr float kUsedUpShift = 6.0f;
 
-void Report(const std::string& event, const std::string& value) {
-    if (AppManager* manager = AppManager::Instance())
-        manager->Report(event, value);
-}
-
 void SetSprite(const Ref<Image>& image, const char* path) {
     if (Image* i = image.Get())
         if (auto sprite = SpriteLoad::GetSprite(path))
@@ -158,19 +153,19 @@ void GoodsItem::BuyGoods() {
                     p->m_bIsClick = false;
             });
             std::string kind = pagekit::KindEventName(data.m_eType);
-            Report(tc::AliLogConst::AD_UNLOCK, "start " + kind);
+            pagekit::Report(tc::AliLogConst::AD_UNLOCK, "start " + kind);
             // The store may be closed before the answer: pay from the copied data, touch the
             // entry only if it is still there.
             tc::AppNative::getInstance().showRewardVideo(
                 AppManager::PushADSCallBack([self, data, kind](const tc::VideoResult& result) {
                     if (result.isVideoComplete()) {
-                        Report(tc::AliLogConst::AD_UNLOCK, "success " + kind);
+                        pagekit::Report(tc::AliLogConst::AD_UNLOCK, "success " + kind);
                         LocalGameData::Instance().UpdateFreeCountForProp(data.m_eType, 1, false);
                         UpdateData(data);
                         if (GoodsItem* p = self.Get())
                             p->UpdateViewData();
                     } else {
-                        Report(tc::AliLogConst::AD_UNLOCK, "fail " + kind);
+                        pagekit::Report(tc::AliLogConst::AD_UNLOCK, "fail " + kind);
                     }
                     if (GoodsItem* p = self.Get()) {
                         p->m_oFallback.Kill();
@@ -188,7 +183,7 @@ void GoodsItem::BuyGoods() {
         log::Warn("gold not enough");
     } else {
         record.UpdateItemData(GOLD_TYPE, -data.m_iPrice);
-        Report(tc::AliLogConst::GOLD_UNLOCK, pagekit::KindEventName(data.m_eType));
+        pagekit::Report(tc::AliLogConst::GOLD_UNLOCK, pagekit::KindEventName(data.m_eType));
         UpdateData(data);
     }
     if (GoodsItem* p = self.Get())

@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 
+#include "app/shell/AppManager.h"
 #include "app/shell/ApplicationContext.h"
 #include "app/shell/AudioManager.h"
 #include "config/ScriptableLoad.h"
@@ -11,6 +12,7 @@
 #include "engine/tweening/Tweens.h"
 #include "engine/ui/Graphic.h"
 #include "native/AppNative.h"
+#include "net/NetEdition.h"
 #include "ui/pages/store/AwardTipPageUI.h"
 
 namespace game::pagekit {
@@ -20,6 +22,11 @@ namespace {
 std::function<int()>& DrawSource() {
     static std::function<int()> source;
     return source;
+}
+
+std::function<void(const std::string&, const std::string&)>& ReportSink() {
+    static std::function<void(const std::string&, const std::string&)> sink;
+    return sink;
 }
 
 }  // namespace
@@ -82,6 +89,19 @@ engine::tweening::Sequence StartFallback(const engine::Object* owner,
     engine::tweening::Sequence s = engine::tweening::NewSequence();
     s.AppendInterval(kVideoFallbackSeconds).AppendCallback(std::move(release)).SetTarget(owner);
     return s;
+}
+
+void Report(const std::string& event, const std::string& value) {
+    if (const auto& sink = ReportSink())
+        return sink(event, value);
+    if (AppManager* manager = AppManager::Instance())
+        manager->Report(event, value);
+    else
+        tc::NetEdition::Report(event, value);
+}
+
+void SetReportSink(std::function<void(const std::string&, const std::string&)> sink) {
+    ReportSink() = std::move(sink);
 }
 
 const char* KindEventName(ItemType type) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +64,11 @@ void Bind(const engine::Ref<engine::Button>& button, Page* page, void (Page::*ha
             (p->*handler)();
     });
 }
+
+// A usage event through the application manager (the running edition's reporter without one).
+void Report(const std::string& event, const std::string& value);
+// Tests: every event goes to `sink` instead; empty restores the reporter.
+void SetReportSink(std::function<void(const std::string&, const std::string&)> sink);
 
 // Lower-case enumeration name of a kind, as the usage events spell it ("energy_type").
 const char* KindEventName(ItemType type);

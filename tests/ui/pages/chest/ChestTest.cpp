@@ -74,6 +74,7 @@ TEST_F(Chest, CoolingDownAVideoOpensItAtOnce) {
     EXPECT_EQ(Record().m_iTreasureDeltaTime, LocalGameData::kTreasureSeconds);
     EXPECT_FALSE(Record().m_bTreasureCanOpen);
     EXPECT_EQ(LocalGameData::LoadData()->m_iTreasureOpenCount, 1);
+    EXPECT_EQ(m_lReports, (Reports{{"ad_box", "start"}, {"ad_box", "success"}}));
     ASSERT_EQ(Awards().size(), 1u);
     EXPECT_EQ(Awards()[0]->Data(), (PropData{GOLD_TYPE, 50, 50}));
 }
@@ -136,6 +137,7 @@ TEST_F(Chest, AVideoNotWatchedOpensNothingAndClosesThePage) {
     world.Advance(1.5);
     EXPECT_FALSE(m_oPage.Get());
     EXPECT_EQ(LastToast(), TextOf("Nothing"));
+    EXPECT_EQ(m_lReports, (Reports{{"ad_box", "start"}, {"ad_box", "fail"}}));
     EXPECT_EQ(Record().m_iTreasureOpenCount, 0);
     EXPECT_EQ(Record().m_iGoldValue, gold);
     EXPECT_TRUE(Awards().empty());

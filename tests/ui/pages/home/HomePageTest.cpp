@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <variant>
 
 #include "app/shell/UIManager.h"
 #include "config/TextFormat.h"
 #include "config/ui/SpriteLoad.h"
 #include "data/GameTime.h"
+#include "engine/host/HostInterop.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Selectable.h"
@@ -278,21 +281,57 @@ TEST_F(HomePage, ButtonsOpenTheirDialogsOnceAndBackTogglesTheExitDialog) {
 }
 
 TEST_F(HomePage, TheYKeyOpensTheTestPageOnlyInDeveloperMode) {
+    auto pressY = [&] {
+        engine::Input::PushKey(engine::KeyCode::Y, true);
+        world.RunFrames(2);
+        engine::Input::PushKey(engine::KeyCode::Y, false);
+        world.RunFrames(2);
+    };
     HomePageUI* home = Home();
     ASSERT_TRUE(home);
     EXPECT_FALSE(home->testButton->gameObject()->activeSelf());
-    engine::Input::PushKey(engine::KeyCode::Y, true);
-    world.RunFrames(2);
-    engine::Input::PushKey(engine::KeyCode::Y, false);
-    world.RunFrames(2);
+    pressY();
     EXPECT_FALSE(engine::GameObject::Find("TestPage"));
+    home->Destroy();
 
     engine::Settings::SetInt(HomePageUI::kDeveloperSettingKey, 1);
-    engine::Input::PushKey(engine::KeyCode::Y, true);
-    world.RunFrames(2);
-    engine::Input::PushKey(engine::KeyCode::Y, false);
-    world.RunFrames(2);
+    home = Home();
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->testButton->gameObject()->activeSelf());
+    pressY();
     EXPECT_TRUE(Shown("TestPage"));
+}
+
+TEST_F(HomePage, TheBannerFollowsThePageAndDialogsLiveUnderItsParent) {
+    engine::host::SetPlatform(engine::host::Platform::Android);
+    std::vector<std::string> calls;
+    engine::host::SetCallHook([&](const engine::host::Call& call) -> std::string {
+        for (const auto& arg : call.args)
+            if (const auto* text = std::get_if<std::string>(&arg))
+                calls.push_back(*text);
+        return {};
+    });
+    auto banners = [&] {
+        return std::count_if(calls.begin(), calls.end(), [](const std::string& c) {
+            return c.find("\"callMethod\":\"showBanner\"") != std::string::npos;
+        });
+    };
+    HomePageUI* home = Home();
+    ASSERT_TRUE(home);
+    ASSERT_EQ(banners(), 1);
+    EXPECT_NE(calls.back().find("\"callParams\":\"1\""), std::string::npos) << calls.back();
+    UIView* game = home->ShowDialog("Prefabs/GamePage", true);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->Parent(), home->Parent());
+    const size_t before = calls.size();
+    Manager().SetCurrentView(game);  // the home page hides: its banner goes
+    EXPECT_TRUE(std::any_of(
+        calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end(), [](const std::string& c) {
+            return c.find("\"callMethod\":\"showBanner\",\"callParams\":\"0\"") !=
+                   std::string::npos;
+        }));
+    engine::host::SetCallHook({});
+    engine::host::SetPlatform(engine::host::Platform::Desktop);
 }
 
 }  // namespace

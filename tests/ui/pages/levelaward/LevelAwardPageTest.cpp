@@ -12,7 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "tests/ui/pages/task/TaskPageFixture.h"
-#include "tools/simhost/SimulatedHost.h"
+#include "native/SimulatedHost.h"
 #include "ui/pages/levelaward/AwardCell.h"
 #include "ui/pages/levelaward/LevelAwardPageUI.h"
 #include "ui/pages/levelaward/LevelAwardReceivePageUI.h"
@@ -21,8 +21,8 @@
 namespace {
 
 using namespace game;
-using tools::simhost::SimHostConfig;
-using tools::simhost::SimulatedHost;
+using tc::SimHostConfig;
+using tc::SimulatedHost;
 
 class LevelAwards : public page_test::PageFixture {
 protected:
@@ -232,11 +232,13 @@ TEST_F(LevelAwards, ARowWithoutATitleLogsAndKeepsTheRest) {
     ASSERT_TRUE(OpenList());
     AwardCell* row = Row(1);
     ASSERT_TRUE(row);
+    ASSERT_TRUE(row->m_oUserRankImage->gameObject()->activeSelf());
     engine::log::Capture log;
     row->UpdateContent({UserLevelScriptableData{150, 0, 70, 30}});
     EXPECT_TRUE(log.Contains("Title get error:150"));
     EXPECT_EQ(row->m_oLevelTex->text(), "150");
     EXPECT_EQ(row->m_oAwardCount->text(), "+70");
+    EXPECT_FALSE(row->m_oUserRankImage->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "tests/app/shell/ShellFixture.h"
-#include "tools/simhost/SimulatedHost.h"
+#include "native/SimulatedHost.h"
 #include "ui/pages/levelend/LevelEndReports.h"
 
 namespace levelend_test {
@@ -37,10 +37,10 @@ protected:
         game::LevelEndReports::SetSink({});
     }
 
-    tools::simhost::SimulatedHost& Host(const std::string& mode) {
+    tc::SimulatedHost& Host(const std::string& mode) {
         m_pHost.reset();
-        m_pHost = std::make_unique<tools::simhost::SimulatedHost>(
-            tools::simhost::SimHostConfig::FromMode(mode));
+        m_pHost = std::make_unique<tc::SimulatedHost>(
+            tc::SimHostConfig::FromMode(mode));
         return *m_pHost;
     }
 
@@ -95,7 +95,7 @@ protected:
     game::UIView* gamePage = nullptr;
     std::vector<std::pair<std::string, std::string>> reports;
     std::vector<std::string> tasks;
-    std::unique_ptr<tools::simhost::SimulatedHost> m_pHost;
+    std::unique_ptr<tc::SimulatedHost> m_pHost;
 };
 
 }  // namespace levelend_test

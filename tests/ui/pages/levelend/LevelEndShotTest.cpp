@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <string>
 
-#include "ui/pages/home/HomePageUI.h"
 #include "config/Localization.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Selectable.h"
 #include "gameplay/GamePageUI.h"
 #include "gameplay/GameSceneManager.h"
 #include "tests/app/shell/ShellFixture.h"
+#include "ui/pages/home/HomePageUI.h"
 #include "ui/pages/levelend/WinFlowPages.h"
 
 #ifndef TC_TEST_SHOTS_DIR

@@ -163,7 +163,7 @@ TEST_F(WinFlow, ASkippedVideoLeavesTheCursorStoppedAndTheSameMultiplierApplies) 
     world.Advance(1.0);
     EXPECT_EQ(award->m_oCursor->localPosition().x, x);
     // The second try is watched: the same multiplier pays.
-    m_pHost->config().m_eVideo = tools::simhost::VideoOutcome::Completed;
+    m_pHost->config().m_eVideo = tc::VideoOutcome::Completed;
     Press(award->m_oAdsButton);
     world.Advance(1.3 + 3.1);
     auto* win = Find<WinTipPageUI>("WinTipPage");
@@ -236,7 +236,7 @@ TEST_F(WinFlow, EveryTenthLevelShowsItsSixNewKindsBeforeTheWinPage) {
         ModelItem* m = found.front();
         EXPECT_EQ(m->gameObject()->GetName(), models[static_cast<size_t>(20 + i)].Name);
         EXPECT_FALSE(m->GetComponent<engine::Rigidbody>());
-        EXPECT_EQ(m->gameObject()->layer(), engine::Layers::NameToLayer("ActorUI"));
+        EXPECT_EQ(m->gameObject()->layer(), UnlockNewAssetsPageUI::kModelLayer);
         EXPECT_TRUE(m->IsSelected);
     }
     Press(items->returnButton);

@@ -163,6 +163,13 @@ TEST_F(PlayerPages, TestPageEditsTheRecord) {
     EXPECT_EQ(page->m_aLabels[1]->text(), "体力值: 5");
     page->EndEdit(2, "lots");  // not a number: unchanged
     EXPECT_EQ(Record().m_iGoldValue, 100);
+    for (const char* bad : {"", " ", "12x", "99999999999", "+-3"}) {
+        page->EndEdit(2, bad);
+        EXPECT_EQ(Record().m_iGoldValue, 100) << bad;
+    }
+    page->EndEdit(2, " +300 ");
+    EXPECT_EQ(Record().m_iGoldValue, 300);
+    page->EndEdit(2, "100");
     page->EndEdit(0, "Dev");
     EXPECT_EQ(Record().m_sNickName, "Dev");
     Record().m_bIsFinish = true;

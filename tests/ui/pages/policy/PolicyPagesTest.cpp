@@ -15,7 +15,7 @@
 #include "net/NetEdition.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/ui/pages/task/TaskPageFixture.h"
-#include "tools/simhost/SimulatedHost.h"
+#include "native/SimulatedHost.h"
 #include "ui/pages/policy/FeedbackPageUI.h"
 #include "ui/pages/policy/PolicyPageUI.h"
 #include "ui/pages/policy/RefusePolicyPageUI.h"
@@ -23,8 +23,8 @@
 namespace {
 
 using namespace game;
-using tools::simhost::SimHostConfig;
-using tools::simhost::SimulatedHost;
+using tc::SimHostConfig;
+using tc::SimulatedHost;
 
 class PolicyPages : public page_test::PageFixture {
 protected:
@@ -153,6 +153,20 @@ TEST_F(PolicyPages, RefusingOffersQuitOrReadingAgainAndNeverChangesTheRecord) {
     Tap(refusal->refuseButton->gameObject());
     EXPECT_TRUE(world.runtime().QuitRequested());
     EXPECT_FALSE(LocalGameData::LoadData()->m_bPrivacyPolicyIsAgree);
+}
+
+TEST_F(PolicyPages, BackOpensAndClosesTheRefusalPageAndKeepsTheConsentPage) {
+    PolicyPageUI* page = OpenPolicy(Localization::EN_US);
+    ASSERT_TRUE(page);
+    for (int round = 0; round < 2; ++round) {
+        // What the shell does with the device Back key.
+        Manager().CurrentView()->Back();
+        world.RunFrames(2);
+        ASSERT_TRUE(m_oPolicy.Get());
+        EXPECT_EQ(Manager().CurrentView(), page);
+        EXPECT_EQ(Refusal() != nullptr, round == 0) << round;
+    }
+    EXPECT_FALSE(record->m_bPrivacyPolicyIsAgree);
 }
 
 class Feedback : public page_test::PageFixture {

@@ -168,4 +168,18 @@ TEST_F(Roll, ASpinWhosePageGoesIsStillPaid) {
     EXPECT_EQ(Awards().size(), 1u);
 }
 
+TEST_F(Roll, ASpinUnderWayWhenTheWholeInterfaceGoesIsPaidWithoutADialog) {
+    FixDraw(50);
+    Record().m_iGoldValue = 0;
+    ASSERT_TRUE(OpenRoll());
+    m_oPage->ClickRoll();
+    world.Advance(1);
+    engine::DestroyImmediate(Canvas()->gameObject());
+    EXPECT_FALSE(m_oPage.Get());
+    EXPECT_EQ(Record().m_iGoldValue, 50);
+    EXPECT_EQ(LocalGameData::LoadData()->m_iGoldValue, 50);
+    world.RunFrames(2);
+    EXPECT_EQ(engine::GameObject::Find("AwardTipPage"), nullptr);
+}
+
 }  // namespace

@@ -38,7 +38,7 @@
 #include "native/NativeUiHooks.h"
 #include "net/EntryNetwork.h"
 #include "tests/app/shell/ShellFixture.h"
-#include "tools/simhost/SimulatedHost.h"
+#include "native/SimulatedHost.h"
 #include "ui/pages/store/AwardTipPageUI.h"
 #include "ui/pages/store/PageKit.h"
 
@@ -56,6 +56,9 @@ protected:
                 shown(text, background, place);
         };
         game::pagekit::SetDrawSource({});
+        game::pagekit::SetReportSink([this](const std::string& e, const std::string& ev) {
+            m_lReports.emplace_back(e, ev);
+        });
         Record().m_bPrivacyPolicyIsAgree = true;
         config::SetCurrentLanguage(static_cast<int>(Localization::EN_US));
         engine::GameObject* base = engine::GameObject::CreateUI("BasePage");
@@ -68,14 +71,15 @@ protected:
     ~MetaPageFixture() override {
         m_pHost.reset();
         game::pagekit::SetDrawSource({});
+        game::pagekit::SetReportSink({});
     }
 
     static game::LocalGameData& Record() { return game::LocalGameData::Instance(); }
 
     // The simulated host in `mode` ("complete", "skip", "silent", with ",delay=S").
-    tools::simhost::SimulatedHost& Host(const std::string& mode) {
-        m_pHost = std::make_unique<tools::simhost::SimulatedHost>(
-            tools::simhost::SimHostConfig::FromMode(mode));
+    tc::SimulatedHost& Host(const std::string& mode) {
+        m_pHost = std::make_unique<tc::SimulatedHost>(
+            tc::SimHostConfig::FromMode(mode));
         return *m_pHost;
     }
 
@@ -129,8 +133,10 @@ protected:
     }
 
     engine::Ref<game::UIView> m_oBase;
-    std::unique_ptr<tools::simhost::SimulatedHost> m_pHost;
+    std::unique_ptr<tc::SimulatedHost> m_pHost;
     std::vector<std::string> m_lToasts;  // shown by the game itself (no native host)
+    using Reports = std::vector<std::pair<std::string, std::string>>;
+    Reports m_lReports;  // usage events
 };
 
 }  // namespace pages_test

@@ -158,6 +158,8 @@ TEST_F(Store, AVideoPurchasePaysAfterTheVideoAndATapMeanwhileIsTooFast) {
     world.Advance(1.2);  // the desktop's video answers "completed" after a second
     EXPECT_EQ(Record().m_iMagnifyingPropCount, stock + item->Data().m_iCount);
     EXPECT_EQ(Record().m_iFreeBuyMagnifyingPropCount, 2);
+    EXPECT_EQ(m_lReports, (Reports{{"ad_unlock", "start magnifying_prop_type"},
+                                   {"ad_unlock", "success magnifying_prop_type"}}));
     EXPECT_EQ(TextOf(item->m_oFreeText), "2");
     EXPECT_FALSE(item->m_bIsClick);
     ASSERT_EQ(Awards().size(), 1u);
@@ -177,6 +179,8 @@ TEST_F(Store, AVideoNotWatchedGrantsNothingAndFreesTheEntry) {
     EXPECT_EQ(Record().m_iFreeBuyShakePropCount, 1);
     EXPECT_FALSE(item->m_bIsClick);
     EXPECT_TRUE(Awards().empty());
+    EXPECT_EQ(m_lReports, (Reports{{"ad_unlock", "start shake_prop_type"},
+                                   {"ad_unlock", "fail shake_prop_type"}}));
 }
 
 TEST_F(Store, WithoutAnAnswerTheFallbackFreesTheEntryAfterThreeSeconds) {
@@ -232,6 +236,7 @@ TEST_F(Store, GoldPurchases) {
     EXPECT_EQ(Record().m_iEnergyValue, 30);
     EXPECT_TRUE(Awards().empty());
     EXPECT_FALSE(item->m_bIsClick);
+    EXPECT_TRUE(m_lReports.empty());
 
     Record().m_iGoldValue = 300;
     Tap(item->m_oBuyButton);
@@ -240,6 +245,7 @@ TEST_F(Store, GoldPurchases) {
     EXPECT_EQ(LocalGameData::LoadData()->m_iEnergyValue, 80);
     ASSERT_EQ(Awards().size(), 1u);
     EXPECT_EQ(TextOf(Awards()[0]->m_oContentText), TextOf("Purchased_successfully"));
+    EXPECT_EQ(m_lReports, (Reports{{"gold_unlock", "energy_type"}}));
     EXPECT_FALSE(item->m_bIsClick);
 }
 

@@ -147,7 +147,7 @@ def new_items():
         x, y = (i % 3 - 1) * 170, (0.5 - i // 3) * 170
         slots.append(node(f"Slot{i}", rect((x, y), (150, 150)),
                           [{"type": "Image", "m_Sprite": "Sprites/商店物品背景", "m_Type": 1, "raycastTarget": False}]))
-    return dialog("UnlockNewAssetsPage", "UnlockNewAssetsPageUI", {
+    page = dialog("UnlockNewAssetsPage", "UnlockNewAssetsPageUI", {
         "m_fModelScale": 100,
         "m_oTitleText": f"{d}/Title/m_oTitleText:Text",
         "m_oClaimButtonText": f"{d}/returnButton/m_oClaimButtonText:Text",
@@ -158,6 +158,14 @@ def new_items():
         node("m_oSlotListContainer", rect((0, 40), (520, 340)), None, slots),
         button(d, "returnButton", GREEN, (0, -230), (380, 110), "m_oClaimButtonText", 40),
     ])
+    # The models in the slots are drawn by the page's own camera (layer "DialogActorUI", 10), over
+    # this page and under every page opened above it.
+    page["components"].append({"type": "SceneCameraSlot", "m_oCamera": "ModelCamera:Camera"})
+    page["children"].append({"name": "ModelCamera", "transform": {}, "components": [
+        {"type": "Camera", "m_bOrthographic": True, "m_fOrthographicSize": 8.889, "m_fDepth": 6,
+         "m_eClearFlags": 3, "m_iCullingMask": 1 << 10, "m_fNearClipPlane": 0.3, "m_fFarClipPlane": 300},
+        {"type": "SceneCameraSync"}]})
+    return page
 
 
 def win_page():

@@ -25,13 +25,13 @@ ENTRY = "Dialog/Templates/GoodsItem"
 
 
 def goods_item():
-    p = ENTRY + "/m_oBuyButton"
+    bg = ENTRY + "/m_oBackgroundIcon"
     return node("GoodsItem", rect(size=(196, 200)), [
-        {"type": "GoodsItem", "m_oBuyButton": p + ":Button", "m_oBackgroundIcon": p + ":Image",
-         "m_oGoodsIcon": p + "/m_oGoodsIcon:Image", "m_oCountText": p + "/m_oCountText:Text",
-         "m_oBuyIcon": p + "/Price/m_oBuyIcon:Image", "m_oPriceText": p + "/Price/m_oPriceText:Text",
-         "m_oCornerMask": p + "/m_oCornerMask", "m_oFreeText": p + "/m_oCornerMask/m_oFreeText:Text"}],
-        [node("m_oBuyButton", stretch(), [image("Sprites/商店物品背景", sliced=True, raycast=True), button(p)], [
+        {"type": "GoodsItem", "m_oBuyButton": ENTRY + "/m_oBuyButton:Button", "m_oBackgroundIcon": bg + ":Image",
+         "m_oGoodsIcon": bg + "/m_oGoodsIcon:Image", "m_oCountText": bg + "/m_oCountText:Text",
+         "m_oBuyIcon": bg + "/Price/m_oBuyIcon:Image", "m_oPriceText": bg + "/Price/m_oPriceText:Text",
+         "m_oCornerMask": bg + "/m_oCornerMask", "m_oFreeText": bg + "/m_oCornerMask/m_oFreeText:Text"}], [
+        node("m_oBackgroundIcon", stretch(), [image("Sprites/商店物品背景", sliced=True)], [
             node("m_oGoodsIcon", top((0, -14), (104, 104)), [image("Sprites/体力1", preserve=True)]),
             label("m_oCountText", top((34, -88), (110, 50)), 32, WHITE, 5, [outline()]),
             node("Price", bottom((0, 10), (176, 50)), [image("Sprites/面板背景", sliced=True, color="#FFFFFF99")], [
@@ -43,7 +43,11 @@ def goods_item():
                 node("m_oFreeText", rect(pos=(9, 9), size=(56, 36)), [text(22, WHITE), outline("#8A1E1EFF")],
                      rotation=(0, 0, -45)),
             ]),
-        ])], active=False)
+        ]),
+        # The whole card takes the tap; its press tints the background.
+        node("m_oBuyButton", stretch(), [image("Sprites/商店物品背景", raycast=True, color="#FFFFFF00"),
+                                         {"type": "Button", "m_TargetGraphic": bg + ":Image"}]),
+    ], active=False)
 
 
 def goods_list(name, y, entries):

@@ -1,4 +1,4 @@
-#include "tools/simhost/SimulatedHost.h"
+#include "native/SimulatedHost.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -7,7 +7,7 @@
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
 
-namespace tools::simhost {
+namespace tc {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -334,4 +334,4 @@ std::optional<std::string> SimulatedHost::Decode(std::string_view text) {
     return out;
 }
 
-}  // namespace tools::simhost
+}  // namespace tc
