@@ -176,10 +176,10 @@ ReaderRecord* RegisterReader() {
 }
 
 void ReclaimRetired() {
-    // Only what was retired before the readers are looked at may be freed: a list retired after
-    // the look may still be walked by a publication that began after it, unseen by the look.
-    const uint64_t before = g_iEpoch.load(std::memory_order_seq_cst);
-    const uint64_t oldest = std::min(OldestReader(), before);
+    // Only what was replaced before the scan of the readers began: a publication that starts
+    // during the scan may still be looking at something replaced after it.
+    uint64_t horizon = g_iEpoch.load(std::memory_order_seq_cst);
+    uint64_t oldest = std::min(horizon, OldestReader());
     std::vector<Retired> free;
     {
         RetiredList& r = TheRetired();
