@@ -1,11 +1,14 @@
 #include "gameplay/ModelPicker.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Reflect.h"
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 #include "engine/input/touch/TouchInput.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -42,6 +45,19 @@ Camera* ModelPicker::SceneCamera() const {
 }
 
 ModelItem* ModelPicker::Pick(Vec2 screenPoint) const {
+    if (ModelItem* item = PickExactly(screenPoint)) return item;
+    // The colliders fit the objects loosely: a finger on an object's rim, or on a gap inside
+    // it (between two cherries), still takes it. Rings of probes around the point, nearest first.
+    float unit = Screen::viewport().height / 1280.0f;
+    for (float radius : {8.0f, 16.0f, 24.0f})
+        for (int k = 0; k < 8; ++k) {
+            float a = static_cast<float>(k) * 45.0f * math::kDeg2Rad;
+            if (ModelItem* item = PickExactly(screenPoint + Vec2(std::cos(a), std::sin(a)) * radius * unit)) return item;
+        }
+    return nullptr;
+}
+
+ModelItem* ModelPicker::PickExactly(Vec2 screenPoint) const {
     Camera* cam = SceneCamera();
     if (!cam) return nullptr;
     RaycastHit hit;

@@ -27,7 +27,7 @@ public:
     bool m_bHoverHighlight = true;
     float m_fMaxDistance = 1000;
 
-    // The object under a screen point, or null.
+    // The object under a screen point (or within a few pixels of it), or null.
     ModelItem* Pick(engine::Vec2 screenPoint) const;
     ModelItem* hovered() const;
 
@@ -40,6 +40,7 @@ protected:
 
 private:
     engine::Camera* SceneCamera() const;
+    ModelItem* PickExactly(engine::Vec2 screenPoint) const;
     void SetHovered(ModelItem* item);
     engine::Ref<engine::Camera> m_oCamera;
     engine::Ref<ModelItem> m_oHovered;

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
@@ -300,6 +301,37 @@ TEST_F(SceneTest, PressesThatBeganElsewhereNeverPick) {
     SCOPED_TRACE("a plain tap on the heap takes it");
     click();
     EXPECT_EQ(page->m_lSelectedModels.size(), 1u);
+}
+
+// A tap a few pixels off an object's collider (its rim, a gap inside it) still takes it; a tap
+// well away from everything takes nothing.
+TEST_F(SceneTest, TapsJustOffAnObjectStillTakeIt) {
+    GamePageUI* page = StartLevel(3);
+    ASSERT_TRUE(page);
+    Advance(4);
+    // One object alone in a corner of the play area, resting.
+    ModelItem* lone = scene()->m_lModelItems.front().Get();
+    DestroyImmediate(lone->GetComponent<Rigidbody>());
+    lone->transform()->SetLocalPosition({-3.6f, 1, 16});
+    Advance(4);  // the camera frames the heap with it
+    Camera* cam = Camera::main();
+    auto* picker = scene()->GetComponent<ModelPicker>();
+    Vec2 centre(cam->WorldToScreenPoint(lone->transform()->position()));
+    ASSERT_EQ(picker->Pick(centre), lone);
+    // Walk right until the ray leaves its colliders.
+    Vec2 edge = centre;
+    RaycastHit hit;
+    while (edge.x < 720 && Physics::Raycast(cam->ScreenPointToRay(edge), hit, 1000, Physics::kDefaultRaycastLayers, false) &&
+           hit.gameObject()->GetComponentInParent<ModelItem>() == lone)
+        edge.x += 1;
+    EXPECT_EQ(picker->Pick(edge + Vec2(6, 0)), lone);
+    EXPECT_EQ(picker->Pick(edge + Vec2(80, 0)), nullptr);
+    Input::PushPointerDown(0, edge + Vec2(6, 0), true);
+    m_oWorld->RunFrames(1);
+    Input::PushPointerUp(0, edge + Vec2(6, 0));
+    m_oWorld->RunFrames(2);
+    ASSERT_EQ(page->m_lSelectedModels.size(), 1u);
+    EXPECT_EQ(page->m_lSelectedModels.front(), lone);
 }
 
 // The scene camera frames the heap: whatever the object count, the heap stays inside the band
