@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 
 #include "data/GameDataHooks.h"
@@ -223,8 +223,8 @@ private:
 };
 
 struct StoredText {
-    json value;            // what could be read; an object for a usable record
-    bool whole = false;    // the text read to its end without a fault
+    json value;             // what could be read; an object for a usable record
+    bool whole = false;     // the text read to its end without a fault
     bool replaced = false;  // bytes that are not UTF-8 were replaced to read it
 };
 
@@ -254,8 +254,8 @@ public:
         if (v >= lo && v <= hi)
             return;
         int32_t fixed = std::clamp(v, lo, hi);
-        engine::log::Warn("Player record: {} {} is out of range {}..{}; set to {}", field, v, lo, hi,
-                          fixed);
+        engine::log::Warn("Player record: {} {} is out of range {}..{}; set to {}", field, v, lo,
+                          hi, fixed);
         v = fixed;
         ++m_iCount;
     }
@@ -646,7 +646,8 @@ void LocalGameData::ClampStoredFields() {
     });
     if (m_oTaskDatas.size() > kMaxStoredTasks)
         m_oTaskDatas.resize(kMaxStoredTasks);
-    fix.Dropped("tasks of unknown kinds or beyond the list's size", tasksBefore - m_oTaskDatas.size());
+    fix.Dropped("tasks of unknown kinds or beyond the list's size",
+                tasksBefore - m_oTaskDatas.size());
     for (TaskData& t : m_oTaskDatas) {
         fix.AtLeast("m_iCount", t.m_iCount, 1);
         fix.AtLeast("m_iAwardCount", t.m_iAwardCount, 0);

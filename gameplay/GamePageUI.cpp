@@ -173,7 +173,10 @@ void GamePageUI::OnDisable() {
 }
 
 void GamePageUI::Show(bool ignoreAnimation) {
+    // A level the page refuses destroys the page while it is shown: no banner then.
+    Ref<GamePageUI> self(this);
     UIView::Show(ignoreAnimation);
+    if (!self) return;
     if (auto& banner = GameplayHooks::Get().showBanner) banner(true);
 }
 

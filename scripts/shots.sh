@@ -80,6 +80,7 @@ views=(
   "leave-level|--level 2 --lang EN_US|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
   "leave-level-ja|--level 2 --lang JA_JP --width 1080 --height 2340|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
   "time-out|--level 2 --lang EN_US|[$timeout]"
+  "time-out-rescued|--level 2 --lang EN_US|[$timeout, {\"tapButton\": \"rightButton\"}, {\"wait\": 120}]"
   "lose-ja|--level 2 --lang JA_JP --width 1080 --height 2340|[$timeout, {\"tapButton\": \"leftButton\"}, {\"wait\": 30}]"
   "quit-game|--lang EN_US|[$agree, {\"key\": \"Escape\"}, {\"wait\": 20}]"
   "quit-game-ja|--lang JA_JP --width 1080 --height 2340|[$agree, {\"key\": \"Escape\"}, {\"wait\": 20}]"

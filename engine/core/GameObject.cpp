@@ -232,6 +232,7 @@ void Lifecycle::Disable(Component* c) {
 }
 
 void Lifecycle::Activate(GameObject* go) {
+    // A hook may destroy `go`: resolve the handle before touching it again.
     Handle h = go->GetHandle();
     std::vector<Ref<Component>> comps;
     comps.reserve(go->m_lComponents.size());
