@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 
 #include "data/GameDataHooks.h"
@@ -223,8 +223,8 @@ private:
 };
 
 struct StoredText {
-    json value;            // what could be read; an object for a usable record
-    bool whole = false;    // the text read to its end without a fault
+    json value;             // what could be read; an object for a usable record
+    bool whole = false;     // the text read to its end without a fault
     bool replaced = false;  // bytes that are not UTF-8 were replaced to read it
 };
 
@@ -254,8 +254,8 @@ public:
         if (v >= lo && v <= hi)
             return;
         int32_t fixed = std::clamp(v, lo, hi);
-        engine::log::Warn("Player record: {} {} is out of range {}..{}; set to {}", field, v, lo, hi,
-                          fixed);
+        engine::log::Warn("Player record: {} {} is out of range {}..{}; set to {}", field, v, lo,
+                          hi, fixed);
         v = fixed;
         ++m_iCount;
     }
@@ -587,7 +587,7 @@ std::shared_ptr<LocalGameData> LocalGameData::LoadData() {
                 aside);
         } else {
             std::string lastGood = engine::Settings::GetString(kLastGoodKey, "");
-            const char* base = "the copy of the last good load";
+            const char* base = "the last good copy";
             try {
                 record = FromJsonText(lastGood);
             } catch (const std::invalid_argument&) {
@@ -622,8 +622,9 @@ void LocalGameData::ClampStoredFields() {
     fix.Range("m_iEnergyValue", m_iEnergyValue, 0, kMaxEnergy);
     fix.AtLeast("m_iGoldValue", m_iGoldValue, 0);
     fix.AtLeast("m_iTreasureOpenCount", m_iTreasureOpenCount, 0);
-    // m_iTreasureDeltaTime is brought into 0..28800 by the chest step of CheckData, after the
-    // time that has passed is taken off (below 0 opens the chest).
+    // A countdown below 0 opens the chest in the chest step of CheckData.
+    fix.Range("m_iTreasureDeltaTime", m_iTreasureDeltaTime, std::numeric_limits<int32_t>::min(),
+              kTreasureSeconds);
     fix.Range("m_iUserLevel", m_iUserLevel, 1, kMaxUserLevel);
     fix.AtLeast("m_iStarCount", m_iStarCount, 0);
     fix.AtLeast("m_iNeedStarCount", m_iNeedStarCount, 1);
@@ -645,7 +646,8 @@ void LocalGameData::ClampStoredFields() {
     });
     if (m_oTaskDatas.size() > kMaxStoredTasks)
         m_oTaskDatas.resize(kMaxStoredTasks);
-    fix.Dropped("tasks of unknown kinds or beyond the list's size", tasksBefore - m_oTaskDatas.size());
+    fix.Dropped("tasks of unknown kinds or beyond the list's size",
+                tasksBefore - m_oTaskDatas.size());
     for (TaskData& t : m_oTaskDatas) {
         fix.AtLeast("m_iCount", t.m_iCount, 1);
         fix.AtLeast("m_iAwardCount", t.m_iAwardCount, 0);

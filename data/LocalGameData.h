@@ -89,12 +89,11 @@ public:
     static void SetInstance(std::shared_ptr<LocalGameData> record);
 
     // ---- storage ----
-    // The stored record, repaired; a new record when nothing is stored. A stored text that is
-    // not a JSON object is kept aside under "GameData_Unreadable_<time>", logged, and replaced
-    // by the copy of the last good load ("GameData_LastGood") or else a new record.
-    // A stored text that does not read whole (cut short, broken, bytes that are not UTF-8) is
-    // kept aside too; what can still be read of it, member by member, is taken over the last
-    // good copy (or a new record). Every stored value is then brought into its range (logged).
+    // The stored record, repaired; a new record when nothing is stored. A stored text that
+    // does not read whole (not JSON, cut short, nested too deep, bytes that are not UTF-8) is
+    // kept aside under "GameData_Unreadable_<time>" and logged; what can still be read of it,
+    // member by member, is taken over the last good copy ("GameData_LastGood") or else a new
+    // record. Every stored value is then brought into its range (each repair logged).
     static std::shared_ptr<LocalGameData> LoadData();
     // False when the text did not reach the store: the record stays unsaved and is written by
     // the next save, or at pause and quit; the player is told after a few failures in a row.

@@ -85,7 +85,8 @@ void GamePageUI::Setup() {
     if (!ScriptableLoad::GameLevelData().IdDatas().contains(record.m_iGameLevel)) {
         engine::log::Error("Level {} is not in the level table; the game page closes",
                            record.m_iGameLevel);
-        Destroy();
+        // Not at once: this runs while the page's node is being activated.
+        engine::Destroy(gameObject());
         return;
     }
     // 1. The level's energy.
@@ -172,7 +173,10 @@ void GamePageUI::OnDisable() {
 }
 
 void GamePageUI::Show(bool ignoreAnimation) {
+    // A level the page refuses destroys the page while it is shown: no banner then.
+    Ref<GamePageUI> self(this);
     UIView::Show(ignoreAnimation);
+    if (!self) return;
     if (auto& banner = GameplayHooks::Get().showBanner) banner(true);
 }
 
@@ -500,6 +504,8 @@ bool GamePageUI::CanResurrection() {
     // level is lost once.
     if (!m_bLoseShown) {
         m_bLoseShown = true;
+        // Lost, as through the dialogs: the pause button and Back offer nothing more.
+        GameSceneManager::m_eGameStat = FAILED_STAT;
         SetTimerStat(true);
         ShowDialog("Prefabs/LoseTipPage", true);
     }

@@ -6,8 +6,8 @@
 
 #include "engine/core/JsonGuard.h"
 #include "engine/core/Settings.h"
-#include "engine/net/WebRequest.h"
 #include "engine/log/Log.h"
+#include "engine/net/WebRequest.h"
 #include "native/AppNative.h"
 #include "native/ConstValue.h"
 #include "native/GlobalConst.h"
@@ -232,8 +232,8 @@ void EntryNetwork::UseDevServer(const std::string& baseUrl) {
     while (!base.empty() && base.back() == '/') base.pop_back();
     std::string why;
     if (!engine::net::IsHttpUrl(base, &why))
-        throw std::invalid_argument("development server URL must be http(s)://host[:port] (" +
-                                    why + "): '" + baseUrl + "'");
+        throw std::invalid_argument("development server URL must be http(s)://host[:port] (" + why +
+                                    "): '" + baseUrl + "'");
     // For this run only: nothing is written to the settings store.
     GlobalConst::SetDevServerOrigin(base);
     s_bDevServer = true;

@@ -24,9 +24,10 @@ tall="--width 1080 --height 2340"
 
 # The developer's test page (--developer, then the Y key) edits the record: energy 5 for the
 # no-energy dialog, then 50 and back home for the energy-refilled dialog.
-edit_energy() {
-  printf '{"key": "Y"}, {"wait": 10}, {"tapButton": "TestPage/Dialog/m_oEnergyInput"}, {"text": "%s"}, {"key": "Return"}, {"wait": 5}, {"tapButton": "TestPage/Dialog/exitButton"}, {"wait": 5}' "$1"
+edit_record() {
+  printf '{"key": "Y"}, {"wait": 10}, {"tapButton": "TestPage/Dialog/%s"}, {"text": "%s"}, {"key": "Return"}, {"wait": 5}, {"tapButton": "TestPage/Dialog/exitButton"}, {"wait": 5}' "$1" "$2"
 }
+edit_energy() { edit_record m_oEnergyInput "$1"; }
 set_energy_5="$(edit_energy 5)"
 refill_energy="$(edit_energy 50), $(tap NoEnergyTipPage/Dialog/exitButton), {\"wait\": 60}"
 
@@ -80,6 +81,7 @@ views=(
   "leave-level|--level 2 --lang EN_US|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
   "leave-level-ja|--level 2 --lang JA_JP --width 1080 --height 2340|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
   "time-out|--level 2 --lang EN_US|[$timeout]"
+  "time-out-rescued|--level 2 --lang EN_US|[$timeout, {\"tapButton\": \"rightButton\"}, {\"wait\": 120}]"
   "lose-ja|--level 2 --lang JA_JP --width 1080 --height 2340|[$timeout, {\"tapButton\": \"leftButton\"}, {\"wait\": 30}]"
   "quit-game|--lang EN_US|[$agree, {\"key\": \"Escape\"}, {\"wait\": 20}]"
   "quit-game-ja|--lang JA_JP --width 1080 --height 2340|[$agree, {\"key\": \"Escape\"}, {\"wait\": 20}]"
@@ -94,6 +96,7 @@ views=(
   "restore-energy|--lang EN_US --developer|[$agree, $set_energy_5, $(tap startSortButton), $refill_energy]"
   "restore-energy-ja|--lang JA_JP --developer $tall|[$agree, $set_energy_5, $(tap startSortButton), $refill_energy]"
   "test-page|--lang EN_US --developer|[$agree, {\"key\": \"Y\"}, {\"wait\": 10}]"
+  "home-progress|--lang EN_US --developer|[$agree, $(edit_record m_oGameLevelInput 12)]"
   # A level as the player meets it: the framed heap at the start, Japanese captions, a full tray
   # with its dialog over the tray objects, and the upright layout in a landscape window.
   "level-2|--level 2|[{\"wait\": 120}]"

@@ -176,7 +176,10 @@ ReaderRecord* RegisterReader() {
 }
 
 void ReclaimRetired() {
-    uint64_t oldest = OldestReader();
+    // Only what was replaced before the scan of the readers began: a publication that starts
+    // during the scan may still be looking at something replaced after it.
+    uint64_t horizon = g_iEpoch.load(std::memory_order_seq_cst);
+    uint64_t oldest = std::min(horizon, OldestReader());
     std::vector<Retired> free;
     {
         RetiredList& r = TheRetired();
@@ -205,6 +208,14 @@ Subject::List* Subject::MakeList(size_t count) {
 void Subject::Deliver(detail::Slot* slot, const detail::MessageRef& message) noexcept {
     try {
         slot->Invoke(message, slot->context.load(std::memory_order_acquire));
+    } catch (...) {
+        Swallow();
+    }
+}
+
+void Subject::Swallow() noexcept {
+    try {
+        throw;
     } catch (const std::exception& e) {
         engine::log::Debug("message handler failed: {}", e.what());
     } catch (...) {

@@ -125,8 +125,8 @@ public:
     virtual ~Slot() = default;
     // Calls the handler now, or posts a call with a copy of the message to `context`.
     virtual void Invoke(const MessageRef& message, ISynchronizationContext* context) = 0;
-    // Publication side: a relaxed read is enough, the list that carries the slot was published
-    // after the slot was made, and disposal only ever turns it off.
+    explicit Slot(uint32_t typeNumber) : number(typeNumber) {}
+    const uint32_t number;  // the handler's argument type
     std::atomic<bool> live{true};
     std::atomic<ISynchronizationContext*> context{nullptr};
 };
@@ -135,8 +135,10 @@ template <class T>
 class TypedSlot final : public Slot {
 public:
     using Handler = std::function<void(const T&)>;
-    explicit TypedSlot(Handler handler) : m_fnAction(std::move(handler)) {}
+    explicit TypedSlot(Handler handler) : Slot(TypeNumberOf<T>()), m_fnAction(std::move(handler)) {}
     void Invoke(const MessageRef& message, ISynchronizationContext* context) override;
+    // The direct delivery of a published T to a handler of T, run at once.
+    void Call(const T& value) { m_fnAction(value); }
 
 private:
     void Run(std::function<void()> call, ISynchronizationContext* context) {
@@ -198,6 +200,29 @@ public:
     void Keep(std::shared_ptr<ISynchronizationContext> context);
     size_t Count() const;
 
+    // A typed publication: handlers of T without a context are called straight away.
+    template <class T>
+    void PublishValue(const T& value, const detail::MessageRef& message) {
+        const uint32_t number = detail::TypeNumberOf<T>();
+        detail::EnterPublication();
+        if (const List* list = m_pList.load(std::memory_order_seq_cst)) {
+            detail::Slot* const* slots = list->slots();
+            for (size_t i = 0; i < list->count; ++i) {
+                detail::Slot* s = slots[i];
+                if (!s->live.load(std::memory_order_acquire)) continue;
+                if (s->number == number && !s->context.load(std::memory_order_acquire)) {
+                    try {
+                        static_cast<detail::TypedSlot<T>*>(s)->Call(value);
+                    } catch (...) {
+                        Swallow();
+                    }
+                } else {
+                    Deliver(s, message);
+                }
+            }
+        }
+        detail::LeavePublication();
+    }
     void Publish(const detail::MessageRef& message) {
         detail::EnterPublication();
         if (const List* list = m_pList.load(std::memory_order_seq_cst)) {
@@ -222,6 +247,8 @@ private:
     };
     static List* MakeList(size_t count);
     static void Deliver(detail::Slot* slot, const detail::MessageRef& message) noexcept;
+    // Logs the exception being handled (a handler's error stops only that handler).
+    static void Swallow() noexcept;
     // Under m_oWrite: replaces the list and hands the old one (and `gone`, when given) to be
     // freed once no publication can still see them.
     void Replace(List* next, detail::Slot* gone);
@@ -274,11 +301,11 @@ public:
 
     template <class T>
     void Publish(const T& message) {
-        if (Subject* s = FindTyped(detail::TypeNumberOf<T>())) s->Publish(Ref(message));
+        if (Subject* s = FindTyped(detail::TypeNumberOf<T>())) s->PublishValue(message, Ref(message));
     }
     template <class T>
     void Publish(std::string_view channel, const T& message) {
-        if (Subject* s = FindOnChannel(channel, detail::TypeNumberOf<T>())) s->Publish(Ref(message));
+        if (Subject* s = FindOnChannel(channel, detail::TypeNumberOf<T>())) s->PublishValue(message, Ref(message));
     }
     // Publishes to subscribers of `type`, the value given as an object: it must hold a value
     // of that type, or nothing (InvalidCastException otherwise).

@@ -33,6 +33,7 @@
 #include "ui/pages/home/HomePageUI.h"
 #include "native/SimulatedHost.h"
 #include "net/EntryNetwork.h"
+#include "app/autoplay/AutoPlay.h"
 #include "app/shell/DevLaunch.h"
 #include "app/shell/StartScene.h"
 #include "config/Localization.h"
@@ -127,14 +128,29 @@ int main(int argc, char** argv) {
     bool developer = false;
     cli.add_flag("--developer", developer,
                  "Turn the developer setting on in the data folder: the home page's Y key opens the test page");
+    int autoplay = 0;
+    auto* autoplayOption = cli.add_option("--autoplay", autoplay, "Headless: the bot plays N levels from the current record")
+                               ->check(CLI::Range(1, 100000));
+    uint32_t seed = 1;
+    cli.add_option("--seed", seed, "Seed of the game's random numbers for --autoplay (a run replays with it)");
+    std::string recordRun;
+    cli.add_option("--record", recordRun, "Write the bot's run (seed, start record, every input with its frame) to FILE")
+        ->needs(autoplayOption);
+    std::string replayRun;
+    auto* replayOption = cli.add_option("--replay", replayRun, "Headless: play back a recorded run frame for frame")
+                             ->check(CLI::ExistingFile);
+    replayOption->excludes(autoplayOption);
     CLI11_PARSE(cli, argc, argv);
+    const bool bot = autoplay > 0 || !replayRun.empty();
+    if (bot) headless = true;
 
     if (!headless && shot.empty() && !HaveDisplay()) {
         SayNoWindow("there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
         return 1;
     }
     std::filesystem::path throwaway;
-    if (level > 0 && dataDir.empty()) {
+    // A replay starts from the record it carries, in a throwaway folder unless one is named.
+    if ((level > 0 || !replayRun.empty()) && dataDir.empty()) {
         char pattern[] = "/tmp/tidycrown-level-XXXXXX";
         if (const char* made = mkdtemp(pattern)) throwaway = dataDir = made;
     }
@@ -162,6 +178,24 @@ int main(int argc, char** argv) {
 
     engine::Runtime runtime(engine::Runtime::Options{.headless = headless});
     engine::Input::Install(runtime);
+    std::unique_ptr<tc::autoplay::AutoPlay> player;
+    if (bot) {
+        player = std::make_unique<tc::autoplay::AutoPlay>(
+            runtime, tc::autoplay::AutoPlay::Options{.levels = autoplay,
+                                                     .seed = seed,
+                                                     .recordFile = recordRun,
+                                                     .replayFile = replayRun,
+                                                     .videos = !simHost.empty(),
+                                                     .hostMode = simHost});
+        try {
+            player->Prepare();
+            if (!replayRun.empty()) simHost = player->run().host;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "--replay: %s\n", e.what());
+            engine::Settings::Close();
+            return 2;
+        }
+    }
     std::unique_ptr<tc::SimulatedHost> host;
     try {
         host = simHost.empty() ? tc::SimulatedHost::FromSetting()
@@ -199,7 +233,9 @@ int main(int argc, char** argv) {
                       headless ? "headless" : !shot.empty() ? "shot" : "window");
 
     int status = 0;
-    if (headless) {
+    if (player) {
+        status = player->Run();
+    } else if (headless) {
         // Without a window there is nothing to wait for: frames run back to back on virtual time.
         int n = frames >= 0 ? frames : 1;
         for (int i = 0; i < n && !runtime.QuitRequested(); ++i) runtime.Frame(1.0 / 60.0);

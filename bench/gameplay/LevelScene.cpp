@@ -77,7 +77,7 @@ bool LevelScene::Asleep() const {
     auto* s = game::GameSceneManager::Instance();
     if (!s || s->m_lModelItems.empty())
         return false;
-    for (const auto& m : s->m_lModelItems)
+    for (const Ref<game::ModelItem>& m : s->m_lModelItems)
         if (auto* rb = m ? m->GetComponent<Rigidbody>() : nullptr; rb && !rb->IsSleeping())
             return false;
     return true;

@@ -24,9 +24,9 @@ double Ms(SteadyClock::time_point a, SteadyClock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-double ProcessCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -43,7 +43,7 @@ void BM_Level100Window(benchmark::State& state) {
             state.SkipWithError("no GL context");
             return;
         }
-        bench::FrameTimes start, settling, rest;
+        bench::FrameTimes start, settling, rest, mainCpu;
         auto t0 = SteadyClock::now();
         level.Open(100, 100);
         glFinish();
@@ -52,10 +52,12 @@ void BM_Level100Window(benchmark::State& state) {
         int restFrames = 0;
         for (int f = 1; f < 10 * 60 && restFrames < 120; ++f) {
             bool starting = level.Spawning(), asleep = level.Asleep();
+            double cpu0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             t0 = SteadyClock::now();
             level.world().RunFrames(1);
             glFinish();
             double ms = Ms(t0, SteadyClock::now());
+            if (!starting) mainCpu.Add((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0) * 1e3);
             if (starting)
                 start.Add(ms);
             if (asleep) {
@@ -72,6 +74,9 @@ void BM_Level100Window(benchmark::State& state) {
             settlingMs > 0 ? 1e3 * static_cast<double>(settling.ms.size()) / settlingMs : 0;
         state.counters["fps_rest"] = restMs > 0 ? 1e3 * restFrames / restMs : 0;
         state.counters["settling_worst_ms"] = settling.Worst();
+        // The drawing thread's own time per frame: what a frame takes when the rasteriser's
+        // threads find free cores (a busy machine stretches the wall time well beyond it).
+        state.counters["main_thread_ms"] = mainCpu.Median();
         state.counters["start_worst_ms"] = start.Worst();
         state.counters["start_frames"] = static_cast<double>(start.ms.size());
         state.counters["triangles_k"] = static_cast<double>(render.stats().triangles) / 1e3;
@@ -100,12 +105,12 @@ void BM_Level100Idle(benchmark::State& state) {
         for (int f = 0; f < 15 * 60 && !level.Asleep(); ++f) level.world().RunFrames(1);
         level.world().RunFrames(2);
         int drawnBefore = render.stats().framesDrawn;
-        double cpu0 = ProcessCpuSeconds();
+        double cpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         auto t0 = SteadyClock::now();
         const int frames = 5 * 60;
         for (int f = 0; f < frames; ++f) level.world().RunFrames(1);
         glFinish();
-        double cpu = ProcessCpuSeconds() - cpu0;
+        double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
         state.SetIterationTime(Ms(t0, SteadyClock::now()) / 1e3);
         // At 60 frames a second those frames take 5 s of the player's time.
         state.counters["core_percent"] = cpu / (frames / 60.0) * 100;

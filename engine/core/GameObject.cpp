@@ -232,18 +232,19 @@ void Lifecycle::Disable(Component* c) {
 }
 
 void Lifecycle::Activate(GameObject* go) {
+    // A hook may destroy `go`: resolve the handle before touching it again.
     Handle h = go->GetHandle();
     std::vector<Ref<Component>> comps;
     comps.reserve(go->m_lComponents.size());
     for (auto& c : go->m_lComponents) comps.emplace_back(c.get());
     for (auto& r : comps) {
-        if (!go->activeInHierarchy() || Object::Resolve(h) != go) return;
+        if (Object::Resolve(h) != go || !go->activeInHierarchy()) return;
         if (Component* c = r.Get()) AwakeAndEnable(c);
     }
     std::vector<Ref<GameObject>> kids;
     for (auto& k : go->m_lChildren) kids.emplace_back(k.get());
     for (auto& r : kids) {
-        if (!go->activeInHierarchy() || Object::Resolve(h) != go) return;
+        if (Object::Resolve(h) != go || !go->activeInHierarchy()) return;
         GameObject* k = r.Get();
         if (k && k->m_pParent == go && k->m_bActiveSelf) Activate(k);
     }

@@ -903,6 +903,29 @@ bool RenderSystem::RenderFrame(bool force) {
             if (a.texture != b.texture) return a.texture < b.texture;
             return a.distance < b.distance;  // front to back within a batch
         });
+        // Opaque batches front to back by their nearest instance, so that the depth test
+        // spares most hidden fragments; transparent records keep their back-to-front order.
+        {
+            auto sameBatch = [](const DrawRecord& a, const DrawRecord& b) {
+                return !a.transparent && !b.transparent && a.mesh == b.mesh && a.subMesh == b.subMesh &&
+                       a.texture == b.texture;
+            };
+            std::vector<std::pair<size_t, size_t>> batches;
+            size_t opaqueEnd = 0;
+            for (size_t i = 0; i < records.size() && !records[i].transparent;) {
+                size_t j = i + 1;
+                while (j < records.size() && sameBatch(records[i], records[j])) ++j;
+                batches.emplace_back(i, j);
+                opaqueEnd = i = j;
+            }
+            std::stable_sort(batches.begin(), batches.end(),
+                             [&](auto& a, auto& b) { return records[a.first].distance < records[b.first].distance; });
+            std::vector<DrawRecord> ordered;
+            ordered.reserve(records.size());
+            for (auto [from, to] : batches) ordered.insert(ordered.end(), records.begin() + from, records.begin() + to);
+            ordered.insert(ordered.end(), records.begin() + opaqueEnd, records.end());
+            records.swap(ordered);
+        }
         std::vector<InstanceData> instances(records.size());
         for (size_t i = 0; i < records.size(); ++i) instances[i] = records[i].data;
         glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);

@@ -45,7 +45,8 @@ std::optional<std::pair<int64_t, int64_t>> PngSize(const std::string& file) {
         !std::equal(h + 12, h + 16, "IHDR"))
         return std::nullopt;
     auto be32 = [&](int at) {
-        return int64_t{h[at]} << 24 | int64_t{h[at + 1]} << 16 | int64_t{h[at + 2]} << 8 | h[at + 3];
+        return int64_t{h[at]} << 24 | int64_t{h[at + 1]} << 16 | int64_t{h[at + 2]} << 8 |
+               h[at + 3];
     };
     return std::pair{be32(16), be32(20)};
 }

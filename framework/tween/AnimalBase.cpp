@@ -147,11 +147,6 @@ AnimalBase& AnimalBase::SetAllFlag(bool reversal, bool loop, bool back) {
     return *this;
 }
 
-AnimalBase::Running::~Running() {
-    if (--m_oTween.m_iRunning == 0)
-        m_oTween.m_lRetired.clear();
-}
-
 template <class T>
 void AnimalBase::Empty(std::vector<std::shared_ptr<const T>>& list) {
     if (m_iRunning > 0)

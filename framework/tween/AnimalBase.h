@@ -111,7 +111,10 @@ private:
     class Running {
     public:
         explicit Running(AnimalBase& tween) : m_oTween(tween) { ++tween.m_iRunning; }
-        ~Running();
+        ~Running() {
+            if (--m_oTween.m_iRunning == 0 && !m_oTween.m_lRetired.empty())
+                m_oTween.m_lRetired.clear();
+        }
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
 

@@ -167,7 +167,7 @@ TEST(EncryptHelperTest, FilesRoundTripWithTheSettingsSecrets) {
 
 TEST(EncryptHelperTest, CipherSettingsOfTheWrongShapeAreRefused) {
     engine::testing::World world;
-    for (const char* password : {"x", "Other1234", "Othe r12", "Other\x7f" "12", "Othér12"}) {
+    for (const char* password : {"x", "Other1234", "Othe r12", "Other\17712", "Othér12"}) {
         SCOPED_TRACE(password);
         engine::Settings::SetString(EncryptHelper::kPasswordKey, password);
         engine::log::Capture log;

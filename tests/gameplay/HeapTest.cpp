@@ -21,7 +21,7 @@ protected:
     static constexpr float kSettled = 0.25f;
     std::vector<Rigidbody*> Bodies() const {
         std::vector<Rigidbody*> out;
-        for (const auto& m : scene()->m_lModelItems)
+        for (const Ref<ModelItem>& m : scene()->m_lModelItems)
             if (auto* rb = m ? m->GetComponent<Rigidbody>() : nullptr)
                 out.push_back(rb);
         return out;
@@ -77,7 +77,7 @@ TEST_F(HeapTest, TakingFromASleepingHeapLetsWhatLayOnItFall) {
     ASSERT_GE(SecondsUntilAsleep(10), 0);
     // The lowest object with others over it.
     std::vector<ModelItem*> items;
-    for (const auto& m : scene()->m_lModelItems)
+    for (const Ref<ModelItem>& m : scene()->m_lModelItems)
         if (m) items.push_back(m.Get());
     ModelItem* base = nullptr;
     for (ModelItem* a : items) {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Settings.h"
-#include "native/NativeUiHooks.h"
 #include "native/GlobalConst.h"
+#include "native/NativeUiHooks.h"
 #include "net/ApiConst.h"
 #include "net/EntryNetwork.h"
 #include "net/LogDataManager.h"
@@ -147,8 +147,8 @@ TEST_F(EntrySequenceTest, RuvedaEditionLogsInButSendsNoAttributionOrTask) {
 }
 
 TEST_F(EntrySequenceTest, DevServerUrlMustBeHttp) {
-    for (const char* bad : {"ftp://127.0.0.1:1", "127.0.0.1:1", "", "/", "http://[::1",
-                            "http://", "http:// 127.0.0.1"}) {
+    for (const char* bad : {"ftp://127.0.0.1:1", "127.0.0.1:1", "", "/", "http://[::1", "http://",
+                            "http:// 127.0.0.1"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(tc::EntryNetwork::UseDevServer(bad), std::invalid_argument);
     }
@@ -162,10 +162,12 @@ TEST_F(EntrySequenceTest, DevServerUrlMustBeHttp) {
 TEST_F(EntrySequenceTest, TheDevServerIsKeptForTheRunOnly) {
     tc::EntryNetwork::UseDevServer("http://127.0.0.1:8765");
     for (const std::string& key : engine::Settings::Keys())
-        EXPECT_EQ(engine::Settings::GetString(key).find("127.0.0.1:8765"), std::string::npos) << key;
+        EXPECT_EQ(engine::Settings::GetString(key).find("127.0.0.1:8765"), std::string::npos)
+            << key;
     // The next run starts without the override and finds nothing of it stored.
     tc::GlobalConst::SetDevServerOrigin("");
-    EXPECT_EQ(tc::GlobalConst::API_HOST_DEBUG(), tc::GlobalConst::kDefaultDebugOrigin + "/zunt_dev");
+    EXPECT_EQ(tc::GlobalConst::API_HOST_DEBUG(),
+              tc::GlobalConst::kDefaultDebugOrigin + "/zunt_dev");
     EXPECT_EQ(tc::ApiConst::AttributionHost(), tc::ApiConst::kDefaultAttributionHost);
     EXPECT_EQ(tc::AliLog::GetInstance()->AliLogUrl().find("127.0.0.1"), std::string::npos);
 }

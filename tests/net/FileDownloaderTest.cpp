@@ -63,8 +63,8 @@ TEST_F(FileDownloaderTest, TargetsOutsideTheFolderAreRefused) {
 // No .tmp file anywhere below the folder.
 bool NoStrayTemporaryFiles(const fs::path& root) {
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
-         ++it)
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         it != fs::recursive_directory_iterator(); ++it)
         if (it->path().extension() == ".tmp")
             return false;
     return true;
@@ -83,7 +83,8 @@ TEST_F(FileDownloaderTest, TargetsThatNameNoFileFailAtOnce) {
         ASSERT_TRUE(batch->IsDone());
         EXPECT_TRUE(batch->Exception());
     }
-    auto twice = d.DownloadFileAsync(std::vector<ResourceInfo>{{"a", "x", 4}, {"a", "sub/../x", 4}});
+    auto twice =
+        d.DownloadFileAsync(std::vector<ResourceInfo>{{"a", "x", 4}, {"a", "sub/../x", 4}});
     ASSERT_TRUE(twice->IsDone());
     EXPECT_TRUE(twice->Exception());
     EXPECT_TRUE(NoStrayTemporaryFiles(root()));

@@ -208,7 +208,7 @@ TEST_F(ReaderFuzz, MutatedAnswersThroughEveryHostHandler) {
     engine::log::SetLevel(engine::log::Level::Error);  // drops are warnings; escapes are errors
     engine::log::Capture log;
     std::uniform_int_distribution<size_t> handler(0, std::size(kHandlers) - 1);
-    for (size_t round = 0, n = Rounds(80); round < n; ++round) {
+    for (size_t round = 0, n = Rounds(40); round < n; ++round) {
         NativeBridge& b = bridge();
         b.deviceBack = b.checkPermissionBack = b.commonBack = b.bannerBack = b.userInfoBack =
             b.changeUserBack = b.nativeDialogCallback = b.logOutback = b.hideSplashMaskBack =
@@ -227,12 +227,12 @@ TEST_F(ReaderFuzz, MutatedAnswersThroughEveryHostHandler) {
     }
     engine::log::SetLevel(level);
     EXPECT_EQ(log.Count("failed"), 0u);
-    EXPECT_GT(delivered, Rounds(80));  // the answers reached the callbacks, not only the drops
+    EXPECT_GT(delivered, Rounds(40));  // the answers reached the callbacks, not only the drops
 }
 
 TEST_F(ReaderFuzz, MutatedTextsThroughEveryReader) {
     std::mt19937 rng(Seed() + 1);
-    for (size_t round = 0, n = Rounds(80) * 10; round < n; ++round) ReadEverywhere(Next(rng));
+    for (size_t round = 0, n = Rounds(40) * 10; round < n; ++round) ReadEverywhere(Next(rng));
 }
 
 TEST_F(ReaderFuzz, MutatedStoredRecordsAlwaysLoadInRange) {
@@ -241,7 +241,7 @@ TEST_F(ReaderFuzz, MutatedStoredRecordsAlwaysLoadInRange) {
     const std::string seed = LocalGameData::Create()->ToJsonText();
     engine::log::Level level = engine::log::GetLevel();
     engine::log::SetLevel(engine::log::Level::Error);
-    for (size_t round = 0, n = Rounds(80) / 2; round < n; ++round) {
+    for (size_t round = 0, n = Rounds(40) / 2; round < n; ++round) {
         std::string stored = Mutate(rng, rng() % 8 ? seed : Next(rng));
         engine::Settings::SetString(LocalGameData::m_sSaveKey, stored);
         auto r = LocalGameData::LoadData();

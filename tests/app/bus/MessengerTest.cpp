@@ -255,22 +255,20 @@ TEST(Messenger, SubscriptionsDroppedWhileOthersPublishAreFreedSafely) {
     Messenger bus;
     std::atomic<bool> stop{false};
     std::atomic<long> calls{0};
-    std::atomic<long> published{0};
+    std::atomic<int> publishing{0};
     std::vector<std::thread> threads;
     for (int p = 0; p < 3; ++p)
         threads.emplace_back([&] {
-            while (!stop) {
-                bus.Publish("S", 1);
-                ++published;
-            }
+            ++publishing;
+            while (!stop) bus.Publish("S", 1);
         });
-    // On a busy machine the publishers may start late: subscribe until they have run and at
-    // least one handler has been called (bounded, so a bus that never delivers still fails).
-    while (published.load() == 0) std::this_thread::yield();
-    for (int i = 0; i < 3000 || (calls.load() == 0 && i < 3'000'000); ++i) {
+    while (publishing < 3) std::this_thread::yield();
+    for (int i = 0; i < 3000; ++i) {
         auto state = std::make_shared<std::vector<int>>(16, i);
         auto sub = bus.Subscribe<int>("S", [state, &calls](const int& v) { calls += (*state)[v] >= 0; });
         if (i % 3 == 0) sub->Dispose();
+        // The last one stays until a publisher has reached it.
+        while (i == 2999 && calls == 0) std::this_thread::yield();
     }
     stop = true;
     for (auto& t : threads) t.join();

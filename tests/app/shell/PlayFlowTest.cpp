@@ -173,6 +173,10 @@ TEST_F(PlayFlow, TheFinalLossIsShownOnce) {
     EXPECT_EQ(losePages, 1);
     EXPECT_EQ(masks, 1);
     EXPECT_FALSE(engine::GameObject::Find("LoseOfFullGridTipPage"));
+    EXPECT_EQ(GameSceneManager::m_eGameStat, FAILED_STAT);
+    page->Back();  // the level is over: no leave-level dialog over the lose page
+    world.RunFrames(2);
+    EXPECT_FALSE(engine::GameObject::Find("ExitCurrentLevelTipPage"));
     float left = page->m_fGameTime;
     world.Advance(3.0);
     EXPECT_EQ(page->m_fGameTime, left);

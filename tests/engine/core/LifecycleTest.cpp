@@ -24,7 +24,8 @@ protected:
         auto* r = go->AddComponent<Recorder>();
         // Awake/OnEnable ran inside AddComponent with the default tag; rename them.
         for (auto& e : Journal())
-            if (e.rfind("r.", 0) == 0) e = tag + e.substr(1);
+            if (e.rfind("r.", 0) == 0)
+                e = tag + e.substr(1);
         r->m_sTag = tag;
         r->m_bRecordFrames = frames;
         return r;
@@ -93,7 +94,8 @@ TEST_F(Lifecycle, DisabledComponentAwakesButDoesNotEnableOrStart) {
     r->SetEnabled(true);
     world.RunFrames(1);
     // The second frame of 1/60 s holds the first fixed step of 0.02 s.
-    EXPECT_EQ(Journal(), (Strings{"a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    EXPECT_EQ(Journal(),
+              (Strings{"a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, DestroyIsDeferredToEndOfFrameAndDestroyImmediateIsNot) {
@@ -113,7 +115,8 @@ TEST_F(Lifecycle, DestroyIsDeferredToEndOfFrameAndDestroyImmediateIsNot) {
     world.RunFrames(1);
     EXPECT_FALSE(ra.Get());
     EXPECT_FALSE(rc.Get());
-    EXPECT_EQ(Journal(), (Strings{"a.OnDisable", "child.OnDisable", "a.OnDestroy", "child.OnDestroy"}));
+    EXPECT_EQ(Journal(),
+              (Strings{"a.OnDisable", "child.OnDisable", "a.OnDestroy", "child.OnDestroy"}));
 
     Journal().clear();
     DestroyImmediate(b);
@@ -144,7 +147,8 @@ TEST_F(Lifecycle, ComponentDestroyLeavesTheNode) {
     EXPECT_FALSE(rr.Get());
     EXPECT_EQ(a->GetComponent<Recorder>(), nullptr);
     // It was updated in the frame it was destroyed at the end of.
-    EXPECT_EQ(Journal(), (Strings{"a.Start", "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(Journal(),
+              (Strings{"a.Start", "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
 }
 
 TEST_F(Lifecycle, ComponentAddedDuringUpdateStartsAndUpdatesFromTheNextFrame) {
@@ -153,7 +157,8 @@ TEST_F(Lifecycle, ComponentAddedDuringUpdateStartsAndUpdatesFromTheNextFrame) {
     Journal().clear();
     bool added = false;
     r->onUpdate = [&](Recorder& self) {
-        if (added) return;
+        if (added)
+            return;
         added = true;
         auto* b = self.gameObject()->AddComponent<Recorder>();
         b->m_sTag = "b";
@@ -179,8 +184,33 @@ TEST_F(Lifecycle, SelfDestroyImmediateInsideUpdateIsSafe) {
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "a.OnDestroy"), 1);
 }
 
+// A page that finds it cannot run destroys itself from its Awake, while its object is being
+// activated: the activation stops there (the sanitizer run checks nothing freed is read).
+class SelfDestroyingAwake : public Component {
+    TC_COMPONENT(SelfDestroyingAwake)
+protected:
+    void Awake() override {
+        Journal().push_back("s.Awake");
+        DestroyImmediate(gameObject());
+    }
+};
+
+TEST_F(Lifecycle, DestroyImmediateInsideAwakeDuringActivationIsSafe) {
+    GameObject* page = GameObject::Create("Page");
+    page->SetActive(false);
+    page->AddComponent<SelfDestroyingAwake>();
+    Add(page, "after");
+    GameObject::Create("Child", page->transform())->AddComponent<Recorder>()->m_sTag = "child";
+    Ref<GameObject> ref(page);
+    Journal().clear();
+    page->SetActive(true);
+    EXPECT_FALSE(ref.Get());
+    EXPECT_EQ(Journal(), (Strings{"s.Awake"}));
+}
+
 TEST_F(Lifecycle, ComponentsWithoutFrameHooksLeaveTheUpdateList) {
-    for (int i = 0; i < 100; ++i) GameObject::Create("Idle" + std::to_string(i))->AddComponent<tc_test::Idle>();
+    for (int i = 0; i < 100; ++i)
+        GameObject::Create("Idle" + std::to_string(i))->AddComponent<tc_test::Idle>();
     GameObject::Create("Busy")->AddComponent<Recorder>()->m_bRecordFrames = false;
     world.RunFrames(2);
     EXPECT_EQ(world.runtime().UpdateListSize(), 1u);
@@ -231,7 +261,8 @@ TEST_F(Lifecycle, FrameOrderOfPhasesAndHooks) {
             o.push_back("Routine");
         }
     }(order));
-    a->AddComponent<Recorder>()->OnMessage("Ping", [&](const std::string& t) { order.push_back("Message:" + t); });
+    a->AddComponent<Recorder>()->OnMessage(
+        "Ping", [&](const std::string& t) { order.push_back("Message:" + t); });
     world.RunFrames(1);
     order.clear();
     Journal().clear();
@@ -239,8 +270,8 @@ TEST_F(Lifecycle, FrameOrderOfPhasesAndHooks) {
     Destroy(a);
     r->onUpdate = [&](Recorder&) { order.push_back("Update"); };
     world.RunFrames(1);
-    EXPECT_EQ(order, (Strings{"Input", "Physics", "Update", "Routine", "Tweening", "AfterLateUpdate", "Executor",
-                              "Messages", "Message:x", "Render"}));
+    EXPECT_EQ(order, (Strings{"Input", "Physics", "Update", "Routine", "Tweening",
+                              "AfterLateUpdate", "Executor", "Messages", "Message:x", "Render"}));
     EXPECT_EQ(Journal().back(), "r.OnDestroy");
 }
 
@@ -252,7 +283,8 @@ TEST(FailureContainment, AThrowingFrameHookOrListenerCostsOnlyItself) {
     engine::testing::World world;
     int after = 0, listeners = 0;
     engine::log::Capture log;
-    auto bad = world.runtime().AddHook(engine::FramePhase::Input, [] { throw std::out_of_range("no level 0"); });
+    auto bad = world.runtime().AddHook(engine::FramePhase::Input,
+                                       [] { throw std::out_of_range("no level 0"); });
     world.runtime().AddHook(engine::FramePhase::Input, [&] { ++after; });
     world.runtime().AddHook(engine::FramePhase::Render, [] { throw 7; });
     world.RunFrames(3);

@@ -21,7 +21,8 @@ TEST(EulerAngles, AppliedZThenXThenYAndReadBack) {
     ExpectNear(math::Euler(0, 90, 0) * Vec3(0, 0, 1), {1, 0, 0});
     // Order: z first, then x, then y.
     Quat q = math::Euler(30, 40, 50);
-    Quat manual = math::AngleAxis(40, {0, 1, 0}) * math::AngleAxis(30, {1, 0, 0}) * math::AngleAxis(50, {0, 0, 1});
+    Quat manual = math::AngleAxis(40, {0, 1, 0}) * math::AngleAxis(30, {1, 0, 0}) *
+                  math::AngleAxis(50, {0, 0, 1});
     ExpectNear(q * Vec3(1, 2, 3), manual * Vec3(1, 2, 3));
     for (Vec3 e : {Vec3(30, 40, 50), Vec3(10, 200, 300), Vec3(0, 0, 350), Vec3(80, 0, 0)}) {
         Vec3 back = math::EulerAngles(math::Euler(e));
@@ -55,6 +56,65 @@ TEST(Transforms, WorldAndLocalPosesAndReparentingKeepingTheWorldPose) {
     p->transform()->SetLocalScale({1, 1, 1});
     p->transform()->SetRotation(Quat(1, 0, 0, 0));
     ExpectNear(c->transform()->position(), {12, 0, 0});
+}
+
+// World matrices are cached and marked stale lazily (a stale node's subtree is known stale, so
+// a change stops there). Whatever order changes, reads and moves come in, every node reports
+// the product of its chain, and its version moves whenever its world pose may have.
+TEST(Transforms, LazilyMarkedWorldMatricesFollowEveryChange) {
+    engine::testing::World world;
+    GameObject* nodes[4];
+    nodes[0] = GameObject::Create("A");
+    for (int i = 1; i < 4; ++i)
+        nodes[i] = GameObject::Create(std::string(1, static_cast<char>('A' + i)),
+                                      nodes[i - 1]->transform());
+    GameObject* other = GameObject::Create("Other");
+    auto expected = [](Transform* t) {
+        Mat4 m(1.0f);
+        for (; t; t = t->parent())
+            m = math::TRS(t->localPosition(), t->localRotation(), t->localScale()) * m;
+        return m;
+    };
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (GameObject* go : nodes) {
+            Mat4 got = go->transform()->localToWorldMatrix(), want = expected(go->transform());
+            for (int c = 0; c < 4; ++c) ExpectNear(Vec3(got[c]), Vec3(want[c]));
+        }
+    };
+    Transform* leaf = nodes[3]->transform();
+    uint64_t v = leaf->Version();
+    auto moved = [&] {
+        uint64_t now = leaf->Version();
+        bool changed = now != v;
+        v = now;
+        return changed;
+    };
+    check("fresh");
+    nodes[0]->transform()->SetLocalPosition({1, 2, 3});
+    nodes[1]->transform()->SetLocalRotation(math::Euler(10, 20, 30));  // under a stale parent
+    EXPECT_TRUE(moved());
+    check("two changes, one read");
+    (void)nodes[1]->transform()->localToWorldMatrix();  // only the middle is read back
+    nodes[0]->transform()->SetLocalScale({2, 2, 2});
+    EXPECT_TRUE(moved());
+    check("a change above a half-read chain");
+    nodes[2]->transform()->SetLocalPosition({0, 1, 0});
+    nodes[2]->transform()->SetLocalPosition({0, 2, 0});  // twice while stale
+    EXPECT_TRUE(moved());
+    check("a node changed twice");
+    // A read subtree moved under a stale parent, then that parent moved.
+    (void)leaf->localToWorldMatrix();
+    other->transform()->SetLocalPosition({5, 0, 0});
+    nodes[2]->transform()->SetParent(other->transform(), false);
+    other->transform()->SetLocalEulerAngles({0, 90, 0});
+    EXPECT_TRUE(moved());
+    nodes[0] = other;
+    check("moved under another parent");
+    nodes[0]->transform()->SetPosition({-1, 0, 0});
+    EXPECT_TRUE(moved());
+    check("world position set at the top");
+    EXPECT_FALSE(moved()) << "reads alone change nothing";
 }
 
 TEST(RectTransforms, AnchorsPivotSizeAndCorners) {

@@ -287,6 +287,34 @@ TEST(Physics, ConstraintsAndCompoundShapes) {
     EXPECT_NEAR(root->transform()->rotation().w, 1.0f, 1e-4f);
 }
 
+// The kinds' layout: the only collider sits on a turned child, off its centre. The body takes
+// the collider's own shape at the child's pose; the node's pose reads back through it.
+TEST(Physics, LoneColliderOnATurnedChildRestsOnItsFaceAndReportsTheNodesPose) {
+    engine::testing::World world;
+    MakeArea();
+    GameObject* root = GameObject::Create("Kind");
+    root->transform()->SetPosition({0.3f, 2, -0.2f});
+    root->transform()->SetEulerAngles({0, 30, 0});
+    GameObject* model = GameObject::Create("Model", root->transform());
+    model->transform()->SetLocalEulerAngles({-90, 0, 0});
+    auto* box = model->AddComponent<BoxCollider>();
+    box->SetSize({0.3f, 1.0f, 0.5f});  // after the turn: 0.3 across, 1.0 deep, 0.5 tall
+    box->SetCenter({0, 0.2f, 0});
+    auto* rb = root->AddComponent<Rigidbody>();
+    world.Advance(3.0);
+    EXPECT_TRUE(rb->IsSleeping());
+    Vec3 centre = model->transform()->TransformPoint(box->center());
+    EXPECT_NEAR(centre.y, 0.25f, 0.03f)
+        << "it lands flat as it fell: its centre half its height up";
+    EXPECT_NEAR(rb->position().x, root->transform()->position().x, 1e-4f);
+    EXPECT_NEAR(rb->position().y, root->transform()->position().y, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(rb->rotation(), root->transform()->rotation())), 1.0f, 1e-4f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({{centre.x, 10, centre.z}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.gameObject(), model);
+    EXPECT_NEAR(hit.point.y, 0.5f, 0.03f);
+}
+
 TEST(Physics, NonConvexMeshIsStaticTrianglesAndConvexHullsMove) {
     engine::testing::World world;
     // A floor made of two triangles.

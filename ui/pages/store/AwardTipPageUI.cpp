@@ -10,6 +10,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Reflect.h"
 #include "engine/input/Screen.h"
+#include "engine/log/Log.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
@@ -64,11 +65,19 @@ void AwardTipPageUI::FitBanner(const tc::NativeBanner& banner) {
     Transform* dialog = transform()->FindDeep("Dialog");
     auto* rt = dialog ? dialog->gameObject()->rectTransform() : nullptr;
     int screenWidth = Screen::width();
+    int screenHeight = Screen::height();
     if (!rt || screenWidth <= 0)
         return;
+    // The host's sizes are outside data: a banner is no smaller than nothing and no larger than
+    // the screen (the products below stay far from overflowing).
+    int bannerWidth = std::clamp(banner.width, 0, screenWidth);
+    int bannerHeight = std::clamp(banner.height, 0, std::max(screenHeight, 0));
+    if (bannerWidth != banner.width || bannerHeight != banner.height)
+        engine::log::Warn("native banner {}x{} outside the screen, taken as {}x{}", banner.width,
+                          banner.height, bannerWidth, bannerHeight);
     // Banner pixels in reference units, by integer division as the host's sizes are whole.
-    int width = banner.width * 720 / screenWidth;
-    int height = banner.height * 720 / screenWidth;
+    int width = bannerWidth * 720 / screenWidth;
+    int height = bannerHeight * 720 / screenWidth;
     Rect r = rt->rect();
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal,
                                   std::max(r.width, static_cast<float>(width)));

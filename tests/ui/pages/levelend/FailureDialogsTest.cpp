@@ -9,6 +9,7 @@
 #include "config/TextKeys.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Settings.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/UISystem.h"
 #include "gameplay/GamePageUI.h"
 #include "gameplay/GameSceneManager.h"
@@ -268,6 +269,48 @@ TEST_F(FailureDialogs, CaptionsFitInEveryLanguage) {
         }
     }
     config::SelectLanguage(0);
+}
+
+// What each dialog gives or takes is shown with its icon, next to the button or number it
+// belongs to.
+TEST_F(FailureDialogs, EveryDialogShowsWhatIsWonOrPaidWithItsIcon) {
+    const char* coin = "Sprites/金币6";
+    const char* energy = "Sprites/体力1";
+    const char* star = "Sprites/星星";
+    const char* video = "Sprites/看广告";
+    const char* clock = "Sprites/时钟";
+    struct Case {
+        const char* page;
+        std::vector<std::pair<const char*, const char*>> icons;  // node below "Dialog", sprite
+    };
+    for (const Case& c : std::vector<Case>{
+             {"SpecialAwardTipPage",
+              {{"Reward/Stars/Icon", star},
+               {"Reward/Gold/Icon", coin},
+               {"m_oAdsButton/Icon", video}}},
+             {"WinTipPage",
+              {{"Reward/Stars/Icon", star},
+               {"Reward/Gold/Icon", coin},
+               {"ContinueButton/Icon", energy}}},
+             {"LoseOfFullGridTipPage", {{"leftButton/Icon", coin}, {"rightButton/Icon", video}}},
+             {"LoseOfTimeOutTipPage", {{"Extra/Icon", clock}, {"rightButton/Icon", video}}},
+             {"LoseTipPage", {{"Energy/Icon", energy}, {"m_oContinueButton/Icon", energy}}},
+             {"ExitCurrentLevelTipPage", {{"Energy/Icon", energy}}}}) {
+        SCOPED_TRACE(c.page);
+        UIView* page = Open<UIView>(std::string("Prefabs/") + c.page);
+        ASSERT_TRUE(page);
+        engine::Transform* dialog = page->transform()->Find("Dialog");
+        ASSERT_TRUE(dialog);
+        for (auto [path, sprite] : c.icons) {
+            engine::Transform* node = dialog->Find(path);
+            ASSERT_TRUE(node) << path;
+            auto* image = node->gameObject()->GetComponent<engine::Image>();
+            ASSERT_TRUE(image && image->sprite()) << path;
+            EXPECT_EQ(image->sprite()->path(), sprite) << path;
+            EXPECT_TRUE(node->gameObject()->activeInHierarchy()) << path;
+        }
+        page->Destroy();
+    }
 }
 
 }  // namespace

@@ -71,6 +71,20 @@ TEST_F(Award, TheDialogGrowsByTheNativeBannerItIsAnswered) {
     EXPECT_EQ(host.CountOf("hideNativeBanner"), 1u);
 }
 
+TEST_F(Award, ABannerAnswerOutsideTheScreenIsClampedToIt) {
+    auto& host = Host("complete,delay=0.05");
+    host.config().m_iBannerWidth = 2147483647;
+    host.config().m_iBannerHeight = -300;
+    engine::Ref<AwardTipPageUI> page(pagekit::ShowAward({GOLD_TYPE, 10, 50}));
+    world.RunFrames(1);
+    auto* dialog = page->transform()->FindDeep("Dialog")->gameObject()->rectTransform();
+    engine::Rect before = dialog->rect();
+    world.Advance(0.2);
+    ASSERT_EQ(host.CountOf("resetNativeBannerPos"), 1u);                    // answered
+    EXPECT_FLOAT_EQ(dialog->rect().width, std::max(before.width, 720.0f));  // the screen's width
+    EXPECT_FLOAT_EQ(dialog->rect().height, before.height);                  // no negative room
+}
+
 TEST_F(Award, ABannerAnswerAfterTheDialogIsGoneTouchesNothing) {
     auto& host = Host("complete,delay=0.3");
     engine::Ref<AwardTipPageUI> page(pagekit::ShowAward({GOLD_TYPE, 10, 50}));

@@ -177,6 +177,25 @@ TEST_F(BuyItem, InALevelThePlusButtonPausesTheCountdownAndClosingResumesIt) {
     ASSERT_EQ(Awards().size(), 1u);
     Tap(Awards()[0]->confirmButton);
     EXPECT_FALSE(game->m_bIsPause);
+
+    // One video purchase per prop and level: after it, the dialog offers gold only.
+    Tap(shake->m_oIconButton);
+    ASSERT_TRUE(Shown(shake->m_oAddButton));
+    Tap(shake->m_oAddButton);
+    dialogs = m_pCanvas->gameObject()->GetComponentsInChildren<BuyItemTipPageUI>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    Tap(dialogs[0]->leftButton);
+    world.Advance(1.2);
+    EXPECT_EQ(shake->m_iFreeCount, 1);
+    EXPECT_EQ(TextOf(shake->m_oCountText), "1");
+    ASSERT_EQ(Awards().size(), 1u);
+    Tap(Awards()[0]->confirmButton);
+    EXPECT_FALSE(game->m_bIsPause);
+    Tap(shake->m_oIconButton);
+    Tap(shake->m_oAddButton);
+    dialogs = m_pCanvas->gameObject()->GetComponentsInChildren<BuyItemTipPageUI>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_FALSE(dialogs[0]->leftButton->interactable());
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ protected:
         config::SetCurrentLanguage(std::string(c.language) == "ja"
                                        ? static_cast<int>(Localization::JA_JP)
                                        : static_cast<int>(Localization::EN_US));
+        tc::app::ApplyInterfaceFont();
         if (auto* bg = m_oBase->gameObject()->AddComponent<engine::Image>())
             bg->SetSprite(SpriteLoad::GetSprite("Sprites/背景"));
         open();

@@ -30,7 +30,7 @@ page = dialog_page("TreasureBoxPage", "TreasureBoxPageUI", {
                                                      button("Dialog/rightButton")], [
         node("Video", rect((0, 0.5), None, (0, 0.5), (18, 4), (68, 68)), [image("Sprites/看广告", preserve=True)]),
         # One line: a caption too long for it gets a smaller font rather than a second line.
-        label("m_oShortenTimeButtonText", rect((0, 0.5), (1, 0.5), (0.5, 0.5), (38, 4), (-104, 48)), 28, WHITE,
+        label("m_oShortenTimeButtonText", rect((0, 0.5), (1, 0.5), (0.5, 0.5), (36, 4), (-120, 48)), 28, WHITE,
               effects=[outline("#8A4A10FF")]),
     ]),
 ])

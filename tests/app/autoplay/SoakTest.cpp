@@ -1,0 +1,47 @@
+// A short soak: the bot plays levels in one process while the simulated host answers videos at
+// random; after every level the stored record is valid and keeps its bounds.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/autoplay/AutoPlay.h"
+#include "engine/core/Settings.h"
+#include "native/SimulatedHost.h"
+#include "tests/app/autoplay/RecordCheck.h"
+#include "tests/app/shell/ShellFixture.h"
+
+namespace {
+
+using tc::autoplay::AutoPlay;
+using tc::autoplay::LevelResult;
+
+class Soak : public shell_test::ShellFixture {};
+
+TEST_F(Soak, LevelsInOneProcessKeepTheRecordValid) {
+    tc::SimulatedHost host;
+    std::mt19937 random(11);
+    const tc::VideoOutcome outcomes[] = {tc::VideoOutcome::Completed, tc::VideoOutcome::Skipped,
+                                         tc::VideoOutcome::NotShown, tc::VideoOutcome::NeverAnswered};
+    auto drawOutcome = [&] { host.config().m_eVideo = outcomes[random() % 4]; };
+    drawOutcome();
+    std::vector<LevelResult> seen;
+    AutoPlay bot(world.runtime(), {.levels = 6, .seed = 3, .videos = true, .out = nullptr,
+                                   .onLevel = [&](const LevelResult& r) {
+                                       seen.push_back(r);
+                                       autoplay_test::ExpectValidRecord(
+                                           engine::Settings::GetString(game::LocalGameData::m_sSaveKey, ""),
+                                           "after level " + std::to_string(r.level));
+                                       drawOutcome();
+                                   }});
+    bot.Prepare();
+    tc::app::LaunchStartScene(world.runtime());
+    ASSERT_EQ(bot.Run(), 0) << bot.SummaryLine();
+    ASSERT_EQ(seen.size(), 6u);
+    // The levels follow the record: a won level moves it on by one, a lost one keeps it.
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i].level, seen[i - 1].level + (seen[i - 1].won ? 1 : 0)) << i;
+    EXPECT_EQ(game::LocalGameData::Instance().m_iGameLevel, seen.back().level + (seen.back().won ? 1 : 0));
+}
+
+}  // namespace
