@@ -432,6 +432,10 @@ void AutoPlay::Prepare() {
     game::pagekit::SetDrawSource([this] { return std::uniform_int_distribution<int>(0, 99)(m->drawRandom); });
 }
 
+void AutoPlay::SetOnLevel(std::function<void(const LevelResult&)> onLevel) {
+    m->options.onLevel = std::move(onLevel);
+}
+
 int AutoPlay::Run() {
     State& s = *m;
     const int levels = s.replaying ? s.run.levels : s.options.levels;

@@ -58,6 +58,8 @@ public:
     // cannot), puts its record in the settings store, seeds the game's random numbers and sets
     // the device clock. For a new run, notes the stored record and the clock instead.
     void Prepare();
+    // Replaces Options::onLevel (for callers that make their devices after the player).
+    void SetOnLevel(std::function<void(const LevelResult&)> onLevel);
     // Runs until the levels are played (or the replay's frames are run). 0 when done, 4 when
     // the run got stuck, 5 when the run file could not be written.
     int Run();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,14 +198,25 @@ int main(int argc, char** argv) {
         }
     }
     std::unique_ptr<tc::SimulatedHost> host;
+    // "random[,options]" (bot runs): the videos of each level are answered in a way drawn anew.
+    const bool randomVideos = player && (simHost == "random" || simHost.rfind("random,", 0) == 0);
     try {
         host = simHost.empty() ? tc::SimulatedHost::FromSetting()
-                               : std::make_unique<tc::SimulatedHost>(
-                                     tc::SimHostConfig::FromMode(simHost));
+                               : std::make_unique<tc::SimulatedHost>(tc::SimHostConfig::FromMode(
+                                     randomVideos ? "complete" + simHost.substr(6) : simHost));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "--simulate-host: %s\n", e.what());
         engine::Settings::Close();
         return 2;
+    }
+    if (randomVideos && host) {
+        auto draw = [&host, random = std::mt19937(player->run().seed)]() mutable {
+            const tc::VideoOutcome outcomes[] = {tc::VideoOutcome::Completed, tc::VideoOutcome::Skipped,
+                                                 tc::VideoOutcome::NotShown, tc::VideoOutcome::NeverAnswered};
+            host->config().m_eVideo = outcomes[random() % 4];
+        };
+        draw();
+        player->SetOnLevel([draw](const tc::autoplay::LevelResult&) mutable { draw(); });
     }
     if (scene == "geometry") {
         tc::app::ShowGeometryScene(runtime);
