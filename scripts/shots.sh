@@ -36,8 +36,8 @@ play='{"wait": 150}'
 timeout='{"wait": 5550}'
 # Level 1 won by tapping its nine objects in triples (the guide's fixed places; tap points count
 # from the bottom left), then the bonus; at 720 x 1280 and at 1080 x 2340.
-win720="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [248, 968]}, {\"wait\": 40}, {\"tap\": [377, 968]}, {\"wait\": 40}, {\"tap\": [506, 968]}, {\"wait\": 90}, {\"tap\": [377, 688]}, {\"wait\": 40}, {\"tap\": [377, 828]}, {\"wait\": 40}, {\"tap\": [506, 828]}, {\"wait\": 90}, {\"tap\": [248, 688]}, {\"wait\": 40}, {\"tap\": [248, 828]}, {\"wait\": 40}, {\"tap\": [506, 688]}, {\"wait\": 90}, {\"wait\": 400}"
-win1080="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [335, 1770]}, {\"wait\": 40}, {\"tap\": [571, 1770]}, {\"wait\": 40}, {\"tap\": [807, 1770]}, {\"wait\": 90}, {\"tap\": [571, 1257]}, {\"wait\": 40}, {\"tap\": [571, 1514]}, {\"wait\": 40}, {\"tap\": [807, 1514]}, {\"wait\": 90}, {\"tap\": [335, 1257]}, {\"wait\": 40}, {\"tap\": [335, 1514]}, {\"wait\": 40}, {\"tap\": [807, 1257]}, {\"wait\": 90}, {\"wait\": 400}"
+win720="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [140, 1025]}, {\"wait\": 40}, {\"tap\": [360, 1025]}, {\"wait\": 40}, {\"tap\": [580, 1025]}, {\"wait\": 90}, {\"tap\": [362, 650]}, {\"wait\": 40}, {\"tap\": [362, 920]}, {\"wait\": 40}, {\"tap\": [610, 920]}, {\"wait\": 90}, {\"tap\": [112, 650]}, {\"wait\": 40}, {\"tap\": [112, 920]}, {\"wait\": 40}, {\"tap\": [360, 785]}, {\"wait\": 90}, {\"wait\": 400}"
+win1080="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [167, 1795]}, {\"wait\": 40}, {\"tap\": [540, 1795]}, {\"wait\": 40}, {\"tap\": [913, 1795]}, {\"wait\": 90}, {\"tap\": [540, 1184]}, {\"wait\": 40}, {\"tap\": [540, 1587]}, {\"wait\": 40}, {\"tap\": [913, 1587]}, {\"wait\": 90}, {\"tap\": [167, 1184]}, {\"wait\": 40}, {\"tap\": [167, 1587]}, {\"wait\": 40}, {\"tap\": [540, 1385]}, {\"wait\": 90}, {\"wait\": 400}"
 # The video of the special award (watched at once on the desktop), the coin flight, the win page.
 video='{"tapButton": "m_oAdsButton"}, {"wait": 330}'
 views=(
