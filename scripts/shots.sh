@@ -36,8 +36,8 @@ play='{"wait": 150}'
 timeout='{"wait": 5550}'
 # Level 1 won by tapping its nine objects in triples (the guide's fixed places; tap points count
 # from the bottom left), then the bonus; at 720 x 1280 and at 1080 x 2340.
-win720="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [140, 1025]}, {\"wait\": 40}, {\"tap\": [360, 1025]}, {\"wait\": 40}, {\"tap\": [580, 1025]}, {\"wait\": 90}, {\"tap\": [362, 650]}, {\"wait\": 40}, {\"tap\": [362, 920]}, {\"wait\": 40}, {\"tap\": [610, 920]}, {\"wait\": 90}, {\"tap\": [112, 650]}, {\"wait\": 40}, {\"tap\": [112, 920]}, {\"wait\": 40}, {\"tap\": [360, 785]}, {\"wait\": 90}, {\"wait\": 400}"
-win1080="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [167, 1795]}, {\"wait\": 40}, {\"tap\": [540, 1795]}, {\"wait\": 40}, {\"tap\": [913, 1795]}, {\"wait\": 90}, {\"tap\": [540, 1184]}, {\"wait\": 40}, {\"tap\": [540, 1587]}, {\"wait\": 40}, {\"tap\": [913, 1587]}, {\"wait\": 90}, {\"tap\": [167, 1184]}, {\"wait\": 40}, {\"tap\": [167, 1587]}, {\"wait\": 40}, {\"tap\": [540, 1385]}, {\"wait\": 90}, {\"wait\": 400}"
+win720="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [248, 968]}, {\"wait\": 40}, {\"tap\": [377, 968]}, {\"wait\": 40}, {\"tap\": [506, 968]}, {\"wait\": 90}, {\"tap\": [360, 550]}, {\"wait\": 40}, {\"tap\": [360, 785]}, {\"wait\": 40}, {\"tap\": [580, 785]}, {\"wait\": 90}, {\"tap\": [140, 550]}, {\"wait\": 40}, {\"tap\": [140, 785]}, {\"wait\": 40}, {\"tap\": [580, 550]}, {\"wait\": 90}, {\"wait\": 400}"
+win1080="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [335, 1770]}, {\"wait\": 40}, {\"tap\": [571, 1770]}, {\"wait\": 40}, {\"tap\": [807, 1770]}, {\"wait\": 90}, {\"tap\": [537, 983]}, {\"wait\": 40}, {\"tap\": [537, 1385]}, {\"wait\": 40}, {\"tap\": [913, 1385]}, {\"wait\": 90}, {\"tap\": [167, 983]}, {\"wait\": 40}, {\"tap\": [167, 1385]}, {\"wait\": 40}, {\"tap\": [913, 983]}, {\"wait\": 90}, {\"wait\": 400}"
 # The video of the special award (watched at once on the desktop), the coin flight, the win page.
 video='{"tapButton": "m_oAdsButton"}, {"wait": 330}'
 views=(
