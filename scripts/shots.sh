@@ -76,6 +76,7 @@ views=(
   "win-award|--lang EN_US|[$win720]"
   "win-award-ja|--lang JA_JP --width 1080 --height 2340|[$win1080]"
   "win-page|--lang EN_US|[$win720, $video]"
+  "win-home|--lang EN_US|[$win720, $video, $(tap ReturnButton), {\"wait\": 60}]"
   "win-page-ja|--lang JA_JP --width 1080 --height 2340|[$win1080, $video]"
   "leave-level|--level 2 --lang EN_US|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
   "leave-level-ja|--level 2 --lang JA_JP --width 1080 --height 2340|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
