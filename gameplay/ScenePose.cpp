@@ -97,14 +97,27 @@ void SceneCameraSync::FrameHeap(Camera& self, const Camera& ui) {
     // The heap's centre goes to the band's centre: seen through this camera a point p lands
     // where the interface camera shows (p - offset) * zoom.
     Vec2 offset = (hmin + hmax) * 0.5f - Vec2((areaLeft + areaRight) * 0.5f, (areaTop + areaBottom) * 0.5f) / zoom;
-    if (!m_bFramed) {
-        m_fZoom = zoom;
-        m_vOffset = offset;
+    // A new framing is taken only when the heap leaves the current one (it spreads as it
+    // falls, or after a shake), never as it shrinks: taking objects one after another does not
+    // shift the others under the finger.
+    auto fitsTarget = [&] {
+        Vec2 lo = (hmin + Vec2(m_fMargin * 0.5f) - m_vTargetOffset) * m_fTargetZoom;
+        Vec2 hi = (hmax - Vec2(m_fMargin * 0.5f) - m_vTargetOffset) * m_fTargetZoom;
+        return lo.x >= areaLeft && lo.y >= areaBottom && hi.x <= areaRight && hi.y <= areaTop;
+    };
+    bool first = !m_bFramed;
+    if (first || !fitsTarget()) {
+        m_fTargetZoom = zoom;
+        m_vTargetOffset = offset;
+    }
+    if (first) {
+        m_fZoom = m_fTargetZoom;
+        m_vOffset = m_vTargetOffset;
         m_bFramed = true;
     } else {
         float a = 1 - std::exp(-std::max(0.0f, m_fEase) * Time::deltaTime());
-        m_fZoom += (zoom - m_fZoom) * a;
-        m_vOffset += (offset - m_vOffset) * a;
+        m_fZoom += (m_fTargetZoom - m_fZoom) * a;
+        m_vOffset += (m_vTargetOffset - m_vOffset) * a;
     }
     transform()->SetPosition(origin + right * m_vOffset.x + up * m_vOffset.y);
     self.SetOrthographicSize(ui.orthographicSize() / m_fZoom);

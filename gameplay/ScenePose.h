@@ -39,7 +39,8 @@ private:
 // m_oAreaBottom (interface nodes; the band spans their canvas's width), whatever their number.
 // It zooms between m_fMinZoom (a full heap a little larger than the band) and m_fMaxZoom
 // (a few objects), and eases towards a new framing at m_fEase per second (the first framing
-// is taken at once). Orthographic cameras only.
+// is taken at once). A new framing is chosen only when the heap no longer fits the current
+// one, so taking one object after another does not move the rest. Orthographic cameras only.
 class SceneCameraSync : public engine::Component {
     TC_COMPONENT(SceneCameraSync)
 public:
@@ -60,8 +61,8 @@ protected:
 
 private:
     void FrameHeap(engine::Camera& self, const engine::Camera& ui);
-    float m_fZoom = 1;
-    engine::Vec2 m_vOffset{0, 0};
+    float m_fZoom = 1, m_fTargetZoom = 1;
+    engine::Vec2 m_vOffset{0, 0}, m_vTargetOffset{0, 0};
     bool m_bFramed = false;
 };
 

@@ -36,8 +36,8 @@ play='{"wait": 150}'
 timeout='{"wait": 5550}'
 # Level 1 won by tapping its nine objects in triples (the guide's fixed places; tap points count
 # from the bottom left), then the bonus; at 720 x 1280 and at 1080 x 2340.
-win720="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [248, 968]}, {\"wait\": 40}, {\"tap\": [377, 968]}, {\"wait\": 40}, {\"tap\": [506, 968]}, {\"wait\": 90}, {\"tap\": [377, 688]}, {\"wait\": 40}, {\"tap\": [377, 828]}, {\"wait\": 40}, {\"tap\": [506, 828]}, {\"wait\": 90}, {\"tap\": [248, 688]}, {\"wait\": 40}, {\"tap\": [248, 828]}, {\"wait\": 40}, {\"tap\": [506, 688]}, {\"wait\": 90}, {\"wait\": 400}"
-win1080="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [335, 1770]}, {\"wait\": 40}, {\"tap\": [571, 1770]}, {\"wait\": 40}, {\"tap\": [807, 1770]}, {\"wait\": 90}, {\"tap\": [571, 1257]}, {\"wait\": 40}, {\"tap\": [571, 1514]}, {\"wait\": 40}, {\"tap\": [807, 1514]}, {\"wait\": 90}, {\"tap\": [335, 1257]}, {\"wait\": 40}, {\"tap\": [335, 1514]}, {\"wait\": 40}, {\"tap\": [807, 1257]}, {\"wait\": 90}, {\"wait\": 400}"
+win720="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [248, 968]}, {\"wait\": 40}, {\"tap\": [377, 968]}, {\"wait\": 40}, {\"tap\": [506, 968]}, {\"wait\": 90}, {\"tap\": [360, 550]}, {\"wait\": 40}, {\"tap\": [360, 785]}, {\"wait\": 40}, {\"tap\": [580, 785]}, {\"wait\": 90}, {\"tap\": [140, 550]}, {\"wait\": 40}, {\"tap\": [140, 785]}, {\"wait\": 40}, {\"tap\": [580, 550]}, {\"wait\": 90}, {\"wait\": 400}"
+win1080="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [335, 1770]}, {\"wait\": 40}, {\"tap\": [571, 1770]}, {\"wait\": 40}, {\"tap\": [807, 1770]}, {\"wait\": 90}, {\"tap\": [537, 983]}, {\"wait\": 40}, {\"tap\": [537, 1385]}, {\"wait\": 40}, {\"tap\": [913, 1385]}, {\"wait\": 90}, {\"tap\": [167, 983]}, {\"wait\": 40}, {\"tap\": [167, 1385]}, {\"wait\": 40}, {\"tap\": [913, 983]}, {\"wait\": 90}, {\"wait\": 400}"
 # The video of the special award (watched at once on the desktop), the coin flight, the win page.
 video='{"tapButton": "m_oAdsButton"}, {"wait": 330}'
 views=(
@@ -76,6 +76,7 @@ views=(
   "win-award|--lang EN_US|[$win720]"
   "win-award-ja|--lang JA_JP --width 1080 --height 2340|[$win1080]"
   "win-page|--lang EN_US|[$win720, $video]"
+  "win-home|--lang EN_US|[$win720, $video, $(tap ReturnButton), {\"wait\": 60}]"
   "win-page-ja|--lang JA_JP --width 1080 --height 2340|[$win1080, $video]"
   "leave-level|--level 2 --lang EN_US|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
   "leave-level-ja|--level 2 --lang JA_JP --width 1080 --height 2340|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"

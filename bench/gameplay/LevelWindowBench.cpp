@@ -103,7 +103,8 @@ void BM_Level100Idle(benchmark::State& state) {
         }
         level.Open(100, 100);
         for (int f = 0; f < 15 * 60 && !level.Asleep(); ++f) level.world().RunFrames(1);
-        level.world().RunFrames(2);
+        // The level's opening moves (the camera finding its frame) end before it is idle.
+        level.world().RunFrames(5 * 60);
         int drawnBefore = render.stats().framesDrawn;
         double cpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         auto t0 = SteadyClock::now();

@@ -395,12 +395,30 @@ void MaxRectsBinPack::SplitAround(const Rect& usedNode) {
     m_lTouching.clear();
     const FreeColumns& c = m_oColumns;
     const size_t n = c.size();
+    // First a mark for every rectangle, without branches so that the compiler tests many at
+    // once: bit 1 when it overlaps the placed one, bit 0 when it touches it (or overlaps).
+    m_lMarks.resize(n);
+    uint8_t* marks = m_lMarks.data();
+    const float *x = c.x.data(), *y = c.y.data(), *x2 = c.x2.data(), *y2 = c.y2.data();
     for (size_t i = 0; i < n; ++i) {
-        bool apart = ux >= c.x2[i] || ux2 <= c.x[i] || uy >= c.y2[i] || uy2 <= c.y[i];
-        if (!apart) {
+        int apart = (ux >= x2[i]) | (ux2 <= x[i]) | (uy >= y2[i]) | (uy2 <= y[i]);
+        int touch = (ux <= x2[i]) & (ux2 >= x[i]) & (uy <= y2[i]) & (uy2 >= y[i]);
+        marks[i] = static_cast<uint8_t>(((apart ^ 1) << 1) | touch);
+    }
+    // Then the few marked ones, skipping unmarked stretches eight at a time.
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 <= n) {
+            uint64_t eight;
+            std::memcpy(&eight, marks + i, sizeof eight);
+            if (eight == 0) {
+                i += 7;
+                continue;
+            }
+        }
+        if (marks[i] & 2) {
             SplitParts(freeRectangles[i], usedNode, m_lParts);
             m_lCut.push_back(i);
-        } else if (ux <= c.x2[i] && ux2 >= c.x[i] && uy <= c.y2[i] && uy2 >= c.y[i]) {
+        } else if (marks[i] & 1) {
             m_lTouching.push_back(i - m_lCut.size());  // its place once the cut ones are gone
         }
     }

@@ -95,6 +95,7 @@ private:
     FreeColumns m_oColumns;
     mutable std::vector<uint32_t> m_lKeys;  // scratch of one scan
     std::vector<engine::Rect> m_lParts;     // scratch of one split
+    std::vector<uint8_t> m_lMarks;          // and its marks of the free list
     std::vector<size_t> m_lCut;             // the rectangles it cut up
     std::vector<size_t> m_lTouching;        // and those it left that touch the placed one
 

@@ -149,9 +149,11 @@ AnimalBase& AnimalBase::SetAllFlag(bool reversal, bool loop, bool back) {
 
 template <class T>
 void AnimalBase::Empty(std::vector<std::shared_ptr<const T>>& list) {
-    if (m_iRunning > 0)
+    if (m_iRunning > 0 && !list.empty()) {
         m_lRetired.insert(m_lRetired.end(), std::make_move_iterator(list.begin()),
                           std::make_move_iterator(list.end()));
+        m_bRetired = true;
+    }
     list.clear();
 }
 

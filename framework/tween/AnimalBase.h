@@ -98,6 +98,13 @@ public:
     std::vector<std::shared_ptr<const Action>> m_aOnBefore;
     std::vector<std::shared_ptr<const Action>> m_aOnAfter;
     std::vector<std::shared_ptr<const ValueAction>> m_aOnCurrent;
+
+private:
+    // Beside the lists they guard, so that a step touches no further cache line of the tween.
+    int m_iRunning = 0;
+    bool m_bRetired = false;
+
+public:
     bool m_bisInit = true;
     bool m_bHasBack = false;
     engine::Ref<AnimalDriveComponent> AnimalDrive;
@@ -112,8 +119,10 @@ private:
     public:
         explicit Running(AnimalBase& tween) : m_oTween(tween) { ++tween.m_iRunning; }
         ~Running() {
-            if (--m_oTween.m_iRunning == 0 && !m_oTween.m_lRetired.empty())
+            if (--m_oTween.m_iRunning == 0 && m_oTween.m_bRetired) {
                 m_oTween.m_lRetired.clear();
+                m_oTween.m_bRetired = false;
+            }
         }
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
@@ -131,7 +140,6 @@ private:
     // The sequence that started this tween, held so that the tween can still start the next
     // one; queued tweens hold their sequence only weakly (AnimalSequence).
     std::shared_ptr<const void> m_pStartedBy;
-    int m_iRunning = 0;
     std::vector<std::shared_ptr<const void>> m_lRetired;
 
     friend class AnimalSequence;

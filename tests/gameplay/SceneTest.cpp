@@ -369,6 +369,15 @@ TEST_F(SceneTest, HeapFillsThePlayAreaWhateverTheCount) {
         if (framing->zoom() < framing->m_fMaxZoom - 0.01f) {
             EXPECT_GT(fill, 0.9f);
         }
+        if (level == 30) {
+            // Taking objects one after another does not move the view under the finger.
+            Vec3 before = cam->transform()->position();
+            float size = cam->orthographicSize();
+            std::vector<int> kinds = Kinds();
+            for (int k = 0; k < 3; ++k) Take(OfKind(kinds[static_cast<size_t>(k)]).front(), 0.5);
+            EXPECT_LT(glm::length(cam->transform()->position() - before), 0.01f);
+            EXPECT_NEAR(cam->orthographicSize(), size, 0.01f);
+        }
         if (level == 1) {
             // The guide's ring stays on its target while the camera frames the heap.
             GuidePageUI* guide = scene()->m_oGuidePage.Get();

@@ -54,7 +54,9 @@ cell = node("CellTemplate", at([0.5, 1], [0, 0], [0, 176]), [
 ] + [
     node("Node", centred([0, 0], [112, 112]), [image("Sprites/关卡图标3", raycast=False)], [
         label("Number", fill(pos=(0, 4)), 44, WHITE, effects=[outline("#4A2A10FF", 3)]),
-        node("Badge", at([1, 1], [-4, -4], [58, 58], [0.5, 0.5]),
+        # On the node's right side, a little above its middle: the path dots come in from above
+        # and leave below, the pin stands on top and the lock sits at the lower right.
+        node("Badge", at([1, 0.5], [8, 22], [58, 58], [0.5, 0.5]),
              [image("Sprites/商店物品背景", raycast=False)], [
                  node("Prop", fill((10, 10)), [image(raycast=False, aspect=True)])], active=False),
         node("Current", at([0.5, 1], [0, 4], [56, 74], [0.5, 0]), [image("Sprites/转盘指针", raycast=False, aspect=True)],

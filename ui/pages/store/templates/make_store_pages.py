@@ -60,7 +60,7 @@ def goods_list(name, y, entries):
 
 def section_caption(name, y):
     return node(name + "Bar", top((0, y), (560, 56)), [image("Sprites/矩形背景1", sliced=True)],
-                [label(name, stretch((30, 4)), 32, WHITE, effects=[outline("#2F6E1EFF")])])
+                [label(name, stretch((30, 4)), 32, BROWN)])
 
 
 store = dialog_page("StorePage", "StorePageUI", {
