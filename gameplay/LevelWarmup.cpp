@@ -8,7 +8,10 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Font.h"
 #include "engine/render/MeshBaker.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Graphic.h"
 #include "gameplay/GameSceneManager.h"
 
 namespace game {
@@ -25,6 +28,8 @@ void LevelWarmup::Plan(int level) {
     // The tables the game page reads when it opens (the home page has most often read them).
     ScriptableLoad::GameLevelData();
     ScriptableLoad::GetLangueData("Level");
+    // The interface font (the home page has most often drawn with it).
+    Font::Default(Text::DefaultLanguage());
     m_lPaths = {kGamePage};
     const auto& models = ScriptableLoad::ModelItems().DataArray;
     // The first level lays out the first three kinds; every other draws from its pool.
@@ -62,6 +67,12 @@ bool LevelWarmup::Step(int level, int count) {
             continue;
         if (path != kGamePage)
             BakeRenderers(prefab->Root());
+        else
+            // The page's pictures go to the GPU now rather than with its first draw (nothing
+            // happens without a GL context).
+            for (Graphic* g : prefab->Root()->GetComponentsInChildren<Graphic>(true))
+                if (Texture2D* t = g->mainTexture())
+                    t->GpuHandle();
         m_lHeld.push_back(std::move(prefab));
     }
     return m_iNext < m_lPaths.size();

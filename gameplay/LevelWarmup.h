@@ -10,11 +10,11 @@ class Prefab;
 
 namespace game {
 
-// What a level start reads: the level tables, the game page's template, the templates of
-// every kind the level may draw (baked into one mesh each), and the physics world it drops
-// them into. The home page prepares them ahead, a few per frame while it shows, and they are
-// held for the next level, so that the frames of the level start only instantiate (the
-// resource cache alone keeps templates only while someone holds them).
+// What a level start reads: the level tables, the interface font, the game page's template,
+// the templates of every kind the level may draw (baked into one mesh each), and the physics
+// world it drops them into. The home page prepares them ahead, a few per frame while it
+// shows, and they are held for the next level, so that the frames of the level start only
+// instantiate (the resource cache alone keeps templates only while someone holds them).
 class LevelWarmup {
 public:
     static constexpr const char* kGamePage = "Prefabs/GamePage";
