@@ -9,7 +9,10 @@
 #include "engine/core/Template.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Font.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshBaker.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Graphic.h"
 #include "gameplay/GameSceneManager.h"
@@ -65,9 +68,13 @@ bool LevelWarmup::Step(int level, int count) {
         auto prefab = Resources::Load<Prefab>(path);
         if (!prefab || !prefab->Root())
             continue;
-        if (path != kGamePage)
+        if (path != kGamePage) {
             BakeRenderers(prefab->Root());
-        else
+            // And its baked mesh goes to the GPU (without a GL context nothing happens).
+            for (Renderer* r : prefab->Root()->GetComponentsInChildren<Renderer>(true))
+                if (r->sharedMesh())
+                    RenderSystem::Prepare(*r->sharedMesh());
+        } else
             // The page's pictures go to the GPU now rather than with its first draw (nothing
             // happens without a GL context).
             for (Graphic* g : prefab->Root()->GetComponentsInChildren<Graphic>(true))
