@@ -655,10 +655,12 @@ void UploadMesh(Mesh& m) {
 }  // namespace
 
 void RenderSystem::Prepare(Mesh& mesh) {
-    if (!gl::ContextAlive()) return;
+    if (!gl::ContextAlive())
+        return;
     UploadMesh(mesh);
     for (auto& lod : mesh.lods)
-        if (lod.mesh) UploadMesh(*lod.mesh);
+        if (lod.mesh)
+            UploadMesh(*lod.mesh);
     glBindVertexArray(0);
 }
 
