@@ -65,8 +65,7 @@ LevelScene::~LevelScene() {
 void LevelScene::ShowHome(int level) {
     // The program has read the player's record (the store is open) before the home page shows.
     Settings::HasKey("GameData");
-    while (game::LevelWarmup::Instance().Step(level, 2))
-        m_pWorld->RunFrames(1);
+    while (game::LevelWarmup::Instance().Step(level, 2)) m_pWorld->RunFrames(1);
 }
 
 void LevelScene::Open(int level, uint32_t seed) {

@@ -58,7 +58,8 @@ void BM_Level100Window(benchmark::State& state) {
             level.world().RunFrames(1);
             glFinish();
             double ms = Ms(t0, SteadyClock::now());
-            if (!starting) mainCpu.Add((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0) * 1e3);
+            if (!starting)
+                mainCpu.Add((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0) * 1e3);
             if (starting)
                 start.Add(ms);
             if (asleep) {

@@ -23,7 +23,8 @@ class Texture2D;
 class UIFrame {
 public:
     UIDrawList& Overlay(int sortingOrder = 0);
-    UIDrawList& ForCamera(const Camera* camera, int sortingOrder = 0, const Camera* after = nullptr);
+    UIDrawList& ForCamera(const Camera* camera, int sortingOrder = 0,
+                          const Camera* after = nullptr);
 
     struct Entry {
         const Camera* camera;

@@ -90,7 +90,13 @@ class Image : public Graphic {
     TC_COMPONENT(Image)
 public:
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
-    enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+    enum class FillMethod {
+        Horizontal = 0,
+        Vertical = 1,
+        Radial90 = 2,
+        Radial180 = 3,
+        Radial360 = 4
+    };
 
     const std::shared_ptr<Sprite>& sprite() const { return m_oSprite; }
     void SetSprite(std::shared_ptr<Sprite> s);

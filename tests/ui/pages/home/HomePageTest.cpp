@@ -127,7 +127,8 @@ TEST_F(HomePage, ANewPlayersMapShowsLevelOneNextAndTheRestLocked) {
         world.RunFrames(1);
         std::vector<engine::Rect> dots;
         for (GameLevelCell* cell : VisibleCells(home))
-            for (auto* dot : {cell->m_oPathDot0.Get(), cell->m_oPathDot1.Get(), cell->m_oPathDot2.Get()})
+            for (auto* dot :
+                 {cell->m_oPathDot0.Get(), cell->m_oPathDot1.Get(), cell->m_oPathDot2.Get()})
                 if (dot && dot->gameObject()->activeInHierarchy())
                     dots.push_back(engine::UISystem::ScreenRect(dot));
         ASSERT_FALSE(dots.empty());
@@ -141,8 +142,9 @@ TEST_F(HomePage, ANewPlayersMapShowsLevelOneNextAndTheRestLocked) {
                 EXPECT_FALSE(r.Overlaps(dot)) << "badge of level " << cell->ShownLevel();
         }
     }
-    EXPECT_EQ(badges, (std::map<int, std::string>{
-                          {3, "Sprites/放大镜道具"}, {8, "Sprites/时间道具"}, {12, "Sprites/扰乱道具"}}));
+    EXPECT_EQ(badges,
+              (std::map<int, std::string>{
+                  {3, "Sprites/放大镜道具"}, {8, "Sprites/时间道具"}, {12, "Sprites/扰乱道具"}}));
 }
 
 TEST_F(HomePage, PastTheLastLevelStartOnlyToasts) {
