@@ -42,9 +42,12 @@ struct InsertCase {
 
 TEST_F(TrayTest, InsertionNextToItsKindAndTriples) {
     const InsertCase cases[] = {
-        {"AB", 'A', "AAB", false}, {"AAB", 'A', "B", true},  // [A, A, A, B]: triple at index 2
-                                                             // leaves the tray at once
-        {"AABB", 'B', "AA", true}, {"AB", 'C', "ABC", false}, {"", 'A', "A", false},
+        {"AB", 'A', "AAB", false},
+        {"AAB", 'A', "B", true},  // [A, A, A, B]: triple at index 2
+                                  // leaves the tray at once
+        {"AABB", 'B', "AA", true},
+        {"AB", 'C', "ABC", false},
+        {"", 'A', "A", false},
     };
     for (const InsertCase& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " + " + c.tap);
