@@ -242,6 +242,7 @@ struct AutoPlay::State {
             std::fprintf(options.out, "%s\n", FormatLevelLine(current).c_str());
             std::fflush(options.out);
         }
+        CheckStoredRecord();
         if (options.onLevel) options.onLevel(current);
     }
 
@@ -256,6 +257,27 @@ struct AutoPlay::State {
         std::fprintf(stderr, "autoplay frame %lld stat %d items %zu pages%s\n", static_cast<long long>(frame),
                      static_cast<int>(GameSceneManager::m_eGameStat), scene ? scene->m_lModelItems.size() : 0,
                      pages.c_str());
+    }
+
+    // After every level the stored record reads whole and keeps the economy's bounds; a
+    // breach is logged as an error for soaks to find.
+    void CheckStoredRecord() {
+        const std::string stored = Settings::GetString(LocalGameData::m_sSaveKey, "");
+        std::string problem;
+        try {
+            auto r = LocalGameData::FromJsonText(stored);
+            if (r->ToJsonText() != stored) problem = "it does not read whole";
+            else if (r->m_iEnergyValue < 0 || r->m_iEnergyValue > LocalGameData::kMaxEnergy) problem = "energy out of range";
+            else if (r->m_iGoldValue < 0) problem = "negative gold";
+            else if (r->m_iShakePropCount < 0 || r->m_iMagnifyingPropCount < 0 || r->m_iTimeFreezePropCount < 0)
+                problem = "a negative stock";
+            else if (r->m_iGameLevel < 1 || r->m_iGameLevel > LocalGameData::kLastGameLevel + 1)
+                problem = "level counter out of range";
+        } catch (const std::exception& e) {
+            problem = e.what();
+        }
+        if (!problem.empty())
+            engine::log::Error("Autoplay: the stored record after level {} is not valid: {}", current.level, problem);
     }
 
     // ---- the bot's choices
