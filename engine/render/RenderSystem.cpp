@@ -654,6 +654,16 @@ void UploadMesh(Mesh& m) {
 
 }  // namespace
 
+void RenderSystem::Prepare(Mesh& mesh) {
+    if (!gl::ContextAlive())
+        return;
+    UploadMesh(mesh);
+    for (auto& lod : mesh.lods)
+        if (lod.mesh)
+            UploadMesh(*lod.mesh);
+    glBindVertexArray(0);
+}
+
 bool RenderSystem::RenderFrame(bool force) {
     Impl& I = *m_pImpl;
     if (!I.ok) return false;

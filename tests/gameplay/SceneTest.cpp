@@ -7,6 +7,7 @@
 
 #include "config/ScriptableLoad.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -21,6 +22,7 @@
 #include "gameplay/GuidePageUI.h"
 #include "gameplay/ScenePose.h"
 #include "gameplay/LevelBus.h"
+#include "gameplay/LevelWarmup.h"
 #include "gameplay/ModelPicker.h"
 #include "gameplay/RandomPos.h"
 #include "tests/gameplay/GameplayFixture.h"
@@ -95,6 +97,32 @@ TEST_F(SceneTest, KindsAreDrawnWithoutRepeatsFromTheLevelPool) {
             DestroyImmediate(page->gameObject());
         }
     }
+}
+
+// Prepared a few templates a frame while the home page shows, a level start reads nothing
+// from disk; what the next level needs stays held until another level is asked for.
+TEST_F(SceneTest, WarmedLevelStartReadsNoTemplate) {
+    LevelWarmup& warmup = LevelWarmup::Instance();
+    warmup.Release();
+    size_t before = Resources::DiskLoads();
+    int frames = 0;
+    while (warmup.Step(100, 2)) ++frames;
+    EXPECT_TRUE(warmup.Ready(100));
+    // The page and the 74 kinds of the pool, two a call.
+    EXPECT_GE(frames, 37);
+    size_t warmed = Resources::DiskLoads();
+    EXPECT_GE(warmed - before, 75u);  // the page and the kinds, at least
+    for (int seed : {1, 2}) {
+        ASSERT_TRUE(StartLevel(100, static_cast<uint32_t>(seed)));
+        EXPECT_EQ(scene()->m_lModelItems.size(), 222u);
+        EXPECT_EQ(Resources::DiskLoads(), warmed) << "seed " << seed;
+        Destroy(m_oPage->gameObject());
+        m_oWorld->RunFrames(1);
+    }
+    // The neighbouring level shares the pool: only the page and kinds not held are read.
+    warmup.Step(95, 1000);
+    EXPECT_EQ(Resources::DiskLoads(), warmed);
+    warmup.Release();
 }
 
 TEST_F(SceneTest, WallsMoveWithTheScreen) {
