@@ -388,8 +388,21 @@ float Text::minSize() const {
     return std::min(m_fFontSize, std::max(8.0f, std::round(m_fFontSize * 0.5f)));
 }
 namespace {
+// East Asian wide and full-width characters take about two Latin letters' room.
+bool IsWide(uint32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+           (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+// A caption, not a sentence: one line of at most kShortCaption columns. Counting columns rather
+// than characters keeps a Chinese or Japanese sentence, as wide as a long English one, wrapping
+// at full size instead of shrinking onto one line.
 bool IsShortCaption(const std::string& plain) {
-    return plain.find('\n') == std::string::npos && Font::DecodeUtf8(plain).size() <= Text::kShortCaption;
+    if (plain.find('\n') != std::string::npos) return false;
+    size_t columns = 0;
+    for (uint32_t c : Font::DecodeUtf8(plain)) columns += IsWide(c) ? 2 : 1;
+    return columns <= Text::kShortCaption;
 }
 }  // namespace
 

@@ -175,7 +175,8 @@ public:
     // The smallest size best fit goes to; 0 means half the font size (at least 8).
     float minSize() const;
     void SetMinSize(float s);
-    // Up to this many characters on one line a text counts as a short caption.
+    // Up to this many columns on one line (a wide East Asian character takes two) a text counts
+    // as a short caption.
     static constexpr size_t kShortCaption = 24;
     bool isShortCaption() const;
     // The size the text was last drawn at (below fontSize() when best fit shrank it).

@@ -372,3 +372,23 @@ TEST_F(UI, WideWindowsKeepThePortraitLayoutPillarboxed) {
 }
 
 }  // namespace
+
+// Short captions (titles, buttons) shrink before they wrap; sentences wrap at their size. The
+// line is drawn by width: a wide East Asian character counts as two Latin letters.
+TEST_F(UI, ShortCaptionsAreCountedByTheirWidth) {
+    GameObject* go = Panel("Caption", canvas->transform(), {0, 0}, {300, 100});
+    auto* text = go->AddComponent<Text>();
+    struct Case {
+        const char* text;
+        bool shortCaption;
+    };
+    for (const Case& c : {Case{"Play", true}, Case{"Leave this level? You will lose 10 energy.", false},
+                          Case{"收集栏已满", true}, Case{"スタミナを購入", true},
+                          Case{"把收集栏中的物品放回场上，继续游戏吗？", false},
+                          Case{"このレベルをやめますか？進行状況は保存されません。", false},
+                          Case{"twelve chars\nnewline", false}}) {
+        SCOPED_TRACE(c.text);
+        text->SetText(c.text);
+        EXPECT_EQ(text->isShortCaption(), c.shortCaption);
+    }
+}
