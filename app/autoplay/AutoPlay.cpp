@@ -42,35 +42,41 @@ using game::ModelItem;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr double kWaitFrame = 1.0;    // frames while waiting for energy
-constexpr int kTapPause = 15;         // frames between two taps on the heap (a quick player)
-constexpr int kButtonPause = 30;      // frames after a button, for the page to answer
+constexpr double kWaitFrame = 1.0;  // frames while waiting for energy
+constexpr int kTapPause = 15;       // frames between two taps on the heap (a quick player)
+constexpr int kButtonPause = 30;    // frames after a button, for the page to answer
 constexpr int kLevelEnergy = 10;
 // Pages that end or interrupt a level, and the pages of the level-end chain.
-const char* const kLevelEndPages[] = {"LoseOfFullGridTipPage", "LoseOfTimeOutTipPage", "LoseTipPage",
-                                      "SpecialAwardTipPage",   "UnlockNewAssetsPage",  "WinTipPage",
-                                      "ExitCurrentLevelTipPage"};
+const char* const kLevelEndPages[] = {
+    "LoseOfFullGridTipPage",  "LoseOfTimeOutTipPage", "LoseTipPage",
+    "SpecialAwardTipPage",    "UnlockNewAssetsPage",  "WinTipPage",
+    "ExitCurrentLevelTipPage"};
 // Pages the bot has no business on: it closes them.
-const char* const kClosePages[] = {"StorePage",   "RollPage",          "TaskPage",       "TreasureBoxPage",
-                                   "LevelAwardPage", "PlayerInfoPage", "FeedbackPage",   "AwardTipPage",
-                                   "BuyItemTipPage", "ExitGameTipPage", "RefusePolicyPage"};
+const char* const kClosePages[] = {"StorePage",       "RollPage",        "TaskPage",
+                                   "TreasureBoxPage", "LevelAwardPage",  "PlayerInfoPage",
+                                   "FeedbackPage",    "AwardTipPage",    "BuyItemTipPage",
+                                   "ExitGameTipPage", "RefusePolicyPage"};
 
 template <class F>
 void ForEachRoot(F&& fn) {
     Runtime* rt = Runtime::Current();
-    if (!rt) return;
+    if (!rt)
+        return;
     for (Scene* scene : rt->LoadedScenes())
         for (GameObject* root : scene->GetRootGameObjects())
-            if (!root->hidden()) fn(root);
+            if (!root->hidden())
+                fn(root);
 }
 
 // The shown node named `name` anywhere in the loaded scenes.
 GameObject* FindShown(std::string_view name) {
     GameObject* found = nullptr;
     ForEachRoot([&](GameObject* root) {
-        if (found) return;
+        if (found)
+            return;
         root->Walk([&](const GameObject* go) {
-            if (go->GetName() == name && go->activeInHierarchy()) found = const_cast<GameObject*>(go);
+            if (go->GetName() == name && go->activeInHierarchy())
+                found = const_cast<GameObject*>(go);
             return found != nullptr;
         });
     });
@@ -81,7 +87,8 @@ GameObject* FindShown(std::string_view name) {
 GameObject* FindShownPath(std::string_view path) {
     size_t slash = path.find('/');
     GameObject* head = FindShown(path.substr(0, slash));
-    if (!head || slash == std::string_view::npos) return head;
+    if (!head || slash == std::string_view::npos)
+        return head;
     Transform* t = head->transform()->Find(path.substr(slash + 1));
     return t && t->gameObject()->activeInHierarchy() ? t->gameObject() : nullptr;
 }
@@ -90,7 +97,8 @@ GameObject* FindShownPath(std::string_view path) {
 GameObject* FindBelow(GameObject* root, std::string_view name) {
     GameObject* found = nullptr;
     root->Walk([&](const GameObject* go) {
-        if (go->GetName() == name && go->activeInHierarchy()) found = const_cast<GameObject*>(go);
+        if (go->GetName() == name && go->activeInHierarchy())
+            found = const_cast<GameObject*>(go);
         return found != nullptr;
     });
     return found;
@@ -100,7 +108,8 @@ template <class T>
 T* FindActiveComponent() {
     T* found = nullptr;
     ForEachRoot([&](GameObject* root) {
-        if (!found) found = root->GetComponentInChildren<T>();
+        if (!found)
+            found = root->GetComponentInChildren<T>();
     });
     return found;
 }
@@ -117,9 +126,10 @@ int PropStock(const LocalGameData& r) {
 
 std::string FormatLevelLine(const LevelResult& r) {
     return "level " + std::to_string(r.level) + (r.won ? " win" : " lose") + " time " +
-           GamePageUI::FormatTime(static_cast<float>(r.timeLeft)) + " stars " + std::to_string(r.stars) +
-           " gold " + std::to_string(r.gold) + " energy " + std::to_string(r.energy) + " props " +
-           std::to_string(r.props) + " rescues " + std::to_string(r.rescues);
+           GamePageUI::FormatTime(static_cast<float>(r.timeLeft)) + " stars " +
+           std::to_string(r.stars) + " gold " + std::to_string(r.gold) + " energy " +
+           std::to_string(r.energy) + " props " + std::to_string(r.props) + " rescues " +
+           std::to_string(r.rescues);
 }
 
 struct AutoPlay::State {
@@ -176,28 +186,37 @@ struct AutoPlay::State {
         pause = wait;
     }
     bool TapNode(GameObject* go, int wait = kButtonPause) {
-        if (!go || !go->rectTransform()) return false;
-        if (auto* b = go->GetComponent<Button>(); b && !b->interactable()) return false;
+        if (!go || !go->rectTransform())
+            return false;
+        if (auto* b = go->GetComponent<Button>(); b && !b->interactable())
+            return false;
         UISystem::UpdateLayout();
         Vec2 p = UISystem::ScreenCenter(go);
-        if (!OnScreen(p)) return false;
+        if (!OnScreen(p))
+            return false;
         Tap(p, wait);
         return true;
     }
-    bool TapPath(std::string_view path, int wait = kButtonPause) { return TapNode(FindShownPath(path), wait); }
+    bool TapPath(std::string_view path, int wait = kButtonPause) {
+        return TapNode(FindShownPath(path), wait);
+    }
     // The video button of the shown page `pageName`, once per page.
     bool TapVideo(const char* pageName, std::string_view path) {
         GameObject* page = FindShown(pageName);
-        if (!options.videos || !page) return false;
+        if (!options.videos || !page)
+            return false;
         std::erase_if(videoAsked, [](const Ref<GameObject>& r) { return !r.Get(); });
         for (const auto& r : videoAsked)
-            if (r.Get() == page) return false;
-        if (!TapPath(path)) return false;
+            if (r.Get() == page)
+                return false;
+        if (!TapPath(path))
+            return false;
         videoAsked.emplace_back(page);
         return true;
     }
     void SetStep(double seconds) {
-        if (seconds != step) Emit({.kind = InputEvent::Step, .seconds = seconds});
+        if (seconds != step)
+            Emit({.kind = InputEvent::Step, .seconds = seconds});
     }
 
     // ---- watching: the same for the bot and a replay
@@ -205,7 +224,8 @@ struct AutoPlay::State {
         GamePageUI* gp = FindActiveComponent<GamePageUI>();
         LocalGameData& record = LocalGameData::Instance();
         if (gp && gp != page.Get()) {
-            if (inLevel) Finish();
+            if (inLevel)
+                Finish();
             page = Ref<GamePageUI>(gp);
             inLevel = true;
             sawResult = false;
@@ -215,7 +235,8 @@ struct AutoPlay::State {
             lastResurrections = 0;
             froze = false;
         }
-        if (!inLevel) return;
+        if (!inLevel)
+            return;
         if (gp && !sawResult) {
             current.timeLeft = std::max(0, static_cast<int>(gp->m_fGameTime));
             current.stars = gp->m_iTotalNumber;
@@ -226,9 +247,11 @@ struct AutoPlay::State {
             }
         }
         current.props = std::max(current.props, propStockAtStart - PropStock(record));
-        if (gp) return;
+        if (gp)
+            return;
         for (const char* name : kLevelEndPages)
-            if (FindShown(name)) return;
+            if (FindShown(name))
+                return;
         Finish();
     }
     void Finish() {
@@ -242,7 +265,9 @@ struct AutoPlay::State {
             std::fprintf(options.out, "%s\n", FormatLevelLine(current).c_str());
             std::fflush(options.out);
         }
-        if (options.onLevel) options.onLevel(current);
+        CheckStoredRecord();
+        if (options.onLevel)
+            options.onLevel(current);
     }
 
     void Trace() {
@@ -250,12 +275,39 @@ struct AutoPlay::State {
         ForEachRoot([&](GameObject* root) {
             pages += " " + root->GetName() + ":";
             for (const auto& child : root->children())
-                if (child->activeInHierarchy()) pages += " " + child->GetName();
+                if (child->activeInHierarchy())
+                    pages += " " + child->GetName();
         });
         GameSceneManager* scene = GameSceneManager::Instance();
-        std::fprintf(stderr, "autoplay frame %lld stat %d items %zu pages%s\n", static_cast<long long>(frame),
-                     static_cast<int>(GameSceneManager::m_eGameStat), scene ? scene->m_lModelItems.size() : 0,
-                     pages.c_str());
+        std::fprintf(stderr, "autoplay frame %lld stat %d items %zu pages%s\n",
+                     static_cast<long long>(frame), static_cast<int>(GameSceneManager::m_eGameStat),
+                     scene ? scene->m_lModelItems.size() : 0, pages.c_str());
+    }
+
+    // After every level the stored record reads whole and keeps the economy's bounds; a
+    // breach is logged as an error for soaks to find.
+    void CheckStoredRecord() {
+        const std::string stored = Settings::GetString(LocalGameData::m_sSaveKey, "");
+        std::string problem;
+        try {
+            auto r = LocalGameData::FromJsonText(stored);
+            if (r->ToJsonText() != stored)
+                problem = "it does not read whole";
+            else if (r->m_iEnergyValue < 0 || r->m_iEnergyValue > LocalGameData::kMaxEnergy)
+                problem = "energy out of range";
+            else if (r->m_iGoldValue < 0)
+                problem = "negative gold";
+            else if (r->m_iShakePropCount < 0 || r->m_iMagnifyingPropCount < 0 ||
+                     r->m_iTimeFreezePropCount < 0)
+                problem = "a negative stock";
+            else if (r->m_iGameLevel < 1 || r->m_iGameLevel > LocalGameData::kLastGameLevel + 1)
+                problem = "level counter out of range";
+        } catch (const std::exception& e) {
+            problem = e.what();
+        }
+        if (!problem.empty())
+            engine::log::Error("Autoplay: the stored record after level {} is not valid: {}",
+                               current.level, problem);
     }
 
     // ---- the bot's choices
@@ -266,44 +318,58 @@ struct AutoPlay::State {
         }
         LocalGameData& record = LocalGameData::Instance();
         if (waitingForEnergy) {
-            if (record.m_iEnergyValue < kLevelEnergy && !FindShown("RestoreEnergyTipPage")) return;
+            if (record.m_iEnergyValue < kLevelEnergy && !FindShown("RestoreEnergyTipPage"))
+                return;
             waitingForEnergy = false;
             SetStep(kFrame);
         }
-        if (TapPath("PolicyPage/Panel/m_oConfirmButton")) return;
+        if (TapPath("PolicyPage/Panel/m_oConfirmButton"))
+            return;
         if (FindShown("LoseOfFullGridTipPage")) {
             // Gold first, as it costs no waiting; then a video when a host may show one.
-            if (record.m_iGoldValue >= 500 && TapPath("LoseOfFullGridTipPage/Dialog/leftButton")) return;
-            if (TapVideo("LoseOfFullGridTipPage", "LoseOfFullGridTipPage/Dialog/rightButton")) return;
+            if (record.m_iGoldValue >= 500 && TapPath("LoseOfFullGridTipPage/Dialog/leftButton"))
+                return;
+            if (TapVideo("LoseOfFullGridTipPage", "LoseOfFullGridTipPage/Dialog/rightButton"))
+                return;
             TapPath("LoseOfFullGridTipPage/Dialog/exitButton");
             return;
         }
         if (FindShown("LoseOfTimeOutTipPage")) {
-            if (TapVideo("LoseOfTimeOutTipPage", "LoseOfTimeOutTipPage/Dialog/rightButton")) return;
+            if (TapVideo("LoseOfTimeOutTipPage", "LoseOfTimeOutTipPage/Dialog/rightButton"))
+                return;
             TapPath("LoseOfTimeOutTipPage/Dialog/leftButton");
             return;
         }
         // Home after a loss; a close button pushed off screen (a banner wider than the dialog)
         // leaves the retry.
-        if (TapPath("LoseTipPage/Dialog/exitButton") || TapPath("LoseTipPage/Dialog/m_oContinueButton")) return;
+        if (TapPath("LoseTipPage/Dialog/exitButton") ||
+            TapPath("LoseTipPage/Dialog/m_oContinueButton"))
+            return;
         if (FindShown("SpecialAwardTipPage")) {
-            if (TapVideo("SpecialAwardTipPage", "SpecialAwardTipPage/Dialog/m_oAdsButton")) return;
+            if (TapVideo("SpecialAwardTipPage", "SpecialAwardTipPage/Dialog/m_oAdsButton"))
+                return;
             TapPath("SpecialAwardTipPage/Dialog/m_oGiveUpButton");
             return;
         }
-        if (TapPath("UnlockNewAssetsPage/Dialog/returnButton")) return;
-        if (TapPath("WinTipPage/Dialog/ReturnButton")) return;
-        if (TapPath("ExitCurrentLevelTipPage/Dialog/continueButton")) return;
+        if (TapPath("UnlockNewAssetsPage/Dialog/returnButton"))
+            return;
+        if (TapPath("WinTipPage/Dialog/ReturnButton"))
+            return;
+        if (TapPath("ExitCurrentLevelTipPage/Dialog/continueButton"))
+            return;
         if (TapPath("NoEnergyTipPage/Dialog/exitButton")) {
             waitingForEnergy = true;
             SetStep(kWaitFrame);
             return;
         }
-        if (TapPath("RestoreEnergyTipPage/Dialog/continueButton")) return;
-        if (TapPath("LevelAwardReceivePage/Panel/m_oReceiveButton")) return;
+        if (TapPath("RestoreEnergyTipPage/Dialog/continueButton"))
+            return;
+        if (TapPath("LevelAwardReceivePage/Panel/m_oReceiveButton"))
+            return;
         for (const char* name : kClosePages)
             if (GameObject* p = FindShown(name))
-                if (TapNode(FindBelow(p, "exitButton"))) return;
+                if (TapNode(FindBelow(p, "exitButton")))
+                    return;
 
         if (GamePageUI* gp = FindActiveComponent<GamePageUI>()) {
             PlayLevel(gp);
@@ -321,15 +387,18 @@ struct AutoPlay::State {
         Visible v;
         auto* picker = FindActiveComponent<game::ModelPicker>();
         Camera* cam = Camera::main();
-        if (!picker || !cam) return v;
+        if (!picker || !cam)
+            return v;
         const Vec2 offsets[] = {{0, 0}, {6, 0}, {-6, 0}, {0, 6}, {0, -6}};
         for (const auto& handle : scene->m_lModelItems) {
             ModelItem* item = handle.Get();
-            if (!item || item->IsSelected || !scene->InPlay(item)) continue;
+            if (!item || item->IsSelected || !scene->InPlay(item))
+                continue;
             Vec3 s = cam->WorldToScreenPoint(item->transform()->position());
             for (Vec2 o : offsets) {
                 Vec2 p = Vec2(s.x, s.y) + o;
-                if (!OnScreen(p) || EventSystem::IsScreenPointOverInterface(p)) continue;
+                if (!OnScreen(p) || EventSystem::IsScreenPointOverInterface(p))
+                    continue;
                 if (picker->Pick(p) == item) {
                     v.points[item->m_iModelNo].push_back(p);
                     break;
@@ -341,10 +410,13 @@ struct AutoPlay::State {
 
     bool UseProp(GamePageUI* gp, game::ItemType type) {
         const LocalGameData& record = LocalGameData::Instance();
-        if (record.GetPropCount(type) <= 0) return false;
+        if (record.GetPropCount(type) <= 0)
+            return false;
         for (auto* prop : gp->gameObject()->GetComponentsInChildren<game::PropItem>()) {
-            if (prop->m_oPropData.m_eType != type || record.m_iGameLevel < prop->m_iMinLevelForUse) continue;
-            if (Button* icon = prop->m_oIconButton.Get()) return TapNode(icon->gameObject(), 60);
+            if (prop->m_oPropData.m_eType != type || record.m_iGameLevel < prop->m_iMinLevelForUse)
+                continue;
+            if (Button* icon = prop->m_oIconButton.Get())
+                return TapNode(icon->gameObject(), 60);
         }
         return false;
     }
@@ -353,10 +425,12 @@ struct AutoPlay::State {
         GameSceneManager* scene = GameSceneManager::Instance();
         if (GameSceneManager::m_eGameStat == game::GUIDE_STAT) {
             if (auto* guide = FindActiveComponent<game::GuidePageUI>())
-                if (Button* b = guide->m_oButton.Get()) TapNode(b->gameObject(), kTapPause);
+                if (Button* b = guide->m_oButton.Get())
+                    TapNode(b->gameObject(), kTapPause);
             return;
         }
-        if (GameSceneManager::m_eGameStat != game::RUNNING_STAT || !scene || scene->Spawning()) return;
+        if (GameSceneManager::m_eGameStat != game::RUNNING_STAT || !scene || scene->Spawning())
+            return;
         std::map<int, int> tray;
         int inTray = 0;
         for (const auto& m : gp->m_lSelectedModels)
@@ -368,8 +442,10 @@ struct AutoPlay::State {
         Visible v = Look(scene);
         int remaining = 0;
         for (const auto& m : scene->m_lModelItems)
-            if (m && !m->IsSelected) ++remaining;
-        if (!froze && gp->m_fGameTime < 20 && remaining > 9 && UseProp(gp, game::TIME_FREEZE_PROP_TYPE)) {
+            if (m && !m->IsSelected)
+                ++remaining;
+        if (!froze && gp->m_fGameTime < 20 && remaining > 9 &&
+            UseProp(gp, game::TIME_FREEZE_PROP_TYPE)) {
             froze = true;
             return;
         }
@@ -379,7 +455,8 @@ struct AutoPlay::State {
             size_t most = 0;
             for (const auto& [kind, points] : v.points) {
                 int have = tray.count(kind) ? tray[kind] % 3 : 0;
-                if (have != need || static_cast<int>(points.size()) < seen || free < room) continue;
+                if (have != need || static_cast<int>(points.size()) < seen || free < room)
+                    continue;
                 if (points.size() > most) {
                     most = points.size();
                     best = points.front();
@@ -395,23 +472,31 @@ struct AutoPlay::State {
             return;
         }
         std::optional<Vec2> target = pick(2, 1, 1);
-        if (!target) target = pick(1, 2, 2);
-        if (!target) target = pick(0, 3, 3);
-        if (!target) target = pick(1, 1, 3);
-        if (!target) target = pick(0, 2, 4);
-        if (!target) target = pick(0, 1, 5);
+        if (!target)
+            target = pick(1, 2, 2);
+        if (!target)
+            target = pick(0, 3, 3);
+        if (!target)
+            target = pick(1, 1, 3);
+        if (!target)
+            target = pick(0, 2, 4);
+        if (!target)
+            target = pick(0, 1, 5);
         if (!target) {
             // Stuck: nothing safe in sight. The magnifier finds a match, the shake turns the heap.
-            if (UseProp(gp, game::MAGNIFYING_PROP_TYPE) || UseProp(gp, game::SHAKE_PROP_TYPE)) return;
+            if (UseProp(gp, game::MAGNIFYING_PROP_TYPE) || UseProp(gp, game::SHAKE_PROP_TYPE))
+                return;
             target = pick(2, 1, 1);
             for (int need = 1; !target && need >= 0; --need)
                 for (int room = 1; !target && room <= 7; ++room) target = pick(need, 1, room);
         }
-        if (target) Tap(*target, kTapPause);
+        if (target)
+            Tap(*target, kTapPause);
     }
 };
 
-AutoPlay::AutoPlay(Runtime& runtime, Options options) : m(std::make_unique<State>(runtime, std::move(options))) {}
+AutoPlay::AutoPlay(Runtime& runtime, Options options)
+    : m(std::make_unique<State>(runtime, std::move(options))) {}
 AutoPlay::~AutoPlay() {
     game::pagekit::SetDrawSource({});
 }
@@ -440,7 +525,8 @@ void AutoPlay::Prepare() {
     tweening::SetRandomSeed(m->run.seed);
     m->drawRandom.seed(m->run.seed ^ 0x9e3779b9u);
     m->botRandom.seed(m->run.seed + 1);
-    game::pagekit::SetDrawSource([this] { return std::uniform_int_distribution<int>(0, 99)(m->drawRandom); });
+    game::pagekit::SetDrawSource(
+        [this] { return std::uniform_int_distribution<int>(0, 99)(m->drawRandom); });
 }
 
 void AutoPlay::SetOnLevel(std::function<void(const LevelResult&)> onLevel) {
@@ -451,15 +537,19 @@ int AutoPlay::Run() {
     State& s = *m;
     const int levels = s.replaying ? s.run.levels : s.options.levels;
     const int64_t maxFrames =
-        s.replaying ? s.run.frames : (s.options.maxFrames > 0 ? s.options.maxFrames : 200000LL * std::max(levels, 1));
+        s.replaying
+            ? s.run.frames
+            : (s.options.maxFrames > 0 ? s.options.maxFrames : 200000LL * std::max(levels, 1));
     int status = 0;
     while (!s.runtime.QuitRequested()) {
         if (s.replaying) {
-            if (s.frame >= s.run.frames) break;
+            if (s.frame >= s.run.frames)
+                break;
             while (s.nextEvent < s.run.events.size() && s.run.events[s.nextEvent].frame == s.frame)
                 s.Push(s.run.events[s.nextEvent++]);
         } else {
-            if (static_cast<int>(s.results.size()) >= levels && !s.inLevel) break;
+            if (static_cast<int>(s.results.size()) >= levels && !s.inLevel)
+                break;
             if (s.frame >= maxFrames) {
                 engine::log::Error("Autoplay: stuck after {} frames", s.frame);
                 status = 4;
@@ -469,7 +559,8 @@ int AutoPlay::Run() {
         }
         s.runtime.Frame(s.step);
         ++s.frame;
-        if (std::getenv("TC_AUTOPLAY_TRACE") && s.frame % 300 == 0) s.Trace();
+        if (std::getenv("TC_AUTOPLAY_TRACE") && s.frame % 300 == 0)
+            s.Trace();
         s.Watch();
     }
     s.run.frames = s.frame;
@@ -480,7 +571,8 @@ int AutoPlay::Run() {
     }
     if (!s.replaying && !s.options.recordFile.empty() && !s.run.Save(s.options.recordFile)) {
         engine::log::Error("Autoplay: could not write the run to {}", s.options.recordFile);
-        if (status == 0) status = 5;
+        if (status == 0)
+            status = 5;
     }
     return status;
 }
@@ -501,11 +593,12 @@ std::string AutoPlay::SummaryLine() const {
         props += r.props;
     }
     const LocalGameData& record = LocalGameData::Instance();
-    return "summary levels " + std::to_string(m->results.size()) + " won " + std::to_string(won) + " lost " +
-           std::to_string(m->results.size() - static_cast<size_t>(won)) + " stars " + std::to_string(stars) +
-           " props " + std::to_string(props) + " gold " + std::to_string(record.m_iGoldValue) + " energy " +
-           std::to_string(record.m_iEnergyValue) + " next-level " + std::to_string(record.m_iGameLevel) +
-           " frames " + std::to_string(m->frame);
+    return "summary levels " + std::to_string(m->results.size()) + " won " + std::to_string(won) +
+           " lost " + std::to_string(m->results.size() - static_cast<size_t>(won)) + " stars " +
+           std::to_string(stars) + " props " + std::to_string(props) + " gold " +
+           std::to_string(record.m_iGoldValue) + " energy " +
+           std::to_string(record.m_iEnergyValue) + " next-level " +
+           std::to_string(record.m_iGameLevel) + " frames " + std::to_string(m->frame);
 }
 
 }  // namespace tc::autoplay

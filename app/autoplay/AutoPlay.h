@@ -21,10 +21,10 @@ struct LevelResult {
     bool won = false;
     int timeLeft = 0;  // whole seconds on the countdown when the level ended
     int stars = 0;
-    int gold = 0;    // after the level-end pages
-    int energy = 0;  // after the level-end pages
-    int props = 0;   // props used in the level
-    int rescues = 0; // second chances taken
+    int gold = 0;     // after the level-end pages
+    int energy = 0;   // after the level-end pages
+    int props = 0;    // props used in the level
+    int rescues = 0;  // second chances taken
     bool operator==(const LevelResult&) const = default;
 };
 
@@ -43,7 +43,7 @@ public:
         std::string replayFile;  // play this run back instead of deciding
         // Whether second chances and the special award try a video first (a host answers).
         bool videos = false;
-        std::string hostMode;  // noted in the run file
+        std::string hostMode;     // noted in the run file
         std::FILE* out = stdout;  // level lines and the summary; null prints nothing
         // Called after each level's line, the record then as the line shows it.
         std::function<void(const LevelResult&)> onLevel;

@@ -27,16 +27,18 @@ struct Child {
 
 Child Start(const fs::path& dataDir, uint32_t seed) {
     int fds[2];
-    if (pipe(fds) != 0) return {};
+    if (pipe(fds) != 0)
+        return {};
     pid_t pid = fork();
     if (pid == 0) {
         dup2(fds[1], 1);
         close(fds[0]);
         close(fds[1]);
-        if (FILE* null = std::fopen("/dev/null", "w")) dup2(fileno(null), 2);
+        if (FILE* null = std::fopen("/dev/null", "w"))
+            dup2(fileno(null), 2);
         const std::string seedText = std::to_string(seed), dir = dataDir.string();
-        execl(TC_PROGRAM, TC_PROGRAM, "--autoplay", "40", "--seed", seedText.c_str(), "--data-dir", dir.c_str(),
-              static_cast<char*>(nullptr));
+        execl(TC_PROGRAM, TC_PROGRAM, "--autoplay", "40", "--seed", seedText.c_str(), "--data-dir",
+              dir.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -52,10 +54,12 @@ bool ReadLine(int fd, std::string& pending, std::string& line, int ms) {
             return true;
         }
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, ms) <= 0) return false;
+        if (poll(&p, 1, ms) <= 0)
+            return false;
         char buf[1024];
         ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) return false;
+        if (n <= 0)
+            return false;
         pending.append(buf, static_cast<size_t>(n));
     }
 }
@@ -77,11 +81,13 @@ TEST(BotKill, ARestartLoadsAValidRecordNoOlderThanTheLastFinishedLevel) {
         std::string pending, line;
         for (int i = 0; i < levels && ReadLine(child.out, pending, line, 20000); ++i) {
             ASSERT_EQ(line.rfind("level ", 0), 0u) << line;
-            floor = std::max(floor, LevelOf(line) + (line.find(" win ") != std::string::npos ? 1 : 0));
+            floor =
+                std::max(floor, LevelOf(line) + (line.find(" win ") != std::string::npos ? 1 : 0));
         }
         ReadLine(child.out, pending, line, static_cast<int>(random() % 400));
         if (line.rfind("level ", 0) == 0)
-            floor = std::max(floor, LevelOf(line) + (line.find(" win ") != std::string::npos ? 1 : 0));
+            floor =
+                std::max(floor, LevelOf(line) + (line.find(" win ") != std::string::npos ? 1 : 0));
         kill(child.pid, SIGKILL);
         int status = 0;
         waitpid(child.pid, &status, 0);
@@ -89,7 +95,8 @@ TEST(BotKill, ARestartLoadsAValidRecordNoOlderThanTheLastFinishedLevel) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
 
         const std::string stored = StoredRecord(dir);
-        if (stored.empty() && floor == 1) continue;  // killed before the first save
+        if (stored.empty() && floor == 1)
+            continue;  // killed before the first save
         ExpectValidRecord(stored, "after the kill");
         const int level = game::LocalGameData::FromJsonText(stored)->m_iGameLevel;
         EXPECT_GE(level, floor);

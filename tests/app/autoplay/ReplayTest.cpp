@@ -29,10 +29,12 @@ TEST_F(Replay, ARecordedRunPlaysBackToTheSameLinesAndRecord) {
     // The first run starts a new player; the second goes on from the record the first left,
     // so its run file has to carry that record.
     fs::path played = Dir("played");
-    for (const auto& [args, file] : {std::pair{"--autoplay 3 --seed 4", "first.run"},
-                                     std::pair{"--autoplay 2 --seed 9 --simulate-host skip", "second.run"}}) {
+    for (const auto& [args, file] :
+         {std::pair{"--autoplay 3 --seed 4", "first.run"},
+          std::pair{"--autoplay 2 --seed 9 --simulate-host skip", "second.run"}}) {
         SCOPED_TRACE(args);
-        Result bot = Exec(std::string(args) + " --data-dir " + Quote(played) + " --record " + Quote(m_oDir / file));
+        Result bot = Exec(std::string(args) + " --data-dir " + Quote(played) + " --record " +
+                          Quote(m_oDir / file));
         ASSERT_EQ(bot.status, 0) << bot.out;
         std::vector<std::string> lines = Lines(bot.out);
         ASSERT_FALSE(lines.empty());
@@ -54,8 +56,10 @@ TEST_F(Replay, ARunFileThatCannotBeReadIsRefusedWithAReason) {
         {R"({"version":99})", "unknown version"},
         {R"({"version":1,"seed":1,"wallStart":0,"levels":1,"frames":10,"events":[[5,"tap",1,2],[3,"tap",1,2]]})",
          "out of order"},
-        {R"({"version":1,"seed":1,"wallStart":0,"levels":1,"frames":10,"events":[[1,"fly",1,2]]})", "unknown event"},
-        {R"({"version":1,"seed":1,"wallStart":0,"levels":1,"frames":10,"events":[[1,"step",0]]})", "frame step"},
+        {R"({"version":1,"seed":1,"wallStart":0,"levels":1,"frames":10,"events":[[1,"fly",1,2]]})",
+         "unknown event"},
+        {R"({"version":1,"seed":1,"wallStart":0,"levels":1,"frames":10,"events":[[1,"step",0]]})",
+         "frame step"},
     };
     for (const auto& [text, reason] : cases) {
         SCOPED_TRACE(text);

@@ -2,12 +2,12 @@
 
 // Runs the game program as a child, as a player or a script would.
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "engine/core/Settings.h"
@@ -27,7 +27,8 @@ inline Result Exec(const std::string& args) {
     Result r;
     std::string cmd = std::string("'") + TC_PROGRAM + "' " + args + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
+    if (!p)
+        return r;
     std::array<char, 4096> buf{};
     size_t n;
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);

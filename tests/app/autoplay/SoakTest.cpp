@@ -29,20 +29,26 @@ TEST_F(Soak, LevelsInOneProcessKeepTheRecordValid) {
     tc::SimulatedHost host(device);
     std::mt19937 random(11);
     const tc::VideoOutcome outcomes[] = {tc::VideoOutcome::Completed, tc::VideoOutcome::Skipped,
-                                         tc::VideoOutcome::NotShown, tc::VideoOutcome::NeverAnswered};
+                                         tc::VideoOutcome::NotShown,
+                                         tc::VideoOutcome::NeverAnswered};
     auto drawOutcome = [&] { host.config().m_eVideo = outcomes[random() % 4]; };
     drawOutcome();
     std::vector<LevelResult> seen;
     // A careless bot, so that full trays, time-outs and lost levels come up.
-    AutoPlay bot(world.runtime(), {.levels = 8, .seed = 3, .videos = true, .out = nullptr,
-                                   .onLevel = [&](const LevelResult& r) {
-                                       seen.push_back(r);
-                                       autoplay_test::ExpectValidRecord(
-                                           engine::Settings::GetString(game::LocalGameData::m_sSaveKey, ""),
-                                           "after level " + std::to_string(r.level));
-                                       drawOutcome();
-                                   },
-                                   .misplayPercent = 40});
+    AutoPlay bot(world.runtime(),
+                 {.levels = 8,
+                  .seed = 3,
+                  .videos = true,
+                  .out = nullptr,
+                  .onLevel =
+                      [&](const LevelResult& r) {
+                          seen.push_back(r);
+                          autoplay_test::ExpectValidRecord(
+                              engine::Settings::GetString(game::LocalGameData::m_sSaveKey, ""),
+                              "after level " + std::to_string(r.level));
+                          drawOutcome();
+                      },
+                  .misplayPercent = 40});
     bot.Prepare();
     tc::app::LaunchStartScene(world.runtime());
     ASSERT_EQ(bot.Run(), 0) << bot.SummaryLine();
@@ -52,7 +58,8 @@ TEST_F(Soak, LevelsInOneProcessKeepTheRecordValid) {
     // The levels follow the record: a won level moves it on by one, a lost one keeps it.
     for (size_t i = 1; i < seen.size(); ++i)
         EXPECT_EQ(seen[i].level, seen[i - 1].level + (seen[i - 1].won ? 1 : 0)) << i;
-    EXPECT_EQ(game::LocalGameData::Instance().m_iGameLevel, seen.back().level + (seen.back().won ? 1 : 0));
+    EXPECT_EQ(game::LocalGameData::Instance().m_iGameLevel,
+              seen.back().level + (seen.back().won ? 1 : 0));
 }
 
 }  // namespace
