@@ -12,13 +12,16 @@ using namespace engine;
 
 void ActorUI::LateUpdate() {
     uint64_t version = transform()->Version();
-    if (version == m_iLastVersion) return;
-    if (Camera* main = Camera::main()) transform()->SetEulerAngles(main->transform()->eulerAngles());
+    if (version == m_iLastVersion)
+        return;
+    if (Camera* main = Camera::main())
+        transform()->SetEulerAngles(main->transform()->eulerAngles());
     m_iLastVersion = transform()->Version();
 }
 
 void ActorUI::UpdateProgress(float progress) {
-    if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
+    if (!gameObject()->activeSelf())
+        gameObject()->SetActive(true);
     if (auto* r = dynamic_cast<Renderer*>(m_oProgress.Get())) {
         MaterialPropertyBlock block;
         r->GetPropertyBlock(block);
@@ -28,7 +31,8 @@ void ActorUI::UpdateProgress(float progress) {
 }
 
 void ActorUI::HideUI() {
-    if (gameObject()->activeSelf()) gameObject()->SetActive(false);
+    if (gameObject()->activeSelf())
+        gameObject()->SetActive(false);
 }
 
 void ActorUI::Reflect(FieldVisitor& v) {

@@ -25,7 +25,8 @@ Ref<CameraManager> g_oInstance;
 std::vector<const TouchFinger*> Fingers(bool ignoreGui) {
     std::vector<const TouchFinger*> out;
     for (const TouchFinger& f : TouchInput::Fingers())
-        if (!(ignoreGui && f.startedOverGui)) out.push_back(&f);
+        if (!(ignoreGui && f.startedOverGui))
+            out.push_back(&f);
     return out;
 }
 
@@ -51,7 +52,8 @@ float CameraManager::Weight() const {
 }
 
 void CameraManager::Update() {
-    if (Weight() <= 0) return;
+    if (Weight() <= 0)
+        return;
     auto fingers = Fingers(m_bIgnoreStartedOverGui);
     m_fPinchScale = TouchInput::GetPinchScale(fingers, 0.1f);
     m_fPinchDegrees = TouchInput::GetTwistDegrees(fingers);
@@ -61,7 +63,8 @@ void CameraManager::Update() {
 
 void CameraManager::ScaleView(float scale) {
     VirtualCamera* cam = m_oVCamera.Get();
-    if (scale == 1 || !cam) return;
+    if (scale == 1 || !cam)
+        return;
     float d = cam->cameraDistance() + (1 - scale) * m_fScaleSpeed;
     cam->SetCameraDistance(std::min(std::max(d, m_fScaleMin), m_fScaleMax));
 }
@@ -82,24 +85,29 @@ void CameraManager::RotationView(float degrees) {
 void CameraManager::Rotate(float twistDegrees) {
     VirtualCamera* cam = m_oVCamera.Get();
     if (!cam || !Camera::main()) {
-        log::Error("Failed to find camera. Either tag your cameras MainCamera, or set one in this component.");
+        log::Error(
+            "Failed to find camera. Either tag your cameras MainCamera, or set one in this "
+            "component.");
         return;
     }
     Transform* follow = m_oFollowObj.Get();
     Vec3 axisWorld = follow ? follow->up() : Vec3(0, 1, 0);
     Vec3 axis = cam->transform()->InverseTransformDirection(axisWorld);
-    cam->transform()->SetLocalRotation(cam->transform()->localRotation() *
-                                       glm::angleAxis(glm::radians(twistDegrees), glm::normalize(axis)));
+    cam->transform()->SetLocalRotation(
+        cam->transform()->localRotation() *
+        glm::angleAxis(glm::radians(twistDegrees), glm::normalize(axis)));
 }
 
 void CameraManager::LateUpdate() {
-    if (Weight() > 0 && m_fPinchScale == 1) MoveCamera();
+    if (Weight() > 0 && m_fPinchScale == 1)
+        MoveCamera();
     m_fPinchScale = 1;
     if (Camera* main = Camera::main()) {
         uint64_t v = main->transform()->Version();
         if (v != m_iMainVersion) {
             m_iMainVersion = v;
-            if (Camera* sub = m_OSubCamera.Get()) sub->transform()->SetEulerAngles(main->transform()->eulerAngles());
+            if (Camera* sub = m_OSubCamera.Get())
+                sub->transform()->SetEulerAngles(main->transform()->eulerAngles());
         }
     }
 }
@@ -107,7 +115,8 @@ void CameraManager::LateUpdate() {
 void CameraManager::MoveCamera() {
     Transform* follow = m_oFollowObj.Get();
     Camera* cam = Camera::main();
-    if (!follow || !cam) return;
+    if (!follow || !cam)
+        return;
     auto fingers = Fingers(m_bIgnoreStartedOverGui);
     float dt = Time::deltaTime();
     if (!fingers.empty()) {
@@ -117,8 +126,10 @@ void CameraManager::MoveCamera() {
         Vec3 pan = (now - last) * m_fSensitivity;
         pan.y = 0;
         float len = glm::length(pan);
-        if (len > 2) pan *= 2 / len;
-        if (glm::length(pan) > 0.1f) m_Animal.Kill();
+        if (len > 2)
+            pan *= 2 / len;
+        if (glm::length(pan) > 0.1f)
+            m_Animal.Kill();
         Vec3 before = follow->localPosition();
         follow->SetPosition(follow->position() - pan);
         remainingDelta += follow->localPosition() - before;
@@ -127,13 +138,15 @@ void CameraManager::MoveCamera() {
     Vec3 eased = remainingDelta * (1 - DampFactor(m_fDamping, dt));
     follow->SetLocalPosition(follow->localPosition() - (remainingDelta - eased));
     remainingDelta = eased;
-    if (fingers.empty() && inertia > 0 && m_fDamping > 0) remainingDelta = glm::mix(remainingDelta, previous, inertia);
+    if (fingers.empty() && inertia > 0 && m_fDamping > 0)
+        remainingDelta = glm::mix(remainingDelta, previous, inertia);
 }
 
 void CameraManager::FightStart() {
     Transform* follow = m_oFollowObj.Get();
     Transform* center = m_oCenterObj.Get();
-    if (follow && center) m_Animal = tweening::Move(follow, center->position(), 6);
+    if (follow && center)
+        m_Animal = tweening::Move(follow, center->position(), 6);
 }
 
 void CameraManager::Reflect(FieldVisitor& v) {

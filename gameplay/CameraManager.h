@@ -21,7 +21,8 @@ public:
     engine::Ref<engine::Transform> m_oCenterObj, m_oFollowObj;
     engine::Ref<engine::VirtualCamera> m_oVCamera;
     engine::Ref<engine::Camera> m_OSubCamera;
-    float m_fSensitivity = 5, m_fDamping = 10, m_fScaleSpeed = 20, m_fScaleMin = 5, m_fScaleMax = 70;
+    float m_fSensitivity = 5, m_fDamping = 10, m_fScaleSpeed = 20, m_fScaleMin = 5,
+          m_fScaleMax = 70;
     float m_fRotationDamping = 10;
     float inertia = 0;
     engine::Vec3 remainingDelta{0, 0, 0};

@@ -16,10 +16,12 @@ GameObject* GameController::instance() const {
 }
 
 void GameController::Start() {
-    if (!m_player || !m_player->Root()) return;
+    if (!m_player || !m_player->Root())
+        return;
     GameObject* go = Instantiate(m_player->Root());
     m_oInstance = Ref<GameObject>(go);
-    if (is_CombineMeshes) Combine(go);
+    if (is_CombineMeshes)
+        Combine(go);
 }
 
 // Pieces are merged into one sub-mesh with their matrices applied; each piece's bone list is
@@ -31,21 +33,26 @@ void GameController::Combine(GameObject* root) {
     std::shared_ptr<Material> material;
     Mat4 toRoot = root->transform()->worldToLocalMatrix();
     for (SkinnedMeshRenderer* r : root->GetComponentsInChildren<SkinnedMeshRenderer>(true)) {
-        if (!r->sharedMesh()) continue;
+        if (!r->sharedMesh())
+            continue;
         pieces.push_back({r->sharedMesh(), toRoot * r->transform()->localToWorldMatrix(), -1});
         for (const Ref<Transform>& b : r->bones) {
             Transform* bt = b.Get();
-            Transform* match = bt ? root->transform()->FindDeep(bt->gameObject()->GetName()) : nullptr;
+            Transform* match =
+                bt ? root->transform()->FindDeep(bt->gameObject()->GetName()) : nullptr;
             bones.emplace_back(match ? match : bt);
         }
-        if (!material) material = r->sharedMaterial();
+        if (!material)
+            material = r->sharedMaterial();
         r->gameObject()->SetActive(false);
     }
-    if (pieces.empty()) return;
+    if (pieces.empty())
+        return;
     auto* merged = root->AddComponent<SkinnedMeshRenderer>();
     merged->SetSharedMesh(Mesh::Combine(pieces, true));
     merged->bones = std::move(bones);
-    if (material) merged->SetSharedMaterial(material);
+    if (material)
+        merged->SetSharedMaterial(material);
 }
 
 void GameController::Reflect(FieldVisitor& v) {

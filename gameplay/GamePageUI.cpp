@@ -2,8 +2,8 @@
 
 #include "engine/render/Camera.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -13,8 +13,8 @@
 #include "data/TimeAlgorithm.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Reflect.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Template.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Rigidbody.h"
@@ -35,8 +35,8 @@ using namespace engine;
 namespace tw = engine::tweening;
 
 std::recursive_mutex GamePageUI::_SelectModelLock, GamePageUI::_SortLock, GamePageUI::_NumberLock,
-    GamePageUI::_TotalNumberLock, GamePageUI::_SelectAnimalCountLock, GamePageUI::_FreezingTimeAddLock,
-    GamePageUI::_DialogLock;
+    GamePageUI::_TotalNumberLock, GamePageUI::_SelectAnimalCountLock,
+    GamePageUI::_FreezingTimeAddLock, GamePageUI::_DialogLock;
 
 namespace {
 
@@ -57,7 +57,8 @@ int KindOf(const Ref<ModelItem>& item) {
 }
 
 void SetText(const Ref<Text>& t, const std::string& s) {
-    if (Text* text = t.Get()) text->SetText(s);
+    if (Text* text = t.Get())
+        text->SetText(s);
 }
 
 }  // namespace
@@ -78,7 +79,8 @@ void GamePageUI::Awake() {
 }
 
 void GamePageUI::Setup() {
-    if (m_bSetup) return;
+    if (m_bSetup)
+        return;
     m_bSetup = true;
     LocalGameData& record = LocalGameData::Instance();
     // A level the table does not have cannot be played: refused before its energy is spent.
@@ -98,9 +100,12 @@ void GamePageUI::Setup() {
     int level = record.m_iGameLevel;
     const auto& levels = ScriptableLoad::GameLevelData().IdDatas();
     auto row = levels.find(level);
-    m_fGameTime = row != levels.end() ? static_cast<float>(TimeAlgorithm::ConvertTimeToSecond(row->second.time)) : 0;
+    m_fGameTime = row != levels.end()
+                      ? static_cast<float>(TimeAlgorithm::ConvertTimeToSecond(row->second.time))
+                      : 0;
     // 4. The level text.
-    SetText(m_oLevelText, config::FormatText(ScriptableLoad::GetLangueData("Level") + "{0}", {std::to_string(level)}));
+    SetText(m_oLevelText, config::FormatText(ScriptableLoad::GetLangueData("Level") + "{0}",
+                                             {std::to_string(level)}));
     // 5. The level scene.
     if (Transform* sceneT = transform()->FindDeep("GameScene")) {
         auto* mgr = sceneT->gameObject()->GetComponent<GameSceneManager>();
@@ -116,14 +121,16 @@ void GamePageUI::Setup() {
     // 6. The pause button.
     if (Button* b = pasueButton.Get())
         b->onClick.AddListener([self] {
-            if (GamePageUI* p = self.Get()) p->ClickPasueButton();
+            if (GamePageUI* p = self.Get())
+                p->ClickPasueButton();
         });
     // 7. The slots, depth first below the container.
     m_aSelectLists.clear();
     if (GameObject* lists = SelectLists.Get())
         lists->Walk([&](const GameObject* go) {
             if (go != lists)
-                if (RectTransform* rt = go->rectTransform()) m_aSelectLists.emplace_back(rt);
+                if (RectTransform* rt = go->rectTransform())
+                    m_aSelectLists.emplace_back(rt);
             return false;
         });
     for (auto& s : m_aSelectLists) {
@@ -133,26 +140,34 @@ void GamePageUI::Setup() {
     // 8. Messages.
     m_ModelItemSelectedSub = LevelBus::Subscribe<ModelItem*>("", [self](ModelItem* const& item) {
         GamePageUI* p = self.Get();
-        if (!p || !item) return;
+        if (!p || !item)
+            return;
         std::lock_guard lock(_SelectModelLock);
         p->SelectModel(item);
     });
     m_FindModelItemSub = LevelBus::Subscribe<int>(EventChannel::FindModelItem, [self](const int&) {
-        if (GamePageUI* p = self.Get()) p->FindModel();
+        if (GamePageUI* p = self.Get())
+            p->FindModel();
     });
-    m_SetTimerStatSub = LevelBus::Subscribe<bool>(EventChannel::SetTimerStat, [self](const bool& stat) {
-        if (GamePageUI* p = self.Get()) p->SetTimerStat(stat);
-    });
-    m_FreezingTimeSetSub = LevelBus::Subscribe<int>(EventChannel::FreezingTime, [self](const int& seconds) {
-        if (GamePageUI* p = self.Get()) p->AddFreezingTime(static_cast<float>(seconds));
-    });
+    m_SetTimerStatSub =
+        LevelBus::Subscribe<bool>(EventChannel::SetTimerStat, [self](const bool& stat) {
+            if (GamePageUI* p = self.Get())
+                p->SetTimerStat(stat);
+        });
+    m_FreezingTimeSetSub =
+        LevelBus::Subscribe<int>(EventChannel::FreezingTime, [self](const int& seconds) {
+            if (GamePageUI* p = self.Get())
+                p->AddFreezingTime(static_cast<float>(seconds));
+        });
     // 9. Spawn.
-    if (GameSceneManager* mgr = m_oSceneManager.Get()) mgr->GameStart();
+    if (GameSceneManager* mgr = m_oSceneManager.Get())
+        mgr->GameStart();
     // 10. The one-second loop; its first tick runs at once.
     m_oUpdateTime = tw::NewSequence();
     m_oUpdateTime
         .AppendCallback([self] {
-            if (GamePageUI* p = self.Get()) p->CheckGameTime();
+            if (GamePageUI* p = self.Get())
+                p->CheckGameTime();
         })
         .AppendInterval(1)
         .SetLoops(-1)
@@ -162,13 +177,15 @@ void GamePageUI::Setup() {
 
 void GamePageUI::OnEnable() {
     UIView::OnEnable();
-    if (GameObject* scene = m_oScene.Get()) scene->SetActive(true);
+    if (GameObject* scene = m_oScene.Get())
+        scene->SetActive(true);
     SetTimerStat(false);
 }
 
 void GamePageUI::OnDisable() {
     UIView::OnDisable();
-    if (GameObject* scene = m_oScene.Get()) scene->SetActive(false);
+    if (GameObject* scene = m_oScene.Get())
+        scene->SetActive(false);
     SetTimerStat(true);
 }
 
@@ -176,13 +193,16 @@ void GamePageUI::Show(bool ignoreAnimation) {
     // A level the page refuses destroys the page while it is shown: no banner then.
     Ref<GamePageUI> self(this);
     UIView::Show(ignoreAnimation);
-    if (!self) return;
-    if (auto& banner = GameplayHooks::Get().showBanner) banner(true);
+    if (!self)
+        return;
+    if (auto& banner = GameplayHooks::Get().showBanner)
+        banner(true);
 }
 
 void GamePageUI::Hide(bool ignoreAnimation) {
     UIView::Hide(ignoreAnimation);
-    if (auto& banner = GameplayHooks::Get().showBanner) banner(false);
+    if (auto& banner = GameplayHooks::Get().showBanner)
+        banner(false);
 }
 
 void GamePageUI::Destroy() {
@@ -192,38 +212,46 @@ void GamePageUI::Destroy() {
 
 void GamePageUI::OnDestroy() {
     UIView::OnDestroy();
-    if (GameObject* scene = m_oScene.Get()) engine::Destroy(scene);
+    if (GameObject* scene = m_oScene.Get())
+        engine::Destroy(scene);
     ReleaseLevel();
 }
 
 void GamePageUI::ReleaseLevel() {
     m_oTimerSliderAnimal.Kill();
     m_oUpdateTime.Kill();
-    for (auto* sub : {&m_ModelItemSelectedSub, &m_FindModelItemSub, &m_SetTimerStatSub, &m_FreezingTimeSetSub}) {
-        if (*sub) (*sub)->Dispose();
+    for (auto* sub : {&m_ModelItemSelectedSub, &m_FindModelItemSub, &m_SetTimerStatSub,
+                      &m_FreezingTimeSetSub}) {
+        if (*sub)
+            (*sub)->Dispose();
         sub->reset();
     }
 }
 
 void GamePageUI::Update() {
-    if (!m_bPauseWhenUnfocused) return;
+    if (!m_bPauseWhenUnfocused)
+        return;
     bool focused = FocusSource()();
-    if (focused == !m_bFocusPaused) return;
+    if (focused == !m_bFocusPaused)
+        return;
     m_bFocusPaused = !focused;
     ApplyPause();
     // The game going to the background is its pause: the record's copy is brought up to date.
-    if (m_bFocusPaused) LocalGameData::OnPauseOrQuit();
+    if (m_bFocusPaused)
+        LocalGameData::OnPauseOrQuit();
 }
 
 // ---------------------------------------------------------------- tray
 
 void GamePageUI::SelectModel(ModelItem* item) {
     int slots = SlotCount();
-    if (static_cast<int>(m_lSelectedModels.size()) >= slots) return;
+    if (static_cast<int>(m_lSelectedModels.size()) >= slots)
+        return;
     GameSceneManager* scene = m_oSceneManager.Get();
     // Only objects still on the play area: a second message for an object already taken (or
     // flying) would put it in the tray twice and the level could never be finished.
-    if (!scene || !scene->InPlay(item)) return;
+    if (!scene || !scene->InPlay(item))
+        return;
     scene->RemoveModel(item);
     int no = item->m_iModelNo;
     int index = static_cast<int>(m_lSelectedModels.size());
@@ -233,7 +261,8 @@ void GamePageUI::SelectModel(ModelItem* item) {
             break;
         }
     RectTransform* slot = m_aSelectLists[static_cast<size_t>(index)].Get();
-    if (auto* rb = item->GetComponent<Rigidbody>()) DestroyImmediate(rb);
+    if (auto* rb = item->GetComponent<Rigidbody>())
+        DestroyImmediate(rb);
     item->SetCollidersEnabled(false);
     item->SetHighlight(false);
     // (90, 0, 0) as seen from the interface camera: with a camera looking down the scene from
@@ -242,10 +271,12 @@ void GamePageUI::SelectModel(ModelItem* item) {
     // line of sight instead of showing its edge.
     Quat view = Quat(1, 0, 0, 0);
     Camera* ui = GameplayHooks::Get().uiCamera();
-    if (ui) view = ui->transform()->rotation();
+    if (ui)
+        view = ui->transform()->rotation();
     Vec3 flat = item->FlatAxis();
     item->m_vSpinAxis = flat;
-    item->transform()->SetRotation(view * math::Euler(90, 0, 0) * glm::rotation(flat, Vec3(0, 1, 0)));
+    item->transform()->SetRotation(view * math::Euler(90, 0, 0) *
+                                   glm::rotation(flat, Vec3(0, 1, 0)));
     // The tray layer is seen by the interface's framing, the play area by the heap's (which
     // may be closer): the object starts its flight from where the player saw it.
     Camera* sceneCam = Camera::main();
@@ -256,7 +287,8 @@ void GamePageUI::SelectModel(ModelItem* item) {
     }
     item->transform()->SetLocalScale({1.4f, 1.4f, 1.4f});
     int actorLayer = Layers::NameToLayer("ActorUI");
-    if (actorLayer >= 0) item->gameObject()->SetLayerRecursively(actorLayer);
+    if (actorLayer >= 0)
+        item->gameObject()->SetLayerRecursively(actorLayer);
     m_lSelectedModels.insert(m_lSelectedModels.begin() + index, item);
     RearrangementSelectLists(0);
     int number = m_iNumber;
@@ -268,7 +300,8 @@ void GamePageUI::SelectModel(ModelItem* item) {
         Ref<ModelItem> r1 = m_lSelectedModels[static_cast<size_t>(index - 1)];
         Ref<ModelItem> r2 = m_lSelectedModels[static_cast<size_t>(index - 2)];
         if (KindOf(r1) == no && KindOf(r2) == no) {
-            m_lSelectedModels.erase(m_lSelectedModels.begin() + (index - 2), m_lSelectedModels.begin() + index + 1);
+            m_lSelectedModels.erase(m_lSelectedModels.begin() + (index - 2),
+                                    m_lSelectedModels.begin() + index + 1);
             std::lock_guard lock(_NumberLock);
             number = m_iNumber;
             m_iNumber = std::min(m_iNumber + 1, kMaxCombo);
@@ -277,19 +310,21 @@ void GamePageUI::SelectModel(ModelItem* item) {
         Vec3 target = mid ? mid->position() : slotPos;
         item->MoveTo(slotPos, [self, r0, r1, r2, no, target, number, remaining] {
             GamePageUI* p = self.Get();
-            if (!p || !r0 || !r1 || !r2) return;
+            if (!p || !r0 || !r1 || !r2)
+                return;
             p->TripleCallback(r0.Get(), r1.Get(), r2.Get(), no, target, number, remaining);
         });
     } else {
         item->MoveTo(slotPos, [self] {
-            if (GamePageUI* p = self.Get()) p->GridISFull();
+            if (GamePageUI* p = self.Get())
+                p->GridISFull();
         });
     }
     UpdateSlotTint();
 }
 
-void GamePageUI::TripleCallback(ModelItem* item0, ModelItem* item1, ModelItem* item2, int no, Vec3 target,
-                                int number, int remaining) {
+void GamePageUI::TripleCallback(ModelItem* item0, ModelItem* item1, ModelItem* item2, int no,
+                                Vec3 target, int number, int remaining) {
     if (item1->m_iModelNo != no || item2->m_iModelNo != no) {
         GridISFull();
         return;
@@ -299,13 +334,14 @@ void GamePageUI::TripleCallback(ModelItem* item0, ModelItem* item1, ModelItem* i
     Ref<ModelItem> r0(item0), r1(item1), r2(item2);
     item0->MoveTo(target, [self, r0, r1, r2, target, number, remaining] {
         GamePageUI* p = self.Get();
-        if (!p) return;
+        if (!p)
+            return;
         p->Combine(r0.Get(), r1.Get(), r2.Get(), target, number, remaining);
     });
 }
 
-void GamePageUI::Combine(ModelItem* item0, ModelItem* item1, ModelItem* item2, Vec3 target, int number,
-                         int remaining) {
+void GamePageUI::Combine(ModelItem* item0, ModelItem* item1, ModelItem* item2, Vec3 target,
+                         int number, int remaining) {
     ReCalculateTimer();
     if (ParticleSystem* fx = m_oCombineParticle.Get()) {
         fx->transform()->SetPosition(target);
@@ -319,7 +355,8 @@ void GamePageUI::Combine(ModelItem* item0, ModelItem* item1, ModelItem* item2, V
         }
     if (remaining == 0) {
         GameSounds::PlayAction(GameSounds::SuccessAudio);
-        if (ParticleSystem* fx = m_oCompleteParticle.Get()) fx->Play();
+        if (ParticleSystem* fx = m_oCompleteParticle.Get())
+            fx->Play();
         GameCompleted();
     }
     SetSelectAnimalCount(1);
@@ -338,7 +375,8 @@ void GamePageUI::Combine(ModelItem* item0, ModelItem* item1, ModelItem* item2, V
         seq.Insert(at, tw::ShakePosition(copy->transform(), 0.2f, 3, 10, 90));
         seq.Insert(at + 0.2f, tw::Move(copy->transform(), starPos, D).OnComplete([self] {
             GamePageUI* p = self.Get();
-            if (!p) return;
+            if (!p)
+                return;
             int total = p->SetTotalNumber();
             SetText(p->m_oStarNumberText, std::to_string(total));
             GameSounds::PlayAction(GameSounds::GetStarAudio);
@@ -346,12 +384,15 @@ void GamePageUI::Combine(ModelItem* item0, ModelItem* item1, ModelItem* item2, V
     }
     seq.OnComplete([self, copies] {
         for (auto& c : *copies)
-            if (GameObject* go = c.Get()) engine::Destroy(go);
+            if (GameObject* go = c.Get())
+                engine::Destroy(go);
         GamePageUI* p = self.Get();
-        if (!p) return;
+        if (!p)
+            return;
         p->RearrangementSelectLists(0);
         p->SetSelectAnimalCount(-1);
-        if (p->IsComplete()) p->ShowCompletePage();
+        if (p->IsComplete())
+            p->ShowCompletePage();
     });
     seq.SetTarget(gameObject());
 }
@@ -359,43 +400,53 @@ void GamePageUI::Combine(ModelItem* item0, ModelItem* item1, ModelItem* item2, V
 void GamePageUI::ReCalculateTimer() {
     m_oTimerSliderAnimal.Kill();
     m_fSliderOffset = 1;
-    if (Slider* s = m_oTimerSlider.Get()) s->SetValueWithoutNotify(1);
+    if (Slider* s = m_oTimerSlider.Get())
+        s->SetValueWithoutNotify(1);
     SetText(m_oMultipleCountText, "X" + std::to_string(m_iNumber));
     Ref<GamePageUI> self(this);
-    m_oTimerSliderAnimal = tw::FromTo(1, 0, m_fMultipleCountTimer, [self](float v) {
-                               GamePageUI* p = self.Get();
-                               if (!p) return;
-                               p->m_fSliderOffset = v;
-                               if (Slider* s = p->m_oTimerSlider.Get()) s->SetValueWithoutNotify(v);
-                           })
+    m_oTimerSliderAnimal = tw::FromTo(1, 0, m_fMultipleCountTimer,
+                                      [self](float v) {
+                                          GamePageUI* p = self.Get();
+                                          if (!p)
+                                              return;
+                                          p->m_fSliderOffset = v;
+                                          if (Slider* s = p->m_oTimerSlider.Get())
+                                              s->SetValueWithoutNotify(v);
+                                      })
                                .SetEase(tw::Ease::Linear)
                                .SetTarget(gameObject())
                                .OnComplete([self] {
                                    GamePageUI* p = self.Get();
-                                   if (!p) return;
+                                   if (!p)
+                                       return;
                                    SetText(p->m_oMultipleCountText, "X1");
                                    std::lock_guard lock(_NumberLock);
                                    p->m_iNumber = 1;
                                });
-    if (Paused()) m_oTimerSliderAnimal.Pause();
+    if (Paused())
+        m_oTimerSliderAnimal.Pause();
 }
 
 void GamePageUI::FindModel() {
     std::lock_guard lock(_SelectModelLock);
     GameSceneManager* scene = m_oSceneManager.Get();
-    if (!scene) return;
+    if (!scene)
+        return;
     int id = m_lSelectedModels.empty() ? -1 : KindOf(m_lSelectedModels.front());
     for (ModelItem* m : scene->SelectModelItem(id)) SelectModel(m);
 }
 
 void GamePageUI::RearrangementSelectLists(int index) {
     std::lock_guard lock(_SortLock);
-    for (size_t i = static_cast<size_t>(std::max(index, 0)); i < m_lSelectedModels.size() && i < m_aSelectLists.size(); ++i) {
+    for (size_t i = static_cast<size_t>(std::max(index, 0));
+         i < m_lSelectedModels.size() && i < m_aSelectLists.size(); ++i) {
         RectTransform* slot = m_aSelectLists[i].Get();
         ModelItem* m = m_lSelectedModels[i].Get();
-        if (!slot || !m) continue;
+        if (!slot || !m)
+            continue;
         Vec3 to = slot->position();
-        if (glm::length(m->transform()->position() - to) > 0.5f) m->MoveTo(to);
+        if (glm::length(m->transform()->position() - to) > 0.5f)
+            m->MoveTo(to);
     }
     UpdateSlotTint();
 }
@@ -422,7 +473,8 @@ void GamePageUI::UpdateSlotTint() {
     for (size_t i = 0; i < slots && i < m_lSlotColors.size(); ++i) {
         RectTransform* rt = m_aSelectLists[i].Get();
         Image* img = rt ? rt->gameObject()->GetComponent<Image>() : nullptr;
-        if (!img) continue;
+        if (!img)
+            continue;
         img->SetColor(warn && i >= used ? m_oWarnColor : m_lSlotColors[i]);
     }
 }
@@ -431,16 +483,19 @@ void GamePageUI::UpdateSlotTint() {
 
 void GamePageUI::CheckGameTime() {
     SetText(m_oTimeCountText, FormatTime(m_fGameTime));
-    if (GameSceneManager::m_eGameStat == GUIDE_STAT || Paused()) return;
+    if (GameSceneManager::m_eGameStat == GUIDE_STAT || Paused())
+        return;
     if (m_fFreezingTime > 0) {
         {
             std::lock_guard lock(_FreezingTimeAddLock);
             m_fFreezingTime -= 1;
         }
-        if (GameObject* f = m_OTimeFreeze.Get(); f && !f->activeSelf()) f->SetActive(true);
+        if (GameObject* f = m_OTimeFreeze.Get(); f && !f->activeSelf())
+            f->SetActive(true);
         return;
     }
-    if (GameObject* f = m_OTimeFreeze.Get(); f && f->activeSelf()) f->SetActive(false);
+    if (GameObject* f = m_OTimeFreeze.Get(); f && f->activeSelf())
+        f->SetActive(false);
     m_fGameTime -= 1;
     if (m_fGameTime <= 0) {
         m_oUpdateTime.Pause();
@@ -454,7 +509,8 @@ void GamePageUI::SetTimerStat(bool stat) {
 }
 
 void GamePageUI::ApplyPause() {
-    if (!m_oTimerSliderAnimal.IsActive()) return;
+    if (!m_oTimerSliderAnimal.IsActive())
+        return;
     if (Paused())
         m_oTimerSliderAnimal.Pause();
     else
@@ -473,14 +529,17 @@ Component* GamePageUI::ShowDialog(const std::string& name, bool show) {
     if (!page) {
         page = GameplayHooks::Get().loadPage(name, transform()->parent());
         m_dDialogViews[name] = Ref<Component>(page);
-        if (!page) log::Error("no dialog page at {}", name);
+        if (!page)
+            log::Error("no dialog page at {}", name);
     }
-    if (show && page) GameplayHooks::Get().showPage(page);
+    if (show && page)
+        GameplayHooks::Get().showPage(page);
     return page;
 }
 
 void GamePageUI::ClickPasueButton() {
-    if (GameSceneManager::m_eGameStat != RUNNING_STAT) return;
+    if (GameSceneManager::m_eGameStat != RUNNING_STAT)
+        return;
     SetTimerStat(true);
     GameSounds::PlayAction(GameSounds::ButtonClickAudio);
     ShowDialog("Prefabs/ExitCurrentLevelTipPage", true);
@@ -498,8 +557,10 @@ void GamePageUI::Back() {
 
 bool GamePageUI::CanResurrection() {
     // Lost through a dialog: its lose page is already open.
-    if (GameSceneManager::m_eGameStat == FAILED_STAT) return false;
-    if (m_iResurrectionCount < kMaxRescues) return true;
+    if (GameSceneManager::m_eGameStat == FAILED_STAT)
+        return false;
+    if (m_iResurrectionCount < kMaxRescues)
+        return true;
     // Every late flight onto the full tray and a time-out behind the dialog ask again; the
     // level is lost once.
     if (!m_bLoseShown) {
@@ -513,19 +574,24 @@ bool GamePageUI::CanResurrection() {
 }
 
 bool GamePageUI::GridISFull() {
-    if (static_cast<int>(m_lSelectedModels.size()) < SlotCount()) return false;
+    if (static_cast<int>(m_lSelectedModels.size()) < SlotCount())
+        return false;
     // Flights that land after the tray filled up find the dialog already open.
     if (auto it = m_dDialogViews.find("Prefabs/LoseOfFullGridTipPage"); it != m_dDialogViews.end())
-        if (Component* open = it->second.Get(); open && open->gameObject()->activeSelf()) return true;
-    if (!CanResurrection()) return false;
+        if (Component* open = it->second.Get(); open && open->gameObject()->activeSelf())
+            return true;
+    if (!CanResurrection())
+        return false;
     SetTimerStat(true);
     Component* page = ShowDialog("Prefabs/LoseOfFullGridTipPage", false);
     Ref<GamePageUI> self(this);
     if (auto* dialog = dynamic_cast<IRemoveItemsDialog*>(page))
         dialog->SetCallBack([self](int count) {
-            if (GamePageUI* p = self.Get()) p->RemoveItemsCallBack(count);
+            if (GamePageUI* p = self.Get())
+                p->RemoveItemsCallBack(count);
         });
-    if (page) GameplayHooks::Get().showPage(page);
+    if (page)
+        GameplayHooks::Get().showPage(page);
     return true;
 }
 
@@ -535,13 +601,15 @@ void GamePageUI::RemoveItemsCallBack(int count) {
         if (!m_lSelectedModels.empty()) {
             Ref<ModelItem> last = m_lSelectedModels.back();
             m_lSelectedModels.pop_back();
-            if (ModelItem* m = last.Get()) m->Reset();
+            if (ModelItem* m = last.Get())
+                m->Reset();
         }
     } else if (count >= 2) {
         while (!m_lSelectedModels.empty()) {
             Ref<ModelItem> last = m_lSelectedModels.back();
             m_lSelectedModels.pop_back();
-            if (ModelItem* m = last.Get()) m->Reset();
+            if (ModelItem* m = last.Get())
+                m->Reset();
         }
     }
     UpdateSlotTint();
@@ -549,14 +617,17 @@ void GamePageUI::RemoveItemsCallBack(int count) {
 }
 
 void GamePageUI::TimeOutOfGame() {
-    if (!CanResurrection()) return;
+    if (!CanResurrection())
+        return;
     Component* page = ShowDialog("Prefabs/LoseOfTimeOutTipPage", false);
     Ref<GamePageUI> self(this);
     if (auto* dialog = dynamic_cast<IAddTimeDialog*>(page))
         dialog->SetCallBack([self](float seconds) {
-            if (GamePageUI* p = self.Get()) p->AddTimeCallBack(seconds);
+            if (GamePageUI* p = self.Get())
+                p->AddTimeCallBack(seconds);
         });
-    if (page) GameplayHooks::Get().showPage(page);
+    if (page)
+        GameplayHooks::Get().showPage(page);
 }
 
 void GamePageUI::AddTimeCallBack(float seconds) {
@@ -574,7 +645,8 @@ void GamePageUI::GameCompleted() {
     seq.Append(tw::To([self] { return self ? self->m_fGameTime : 0.0f; },
                       [self](float v) {
                           GamePageUI* p = self.Get();
-                          if (!p) return;
+                          if (!p)
+                              return;
                           p->m_fGameTime = v;
                           SetText(p->m_oTimeCountText, FormatTime(v));
                       },
@@ -586,8 +658,10 @@ void GamePageUI::GameCompleted() {
     Vec3 S = star ? star->transform()->position() : Vec3(0);
     float u = S.x - P.x;
     float m = ((S + P) * 0.5f).z;
-    std::vector<Vec3> path = {{P.x + 0.4f * u, 0, m - 0.1f}, {P.x + 0.6f * u, 0, m - 0.12f},
-                              {P.x + 0.8f * u, 0, m - 0.1f}, {P.x + 0.9f * u, 0, m - 0.08f},
+    std::vector<Vec3> path = {{P.x + 0.4f * u, 0, m - 0.1f},
+                              {P.x + 0.6f * u, 0, m - 0.12f},
+                              {P.x + 0.8f * u, 0, m - 0.1f},
+                              {P.x + 0.9f * u, 0, m - 0.08f},
                               {P.x + u, 0, S.z}};
     auto copies = std::make_shared<std::vector<Ref<GameObject>>>();
     for (int i = 0; i < n && star; ++i) {
@@ -596,31 +670,38 @@ void GamePageUI::GameCompleted() {
         copy->transform()->SetPosition({P.x + 0.2f * u, 0, m - 0.05f});
         copies->emplace_back(copy);
         Ref<GameObject> rc(copy);
-        seq.Insert(0.2f + static_cast<float>(i) * 0.1f,
-                   tw::Path(copy->transform(), path, 0.5f, tw::PathType::Linear, tw::PathMode::Full3D, 10)
-                       .SetEase(tw::Ease::Linear)
-                       .OnStart([rc] {
-                           if (GameObject* go = rc.Get()) go->SetActive(true);
-                       })
-                       .OnComplete([self] {
-                           GamePageUI* p = self.Get();
-                           if (!p) return;
-                           SetText(p->m_oStarNumberText, std::to_string(p->SetTotalNumber()));
-                       }));
+        seq.Insert(
+            0.2f + static_cast<float>(i) * 0.1f,
+            tw::Path(copy->transform(), path, 0.5f, tw::PathType::Linear, tw::PathMode::Full3D, 10)
+                .SetEase(tw::Ease::Linear)
+                .OnStart([rc] {
+                    if (GameObject* go = rc.Get())
+                        go->SetActive(true);
+                })
+                .OnComplete([self] {
+                    GamePageUI* p = self.Get();
+                    if (!p)
+                        return;
+                    SetText(p->m_oStarNumberText, std::to_string(p->SetTotalNumber()));
+                }));
     }
     seq.OnComplete([self, copies] {
         for (auto& c : *copies)
-            if (GameObject* go = c.Get()) engine::Destroy(go);
+            if (GameObject* go = c.Get())
+                engine::Destroy(go);
         GamePageUI* p = self.Get();
-        if (!p) return;
+        if (!p)
+            return;
         p->SetSelectAnimalCount(-1);
-        if (p->IsComplete()) p->ShowCompletePage();
+        if (p->IsComplete())
+            p->ShowCompletePage();
     });
     seq.SetTarget(gameObject());
 }
 
 void GamePageUI::ShowCompletePage() {
-    if (m_bCompleteShown) return;
+    if (m_bCompleteShown)
+        return;
     m_bCompleteShown = true;
     LocalGameData& record = LocalGameData::Instance();
     record.UpdateTask(LEVEL_TYPE, 1, true);
@@ -630,7 +711,8 @@ void GamePageUI::ShowCompletePage() {
         award->SetLevelStars(m_iTotalNumber);
         award->SetStarNumber(m_iTotalNumber / 4);
     }
-    if (page) GameplayHooks::Get().showPage(page);
+    if (page)
+        GameplayHooks::Get().showPage(page);
     GameplayHooks::Get().submitTask("level");
     GameplayHooks::Get().report("level", "success level-" + std::to_string(record.m_iGameLevel));
 }

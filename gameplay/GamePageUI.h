@@ -52,7 +52,8 @@ public:
     int m_iTotalNumber = 0;
     int m_iSelectAnimalCount = 0;
     engine::Ref<GameSceneManager> m_oSceneManager;
-    LevelBus::Handle m_ModelItemSelectedSub, m_FindModelItemSub, m_SetTimerStatSub, m_FreezingTimeSetSub;
+    LevelBus::Handle m_ModelItemSelectedSub, m_FindModelItemSub, m_SetTimerStatSub,
+        m_FreezingTimeSetSub;
 
     // ---- timer and outcomes
     float m_fGameTime = 0;
@@ -127,10 +128,10 @@ protected:
 
 private:
     void Setup();
-    void TripleCallback(ModelItem* item0, ModelItem* item1, ModelItem* item2, int no, engine::Vec3 target,
-                        int number, int remaining);
-    void Combine(ModelItem* item0, ModelItem* item1, ModelItem* item2, engine::Vec3 target, int number,
-                 int remaining);
+    void TripleCallback(ModelItem* item0, ModelItem* item1, ModelItem* item2, int no,
+                        engine::Vec3 target, int number, int remaining);
+    void Combine(ModelItem* item0, ModelItem* item1, ModelItem* item2, engine::Vec3 target,
+                 int number, int remaining);
     void UpdateSlotTint();
     void ReleaseLevel();
     void ApplyPause();

@@ -15,7 +15,7 @@
 namespace engine {
 class Prefab;
 class Transform;
-}
+}  // namespace engine
 
 namespace game {
 

@@ -14,7 +14,8 @@ void SetPlayer(std::function<void(std::string_view)> player) {
 }
 
 void PlayAction(std::string_view path) {
-    if (auto& p = Player()) p(path);
+    if (auto& p = Player())
+        p(path);
 }
 
 }  // namespace game::GameSounds

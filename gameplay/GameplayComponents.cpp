@@ -20,7 +20,8 @@
 namespace game {
 
 void RegisterGameplayComponents() {
-    if (engine::Layers::NameToLayer("ActorUI") < 0) engine::Layers::Define(kActorUILayer, "ActorUI");
+    if (engine::Layers::NameToLayer("ActorUI") < 0)
+        engine::Layers::Define(kActorUILayer, "ActorUI");
     auto& r = engine::ComponentRegistry::Instance();
     r.Add<GameSceneManager>();
     r.Add<GamePageUI>();

@@ -29,7 +29,8 @@ GameplayHooks MakeDefaults() {
     GameplayHooks h;
     h.loadPage = [](const std::string& path, Transform* parent) -> Component* {
         auto prefab = Resources::Load<Prefab>(path);
-        if (!prefab || !prefab->Root()) return nullptr;
+        if (!prefab || !prefab->Root())
+            return nullptr;
         // Instances of a deactivated template start inactive (no page hook runs yet).
         prefab->Root()->SetActive(false);
         GameObject* go = Instantiate(prefab->Root(), parent);
@@ -38,10 +39,12 @@ GameplayHooks MakeDefaults() {
         return go->components().size() > 1 ? go->components()[1].get() : nullptr;
     };
     h.showPage = [](Component* page) {
-        if (page) page->gameObject()->SetActive(true);
+        if (page)
+            page->gameObject()->SetActive(true);
     };
     h.destroyPage = [](Component* page) {
-        if (page) Destroy(page->gameObject());
+        if (page)
+            Destroy(page->gameObject());
     };
     h.report = [](const std::string&, const std::string&) {};
     h.submitTask = [](const std::string&) {};
@@ -49,7 +52,8 @@ GameplayHooks MakeDefaults() {
     h.bannerHeight = [] { return 100.0f; };
     h.showBanner = [](bool) {};
     h.uiCamera = []() -> Camera* {
-        if (GameObject* go = GameObject::Find("UICamera")) return go->GetComponent<Camera>();
+        if (GameObject* go = GameObject::Find("UICamera"))
+            return go->GetComponent<Camera>();
         return nullptr;
     };
     return h;

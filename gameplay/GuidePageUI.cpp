@@ -22,13 +22,16 @@ void GuidePageUI::Awake() {
     Ref<GuidePageUI> self(this);
     if (Button* b = m_oButton.Get())
         b->onClick.AddListener([self] {
-            if (GuidePageUI* g = self.Get()) g->ButtonClick();
+            if (GuidePageUI* g = self.Get())
+                g->ButtonClick();
         });
-    if (Text* tip = m_oTipText.Get()) tip->SetText(ScriptableLoad::GetLangueData(TextKey::Guide_Tap_Glowing));
+    if (Text* tip = m_oTipText.Get())
+        tip->SetText(ScriptableLoad::GetLangueData(TextKey::Guide_Tap_Glowing));
     if (Image* hand = m_oHandImage.Get()) {
         Transform* t = hand->transform();
         Vec3 l = t->localPosition();
-        m_oAnimal = tw::PathLocal(t, {l + Vec3(10, 10, 0), l}, 1, tw::PathType::Linear, tw::PathMode::Full3D, 10)
+        m_oAnimal = tw::PathLocal(t, {l + Vec3(10, 10, 0), l}, 1, tw::PathType::Linear,
+                                  tw::PathMode::Full3D, 10)
                         .SetEase(tw::Ease::Linear)
                         .SetLoops(-1, tw::LoopType::Restart);
     }
@@ -49,13 +52,15 @@ void GuidePageUI::UpdateViewData() {
     Transform* container = m_oContainer.Get();
     Camera* main = Camera::main();
     Camera* ui = GameplayHooks::Get().uiCamera();
-    if (!item || !container || !main || !ui) return;
+    if (!item || !container || !main || !ui)
+        return;
     Vec3 screen = main->WorldToScreenPoint(item->transform()->position());
     container->SetPosition(ui->ScreenToWorldPoint(screen));
 }
 
 void GuidePageUI::ButtonClick() {
-    if (ModelItem* item = m_oItem.Get()) item->Select();
+    if (ModelItem* item = m_oItem.Get())
+        item->Select();
 }
 
 void GuidePageUI::Reflect(FieldVisitor& v) {

@@ -19,7 +19,8 @@ public:
 
     template <class T>
     static Handle Subscribe(std::string_view channel, std::function<void(const T&)> fn) {
-        if (channel.empty()) return Messenger::Default().Subscribe<T>(std::move(fn));
+        if (channel.empty())
+            return Messenger::Default().Subscribe<T>(std::move(fn));
         return Messenger::Default().Subscribe<T>(channel, std::move(fn));
     }
     template <class T>

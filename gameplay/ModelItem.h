@@ -45,7 +45,9 @@ public:
     // Publishes the object as tapped and plays the click sound.
     void Select();
     void MoveTo(float x, float y, float z, std::function<void()> callback = {});
-    void MoveTo(engine::Vec3 p, std::function<void()> callback = {}) { MoveTo(p.x, p.y, p.z, std::move(callback)); }
+    void MoveTo(engine::Vec3 p, std::function<void()> callback = {}) {
+        MoveTo(p.x, p.y, p.z, std::move(callback));
+    }
     // Back onto the play area where it started, falling again.
     void Reset();
 

@@ -25,13 +25,15 @@ namespace {
 uint32_t PickMask() {
     uint32_t mask = Physics::kDefaultRaycastLayers;
     int actor = Layers::NameToLayer("ActorUI");
-    if (actor >= 0) mask &= ~(1u << actor);
+    if (actor >= 0)
+        mask &= ~(1u << actor);
     return mask;
 }
 }  // namespace
 
 void ModelPicker::OnEnable() {
-    TouchInput::SetOverInterfaceTest([](Vec2 p) { return EventSystem::IsScreenPointOverInterface(p); });
+    TouchInput::SetOverInterfaceTest(
+        [](Vec2 p) { return EventSystem::IsScreenPointOverInterface(p); });
 }
 
 void ModelPicker::OnDisable() {
@@ -40,28 +42,35 @@ void ModelPicker::OnDisable() {
 }
 
 Camera* ModelPicker::SceneCamera() const {
-    if (Camera* c = m_oCamera.Get()) return c;
+    if (Camera* c = m_oCamera.Get())
+        return c;
     return Camera::main();
 }
 
 ModelItem* ModelPicker::Pick(Vec2 screenPoint) const {
-    if (ModelItem* item = PickExactly(screenPoint)) return item;
+    if (ModelItem* item = PickExactly(screenPoint))
+        return item;
     // The colliders fit the objects loosely: a finger on an object's rim, or on a gap inside
     // it (between two cherries), still takes it. Rings of probes around the point, nearest first.
     float unit = Screen::viewport().height / 1280.0f;
     for (float radius : {8.0f, 16.0f, 24.0f})
         for (int k = 0; k < 8; ++k) {
             float a = static_cast<float>(k) * 45.0f * math::kDeg2Rad;
-            if (ModelItem* item = PickExactly(screenPoint + Vec2(std::cos(a), std::sin(a)) * radius * unit)) return item;
+            if (ModelItem* item =
+                    PickExactly(screenPoint + Vec2(std::cos(a), std::sin(a)) * radius * unit))
+                return item;
         }
     return nullptr;
 }
 
 ModelItem* ModelPicker::PickExactly(Vec2 screenPoint) const {
     Camera* cam = SceneCamera();
-    if (!cam) return nullptr;
+    if (!cam)
+        return nullptr;
     RaycastHit hit;
-    if (!Physics::Raycast(cam->ScreenPointToRay(screenPoint), hit, m_fMaxDistance, PickMask(), false)) return nullptr;
+    if (!Physics::Raycast(cam->ScreenPointToRay(screenPoint), hit, m_fMaxDistance, PickMask(),
+                          false))
+        return nullptr;
     GameObject* go = hit.gameObject();
     ModelItem* item = go ? go->GetComponentInParent<ModelItem>() : nullptr;
     return item && item->isActiveAndEnabled() ? item : nullptr;
@@ -73,10 +82,13 @@ ModelItem* ModelPicker::hovered() const {
 
 void ModelPicker::SetHovered(ModelItem* item) {
     ModelItem* old = m_oHovered.Get();
-    if (old == item) return;
-    if (old) old->SetHighlight(false);
+    if (old == item)
+        return;
+    if (old)
+        old->SetHighlight(false);
     m_oHovered = Ref<ModelItem>(item);
-    if (item) item->SetHighlight(true);
+    if (item)
+        item->SetHighlight(true);
 }
 
 void ModelPicker::Update() {
@@ -85,18 +97,25 @@ void ModelPicker::Update() {
     std::vector<TouchFinger> fingers = TouchInput::Fingers();
     Ref<ModelPicker> self(this);
     for (const TouchFinger& f : fingers) {
-        if (!self) return;
-        if (f.down && running && !f.startedOverGui) m_lArmedFingers.push_back(f.index);
-        if (!f.up) continue;
+        if (!self)
+            return;
+        if (f.down && running && !f.startedOverGui)
+            m_lArmedFingers.push_back(f.index);
+        if (!f.up)
+            continue;
         bool armed = std::erase(m_lArmedFingers, f.index) > 0;
-        if (!armed || !running || f.startedOverGui) continue;
-        if (ModelItem* item = Pick(f.startScreenPosition)) item->OnSelectedFinger(f);
+        if (!armed || !running || f.startedOverGui)
+            continue;
+        if (ModelItem* item = Pick(f.startScreenPosition))
+            item->OnSelectedFinger(f);
     }
-    if (!self) return;
+    if (!self)
+        return;
     ModelItem* hover = nullptr;
     if (m_bHoverHighlight && running && Input::touchCount() == 0) {
         Vec2 mouse = Input::mousePosition();
-        if (!EventSystem::IsScreenPointOverInterface(mouse)) hover = Pick(mouse);
+        if (!EventSystem::IsScreenPointOverInterface(mouse))
+            hover = Pick(mouse);
     }
     SetHovered(hover);
 }

@@ -19,8 +19,8 @@ class ModelItem;
 // Picks objects of the play area with the pointer: a finger lifted within the tap slop of
 // where it landed selects the topmost object under its landing point (a ray from the scene
 // camera). Fingers that landed over the interface are left to it, and so are fingers that
-// landed before the level was running (a tap on Play ends over the new heap). With m_bHoverHighlight the
-// object a click would pick glows while the mouse rests over it.
+// landed before the level was running (a tap on Play ends over the new heap). With
+// m_bHoverHighlight the object a click would pick glows while the mouse rests over it.
 class ModelPicker : public engine::Component {
     TC_COMPONENT(ModelPicker)
 public:

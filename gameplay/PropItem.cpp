@@ -18,10 +18,14 @@ using namespace engine;
 
 const char* PropItem::ChannelOf(ItemType type) {
     switch (type) {
-        case MAGNIFYING_PROP_TYPE: return EventChannel::FindModelItem;
-        case TIME_FREEZE_PROP_TYPE: return EventChannel::FreezingTime;
-        case SHAKE_PROP_TYPE: return EventChannel::ShakeModel;
-        default: return nullptr;
+        case MAGNIFYING_PROP_TYPE:
+            return EventChannel::FindModelItem;
+        case TIME_FREEZE_PROP_TYPE:
+            return EventChannel::FreezingTime;
+        case SHAKE_PROP_TYPE:
+            return EventChannel::ShakeModel;
+        default:
+            return nullptr;
     }
 }
 
@@ -31,10 +35,14 @@ int PropItem::PayloadOf(ItemType type) {
 
 const char* PropItem::EventOf(ItemType type) {
     switch (type) {
-        case MAGNIFYING_PROP_TYPE: return "magnifying_prop_click";
-        case TIME_FREEZE_PROP_TYPE: return "time_freeze_prop_click";
-        case SHAKE_PROP_TYPE: return "shake_prop_click";
-        default: return "";
+        case MAGNIFYING_PROP_TYPE:
+            return "magnifying_prop_click";
+        case TIME_FREEZE_PROP_TYPE:
+            return "time_freeze_prop_click";
+        case SHAKE_PROP_TYPE:
+            return "shake_prop_click";
+        default:
+            return "";
     }
 }
 
@@ -44,23 +52,28 @@ void PropItem::Awake() {
     Ref<PropItem> self(this);
     if (Button* b = m_oAddButton.Get())
         b->onClick.AddListener([self] {
-            if (PropItem* p = self.Get()) p->ClickBuyItemButton();
+            if (PropItem* p = self.Get())
+                p->ClickBuyItemButton();
         });
     if (Button* b = m_oIconButton.Get())
         b->onClick.AddListener([self] {
-            if (PropItem* p = self.Get()) p->ClickIconButton();
+            if (PropItem* p = self.Get())
+                p->ClickIconButton();
         });
     if (Image* icon = m_oIcon.Get())
-        if (auto sprite = SpriteLoad::GetPropSprite(m_oPropData.m_eType)) icon->SetSprite(sprite);
+        if (auto sprite = SpriteLoad::GetPropSprite(m_oPropData.m_eType))
+            icon->SetSprite(sprite);
     UpdateViewData();
     m_oUpdatePropDataSubscription = LevelBus::Subscribe<PropData>("", [self](const PropData& data) {
         PropItem* p = self.Get();
-        if (!p || data.m_eType != p->m_oPropData.m_eType) return;
+        if (!p || data.m_eType != p->m_oPropData.m_eType)
+            return;
         p->m_oPropData.m_iCount = data.m_iCount;
         p->UpdateViewData();
     });
     if (record.m_iGameLevel >= m_iMinLevelForUse) {
-        if (GameObject* mask = m_oMaskImage.Get()) mask->SetActive(false);
+        if (GameObject* mask = m_oMaskImage.Get())
+            mask->SetActive(false);
     } else if (Text* tips = m_oTipsText.Get()) {
         tips->SetText(config::FormatText(ScriptableLoad::GetLangueData("Unlock_in_level"),
                                          {std::to_string(m_iMinLevelForUse)}));
@@ -68,7 +81,8 @@ void PropItem::Awake() {
 }
 
 void PropItem::OnDestroy() {
-    if (m_oUpdatePropDataSubscription) m_oUpdatePropDataSubscription->Dispose();
+    if (m_oUpdatePropDataSubscription)
+        m_oUpdatePropDataSubscription->Dispose();
     m_oUpdatePropDataSubscription.reset();
 }
 
@@ -78,23 +92,29 @@ void PropItem::UpdateViewData() {
         t->SetText(std::to_string(count));
         t->gameObject()->SetActive(count > 0);
     }
-    if (Button* b = m_oAddButton.Get()) b->gameObject()->SetActive(count <= 0);
+    if (Button* b = m_oAddButton.Get())
+        b->gameObject()->SetActive(count <= 0);
 }
 
 void PropItem::ClickIconButton() {
-    if (GameSceneManager::m_eGameStat != RUNNING_STAT) return;
+    if (GameSceneManager::m_eGameStat != RUNNING_STAT)
+        return;
     GameSounds::PlayAction(GameSounds::ButtonClickAudio);
     LocalGameData& record = LocalGameData::Instance();
     ItemType type = m_oPropData.m_eType;
-    if (record.GetPropCount(type) <= 0) return;
+    if (record.GetPropCount(type) <= 0)
+        return;
     Ref<PropItem> self(this);
     int count = record.UpdateItemData(type, -1);
-    if (!self) return;
+    if (!self)
+        return;
     m_oPropData.m_iCount = count;
     record.UpdateTask(type, 1, true);
-    if (const char* channel = ChannelOf(type)) LevelBus::Publish<int>(channel, PayloadOf(type));
+    if (const char* channel = ChannelOf(type))
+        LevelBus::Publish<int>(channel, PayloadOf(type));
     GameplayHooks::Get().report(EventOf(type), "use level-" + std::to_string(record.m_iGameLevel));
-    if (self) UpdateViewData();
+    if (self)
+        UpdateViewData();
 }
 
 void PropItem::ClickBuyItemButton() {
@@ -104,7 +124,8 @@ void PropItem::ClickBuyItemButton() {
     BuyItemRequest request;
     request.m_oPropData = m_oPropData;
     request.m_oFreeCountCallback = [self](int n) {
-        if (PropItem* p = self.Get()) p->m_iFreeCount += n;
+        if (PropItem* p = self.Get())
+            p->m_iFreeCount += n;
     };
     request.m_iFreeCount = m_iFreeCount;
     request.m_sItemName = m_sItemName;

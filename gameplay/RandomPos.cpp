@@ -17,13 +17,15 @@ float U(float lo, float hi) {
 Vec2 InsideUnitCircle() {
     for (;;) {
         Vec2 p(U(-1, 1), U(-1, 1));
-        if (glm::dot(p, p) <= 1) return p;
+        if (glm::dot(p, p) <= 1)
+            return p;
     }
 }
 Vec3 InsideUnitSphere() {
     for (;;) {
         Vec3 p(U(-1, 1), U(-1, 1), U(-1, 1));
-        if (glm::dot(p, p) <= 1) return p;
+        if (glm::dot(p, p) <= 1)
+            return p;
     }
 }
 }  // namespace
@@ -33,7 +35,8 @@ Vec3 RandomPos::CirclePos(float radius, float angle, Vec3 centerPos) {
     return Vec3(std::cos(a) * radius, 0, std::sin(a) * radius) + centerPos;
 }
 
-Vec3 RandomPos::RectanglePos(float xMin, float xMax, float yMin, float yMax, float zMin, float zMax, Vec3 centerPos) {
+Vec3 RandomPos::RectanglePos(float xMin, float xMax, float yMin, float yMax, float zMin, float zMax,
+                             Vec3 centerPos) {
     return Vec3(U(xMin, xMax), U(yMin, yMax), U(zMin, zMax)) + centerPos;
 }
 

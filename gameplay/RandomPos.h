@@ -11,9 +11,10 @@ class RandomPos : public engine::Component {
 public:
     // Angle in degrees, converted with pi taken as 3.14.
     static engine::Vec3 CirclePos(float radius, float angle, engine::Vec3 centerPos);
-    static engine::Vec3 RectanglePos(float xMin, float xMax, float yMin, float yMax, float zMin, float zMax,
-                                     engine::Vec3 centerPos);
-    static engine::Vec3 CircleAnnularPos(float innerRadius, float toOutderadd, engine::Vec3 centerPos);
+    static engine::Vec3 RectanglePos(float xMin, float xMax, float yMin, float yMax, float zMin,
+                                     float zMax, engine::Vec3 centerPos);
+    static engine::Vec3 CircleAnnularPos(float innerRadius, float toOutderadd,
+                                         engine::Vec3 centerPos);
     static engine::Vec3 SpherePos(float innerRadius, float toOutderadd, engine::Vec3 centerPos);
 };
 

@@ -1,8 +1,8 @@
 #include "gameplay/Rotatetotate.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflect.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -28,7 +28,8 @@ void Rotatetotate::Start() {
 
 void Rotatetotate::FixedUpdate() {
     Rotatetotate* spinner = mInstance();
-    if (!spinner) return;
+    if (!spinner)
+        return;
     if (RectTransform* rt = spinner->rectComponent.Get())
         rt->Rotate(Vec3(0, 0, -spinner->rotateSpeed * Time::deltaTime()));
 }

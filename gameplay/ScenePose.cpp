@@ -7,8 +7,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -38,7 +38,8 @@ void ScenePose::Apply() {
 }
 
 void ScenePose::LateUpdate() {
-    if (Transform* p = transform()->parent(); p && p->Version() != m_iParentVersion) Apply();
+    if (Transform* p = transform()->parent(); p && p->Version() != m_iParentVersion)
+        Apply();
 }
 
 void ScenePose::Reflect(FieldVisitor& v) {
@@ -50,35 +51,44 @@ void ScenePose::Reflect(FieldVisitor& v) {
 void SceneCameraSync::Sync() {
     Camera* self = GetComponent<Camera>();
     Camera* ui = GameplayHooks::Get().uiCamera();
-    if (!self || !ui || ui == self) return;
+    if (!self || !ui || ui == self)
+        return;
     Transform* src = ui->transform();
-    if (transform()->position() != src->position()) transform()->SetPosition(src->position());
-    if (transform()->rotation() != src->rotation()) transform()->SetRotation(src->rotation());
+    if (transform()->position() != src->position())
+        transform()->SetPosition(src->position());
+    if (transform()->rotation() != src->rotation())
+        transform()->SetRotation(src->rotation());
     self->SetOrthographic(ui->orthographic());
     self->SetOrthographicSize(ui->orthographicSize());
     self->SetFieldOfView(ui->fieldOfView());
     self->SetClipPlanes(ui->nearClipPlane(), ui->farClipPlane());
-    if (m_bFrameHeap && ui->orthographic()) FrameHeap(*self, *ui);
+    if (m_bFrameHeap && ui->orthographic())
+        FrameHeap(*self, *ui);
 }
 
 void SceneCameraSync::FrameHeap(Camera& self, const Camera& ui) {
     GameSceneManager* scene = GameSceneManager::Instance();
     RectTransform* top = m_oAreaTop.Get();
     RectTransform* bottom = m_oAreaBottom.Get();
-    if (!scene || !top || !bottom) return;
+    if (!scene || !top || !bottom)
+        return;
     Transform* ut = ui.transform();
     const Vec3 origin = ut->position(), right = ut->right(), up = ut->up();
-    auto onScreen = [&](Vec3 p) { return Vec2(glm::dot(p - origin, right), glm::dot(p - origin, up)); };
+    auto onScreen = [&](Vec3 p) {
+        return Vec2(glm::dot(p - origin, right), glm::dot(p - origin, up));
+    };
     // The heap, in the interface camera's screen plane (world units).
     Vec2 hmin(1e30f), hmax(-1e30f);
     for (const auto& ref : scene->m_lModelItems) {
         ModelItem* m = ref.Get();
-        if (!m || !m->gameObject()->activeInHierarchy()) continue;
+        if (!m || !m->gameObject()->activeInHierarchy())
+            continue;
         Vec2 p = onScreen(m->transform()->position());
         hmin = glm::min(hmin, p - Vec2(m_fMargin));
         hmax = glm::max(hmax, p + Vec2(m_fMargin));
     }
-    if (hmin.x > hmax.x) return;  // nothing left to frame: keep the last framing
+    if (hmin.x > hmax.x)
+        return;  // nothing left to frame: keep the last framing
     // The band between the two interface nodes.
     float areaTop = 1e30f, areaBottom = -1e30f, areaLeft = 1e30f, areaRight = -1e30f;
     for (const Vec3& c : top->GetWorldCorners()) areaTop = std::min(areaTop, onScreen(c).y);
@@ -89,14 +99,18 @@ void SceneCameraSync::FrameHeap(Camera& self, const Camera& ui) {
         areaLeft = std::min(areaLeft, onScreen(c).x);
         areaRight = std::max(areaRight, onScreen(c).x);
     }
-    for (const Vec3& c : bottom->GetWorldCorners()) areaBottom = std::max(areaBottom, onScreen(c).y);
+    for (const Vec3& c : bottom->GetWorldCorners())
+        areaBottom = std::max(areaBottom, onScreen(c).y);
     Vec2 area(areaRight - areaLeft, areaTop - areaBottom);
-    if (area.x <= 0 || area.y <= 0) return;
+    if (area.x <= 0 || area.y <= 0)
+        return;
     Vec2 heap = glm::max(hmax - hmin, Vec2(1e-3f));
-    float zoom = std::clamp(std::min(area.x / heap.x, area.y / heap.y), std::min(m_fMinZoom, m_fMaxZoom), m_fMaxZoom);
+    float zoom = std::clamp(std::min(area.x / heap.x, area.y / heap.y),
+                            std::min(m_fMinZoom, m_fMaxZoom), m_fMaxZoom);
     // The heap's centre goes to the band's centre: seen through this camera a point p lands
     // where the interface camera shows (p - offset) * zoom.
-    Vec2 offset = (hmin + hmax) * 0.5f - Vec2((areaLeft + areaRight) * 0.5f, (areaTop + areaBottom) * 0.5f) / zoom;
+    Vec2 offset = (hmin + hmax) * 0.5f -
+                  Vec2((areaLeft + areaRight) * 0.5f, (areaTop + areaBottom) * 0.5f) / zoom;
     // A new framing is taken only when the heap leaves the current one (it spreads as it
     // falls, or after a shake), never as it shrinks: taking objects one after another does not
     // shift the others under the finger.

@@ -6,7 +6,7 @@
 namespace engine {
 class Camera;
 class RectTransform;
-}
+}  // namespace engine
 
 namespace game {
 

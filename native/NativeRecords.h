@@ -254,25 +254,25 @@ struct NativeDialog {
 
 // Every record with a JSON form, for declaring and defining their readers and writers.
 #define TC_NATIVE_RECORDS(X) \
-    X(UserAgent) \
-    X(DeviceModel) \
-    X(DeviceIds) \
-    X(PrivacyInfo) \
-    X(LanguageInfo) \
-    X(PersonalInfo) \
-    X(CidModel) \
-    X(VideoResult) \
-    X(NativePoint) \
-    X(NativeBanner) \
-    X(WebParams) \
-    X(ShareInfo) \
-    X(Aliyun) \
-    X(OssDataModel) \
-    X(UploadParams) \
-    X(DialogTitle) \
-    X(DialogContent) \
-    X(DialogClose) \
-    X(DialogButton) \
+    X(UserAgent)             \
+    X(DeviceModel)           \
+    X(DeviceIds)             \
+    X(PrivacyInfo)           \
+    X(LanguageInfo)          \
+    X(PersonalInfo)          \
+    X(CidModel)              \
+    X(VideoResult)           \
+    X(NativePoint)           \
+    X(NativeBanner)          \
+    X(WebParams)             \
+    X(ShareInfo)             \
+    X(Aliyun)                \
+    X(OssDataModel)          \
+    X(UploadParams)          \
+    X(DialogTitle)           \
+    X(DialogContent)         \
+    X(DialogClose)           \
+    X(DialogButton)          \
     X(NativeDialog)
 
 #define TC_NATIVE_RECORD_JSON(T)                                            \

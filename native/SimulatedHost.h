@@ -1,10 +1,11 @@
 #pragma once
 
 // An in-process stand-in for the native host application: on a desktop, the game's host when
-// one is chosen (`--simulate-host MODE`), and the host of the tests. While it lives, the engine reports the chosen native platform,
-// every call of the host interop reaches it, and it answers the calls that expect an answer the
-// way the real host does: a URL-encoded text sent to the scene object "NativeBridge", naming
-// the handler given as the call's callbackMethod, after a delay of real time.
+// one is chosen (`--simulate-host MODE`), and the host of the tests. While it lives, the engine
+// reports the chosen native platform, every call of the host interop reaches it, and it answers the
+// calls that expect an answer the way the real host does: a URL-encoded text sent to the scene
+// object "NativeBridge", naming the handler given as the call's callbackMethod, after a delay of
+// real time.
 
 #include <cstdint>
 #include <memory>

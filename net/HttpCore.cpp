@@ -159,7 +159,8 @@ std::string detail::BodyForLog(const std::string& body) {
     size_t pos = 0;
     while (true) {
         size_t key = body.find("\"token\"", pos);
-        if (key == std::string::npos) break;
+        if (key == std::string::npos)
+            break;
         size_t i = key + 7;
         while (i < body.size() && std::isspace(static_cast<unsigned char>(body[i]))) ++i;
         if (i >= body.size() || body[i] != ':') {

@@ -36,8 +36,8 @@ play='{"wait": 150}'
 timeout='{"wait": 5550}'
 # Level 1 won by tapping its nine objects in triples (the guide's fixed places; tap points count
 # from the bottom left), then the bonus; at 720 x 1280 and at 1080 x 2340.
-win720="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [248, 968]}, {\"wait\": 40}, {\"tap\": [377, 968]}, {\"wait\": 40}, {\"tap\": [506, 968]}, {\"wait\": 90}, {\"tap\": [360, 550]}, {\"wait\": 40}, {\"tap\": [360, 785]}, {\"wait\": 40}, {\"tap\": [580, 785]}, {\"wait\": 90}, {\"tap\": [140, 550]}, {\"wait\": 40}, {\"tap\": [140, 785]}, {\"wait\": 40}, {\"tap\": [580, 550]}, {\"wait\": 90}, {\"wait\": 400}"
-win1080="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [335, 1770]}, {\"wait\": 40}, {\"tap\": [571, 1770]}, {\"wait\": 40}, {\"tap\": [807, 1770]}, {\"wait\": 90}, {\"tap\": [537, 983]}, {\"wait\": 40}, {\"tap\": [537, 1385]}, {\"wait\": 40}, {\"tap\": [913, 1385]}, {\"wait\": 90}, {\"tap\": [167, 983]}, {\"wait\": 40}, {\"tap\": [167, 1385]}, {\"wait\": 40}, {\"tap\": [913, 983]}, {\"wait\": 90}, {\"wait\": 400}"
+win720="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [140, 1026]}, {\"wait\": 40}, {\"tap\": [360, 1026]}, {\"wait\": 40}, {\"tap\": [580, 1026]}, {\"wait\": 90}, {\"tap\": [360, 550]}, {\"wait\": 40}, {\"tap\": [360, 790]}, {\"wait\": 40}, {\"tap\": [580, 790]}, {\"wait\": 90}, {\"tap\": [140, 550]}, {\"wait\": 40}, {\"tap\": [140, 790]}, {\"wait\": 40}, {\"tap\": [580, 550]}, {\"wait\": 90}, {\"wait\": 400}"
+win1080="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [165, 1794]}, {\"wait\": 40}, {\"tap\": [540, 1794]}, {\"wait\": 40}, {\"tap\": [915, 1794]}, {\"wait\": 90}, {\"tap\": [540, 981]}, {\"wait\": 40}, {\"tap\": [540, 1386]}, {\"wait\": 40}, {\"tap\": [915, 1386]}, {\"wait\": 90}, {\"tap\": [165, 981]}, {\"wait\": 40}, {\"tap\": [165, 1386]}, {\"wait\": 40}, {\"tap\": [915, 981]}, {\"wait\": 90}, {\"wait\": 400}"
 # The video of the special award (watched at once on the desktop), the coin flight, the win page.
 video='{"tapButton": "m_oAdsButton"}, {"wait": 330}'
 views=(
@@ -97,6 +97,10 @@ views=(
   "restore-energy-ja|--lang JA_JP --developer $tall|[$agree, $set_energy_5, $(tap startSortButton), $refill_energy]"
   "test-page|--lang EN_US --developer|[$agree, {\"key\": \"Y\"}, {\"wait\": 10}]"
   "home-progress|--lang EN_US --developer|[$agree, $(edit_record m_oGameLevelInput 12)]"
+  # The Chinese scripts: the prop badge of level 12 beside its node, clear of the path dots; the
+  # store's section captions on their pale bars.
+  "home-progress-zh|--lang ZH_CN --developer|[$agree, $(edit_record m_oGameLevelInput 12)]"
+  "store-zh-tw-tall|--lang ZH_TW $tall|[$agree, $(tap storeButton)]"
   # A level as the player meets it: the framed heap at the start, Japanese captions, a full tray
   # with its dialog over the tray objects, and the upright layout in a landscape window.
   "level-2|--level 2|[{\"wait\": 120}]"

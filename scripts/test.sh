@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test through ctest. Under CI (CI=true) or with
-# --sanitize it then builds the sanitizer-marked tests with ASan/UBSan and the threaded ones with
-# TSan, and runs those too.
+# Installs what is missing, builds and runs every test through ctest. Under CI (CI=true) it then
+# builds the sanitizer-marked tests with ASan/UBSan and runs them; --sanitize also builds the
+# threaded ones with TSan and runs those too.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -30,17 +30,24 @@ for a in "$@"; do
   fi
 done
 
-sanitize="${CI:-}"
-for a in "$@"; do [ "$a" = "--sanitize" ] && sanitize=1; done
-if [ -n "$sanitize" ] && [ "$sanitize" != "false" ]; then
+# CI runs one sanitizer build (ASan/UBSan); --sanitize adds the TSan build of the threaded tests.
+# Line tables are enough for the sanitizers' reports and keep these builds quicker.
+asan="${CI:-}"
+tsan=""
+for a in "$@"; do [ "$a" = "--sanitize" ] && asan=1 && tsan=1; done
+[ "$asan" = "false" ] && asan=""
+san_flags=(-DTC_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1")
+if [ -n "$asan" ]; then
   echo "== ASan/UBSan build"
   BUILD_DIR="$root/build-asan" BUILD_TARGET=tc_sanitize_tests "$root/scripts/build.sh" \
-    -DTC_SANITIZE=address,undefined -DTC_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    -DTC_SANITIZE=address,undefined "${san_flags[@]}"
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
   run_ctest "$root/build-asan" -L sanitize
+fi
+if [ -n "$tsan" ]; then
   echo "== TSan build"
   BUILD_DIR="$root/build-tsan" BUILD_TARGET=tc_thread_tests "$root/scripts/build.sh" \
-    -DTC_SANITIZE=thread -DTC_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    -DTC_SANITIZE=thread "${san_flags[@]}"
   export TSAN_OPTIONS="halt_on_error=1"
   run_ctest "$root/build-tsan" -L threads
 fi

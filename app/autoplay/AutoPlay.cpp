@@ -131,6 +131,7 @@ struct AutoPlay::State {
     double step = kFrame;
     size_t nextEvent = 0;
     std::mt19937 drawRandom;
+    std::mt19937 botRandom;
 
     // ---- the level being watched
     Ref<GamePageUI> page;
@@ -282,7 +283,9 @@ struct AutoPlay::State {
             TapPath("LoseOfTimeOutTipPage/Dialog/leftButton");
             return;
         }
-        if (TapPath("LoseTipPage/Dialog/exitButton")) return;
+        // Home after a loss; a close button pushed off screen (a banner wider than the dialog)
+        // leaves the retry.
+        if (TapPath("LoseTipPage/Dialog/exitButton") || TapPath("LoseTipPage/Dialog/m_oContinueButton")) return;
         if (FindShown("SpecialAwardTipPage")) {
             if (TapVideo("SpecialAwardTipPage", "SpecialAwardTipPage/Dialog/m_oAdsButton")) return;
             TapPath("SpecialAwardTipPage/Dialog/m_oGiveUpButton");
@@ -384,6 +387,13 @@ struct AutoPlay::State {
             }
             return best;
         };
+        if (options.misplayPercent > 0 && !v.points.empty() &&
+            static_cast<int>(botRandom() % 100) < options.misplayPercent) {
+            auto it = v.points.begin();
+            std::advance(it, botRandom() % v.points.size());
+            Tap(it->second.front(), kTapPause);
+            return;
+        }
         std::optional<Vec2> target = pick(2, 1, 1);
         if (!target) target = pick(1, 2, 2);
         if (!target) target = pick(0, 3, 3);
@@ -429,6 +439,7 @@ void AutoPlay::Prepare() {
     GameSceneManager::SetRandomSeed(m->run.seed);
     tweening::SetRandomSeed(m->run.seed);
     m->drawRandom.seed(m->run.seed ^ 0x9e3779b9u);
+    m->botRandom.seed(m->run.seed + 1);
     game::pagekit::SetDrawSource([this] { return std::uniform_int_distribution<int>(0, 99)(m->drawRandom); });
 }
 

@@ -47,6 +47,9 @@ public:
         std::FILE* out = stdout;  // level lines and the summary; null prints nothing
         // Called after each level's line, the record then as the line shows it.
         std::function<void(const LevelResult&)> onLevel;
+        // Percent of heap taps that go to any object in sight instead of the best one, so that
+        // soaks reach the full tray and the time-out (0: the bot plays as well as it can).
+        int misplayPercent = 0;
         // Ceiling on the frames of a run (a stuck game ends the run with status 4).
         int64_t maxFrames = 0;  // 0: 200000 per level
     };

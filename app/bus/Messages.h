@@ -23,8 +23,11 @@ struct MessageBase {
 template <class T>
 struct PropertyChangedMessage : MessageBase {
     PropertyChangedMessage(T oldValue, T newValue, std::string propertyName)
-        : OldValue(std::move(oldValue)), NewValue(std::move(newValue)), PropertyName(std::move(propertyName)) {}
-    PropertyChangedMessage(engine::Ref<engine::Object> sender, T oldValue, T newValue, std::string propertyName)
+        : OldValue(std::move(oldValue)),
+          NewValue(std::move(newValue)),
+          PropertyName(std::move(propertyName)) {}
+    PropertyChangedMessage(engine::Ref<engine::Object> sender, T oldValue, T newValue,
+                           std::string propertyName)
         : MessageBase(sender),
           OldValue(std::move(oldValue)),
           NewValue(std::move(newValue)),
@@ -45,7 +48,8 @@ struct GameECSMessage : MessageBase {
 
 struct GameUIMessage : MessageBase {
     explicit GameUIMessage(engine::Ref<UIView> view) : View(view) {}
-    GameUIMessage(engine::Ref<engine::Object> sender, engine::Ref<UIView> view) : MessageBase(sender), View(view) {}
+    GameUIMessage(engine::Ref<engine::Object> sender, engine::Ref<UIView> view)
+        : MessageBase(sender), View(view) {}
     engine::Ref<UIView> View;
 };
 

@@ -68,14 +68,16 @@ void SubscriptionBase::Dispose() {
     detail::Slot* slot = nullptr;
     {
         std::lock_guard lock(m_oLock);
-        if (m_bDisposed) return;
+        if (m_bDisposed)
+            return;
         m_bDisposed = true;
         subject = std::move(m_pSubject);
         slot = m_pSlot;
         m_pSlot = nullptr;
     }
     // The slot stops at once; its handler goes when no publication runs over it any more.
-    if (subject && slot) subject->Remove(slot);
+    if (subject && slot)
+        subject->Remove(slot);
 }
 
 bool SubscriptionBase::IsDisposed() const {
@@ -84,9 +86,11 @@ bool SubscriptionBase::IsDisposed() const {
 }
 
 void SubscriptionBase::SetContext(std::shared_ptr<ISynchronizationContext> context) {
-    if (!context) throw async::ArgumentNullException("context");
+    if (!context)
+        throw async::ArgumentNullException("context");
     std::lock_guard lock(m_oLock);
-    if (m_bDisposed || !m_pSubject || !m_pSlot) return;
+    if (m_bDisposed || !m_pSubject || !m_pSlot)
+        return;
     ISynchronizationContext* raw = context.get();
     m_pSubject->Keep(std::move(context));
     m_pSlot->context.store(raw, std::memory_order_release);
@@ -105,7 +109,8 @@ namespace {
 
 struct Readers {
     std::mutex lock;
-    std::vector<std::unique_ptr<ReaderRecord>> records;  // kept for the process; reused by new threads
+    std::vector<std::unique_ptr<ReaderRecord>>
+        records;  // kept for the process; reused by new threads
     std::vector<ReaderRecord*> idle;
 };
 Readers& TheReaders() {
@@ -116,7 +121,8 @@ Readers& TheReaders() {
 // Gives the thread's record back when the thread ends.
 struct ReaderRelease {
     ~ReaderRelease() {
-        if (!t_pReader) return;
+        if (!t_pReader)
+            return;
         Readers& r = TheReaders();
         std::lock_guard lock(r.lock);
         r.idle.push_back(t_pReader);
@@ -145,7 +151,8 @@ uint64_t OldestReader() {
     std::lock_guard lock(r.lock);
     uint64_t oldest = UINT64_MAX;
     for (auto& rec : r.records)
-        if (uint64_t a = rec->active.load(std::memory_order_seq_cst); a != 0 && a < oldest) oldest = a;
+        if (uint64_t a = rec->active.load(std::memory_order_seq_cst); a != 0 && a < oldest)
+            oldest = a;
     return oldest;
 }
 
@@ -184,7 +191,8 @@ void ReclaimRetired() {
     {
         RetiredList& r = TheRetired();
         std::lock_guard lock(r.lock);
-        auto keep = std::partition(r.items.begin(), r.items.end(), [&](const Retired& x) { return x.epoch >= oldest; });
+        auto keep = std::partition(r.items.begin(), r.items.end(),
+                                   [&](const Retired& x) { return x.epoch >= oldest; });
         std::move(keep, r.items.end(), std::back_inserter(free));
         r.items.erase(keep, r.items.end());
         g_bRetired.store(!r.items.empty(), std::memory_order_relaxed);
@@ -195,12 +203,15 @@ void ReclaimRetired() {
 
 }  // namespace detail
 
-Subject::~Subject() { std::free(const_cast<List*>(m_pList.load())); }
+Subject::~Subject() {
+    std::free(const_cast<List*>(m_pList.load()));
+}
 
 Subject::List* Subject::MakeList(size_t count) {
     size_t bytes = sizeof(List) + sizeof(detail::Slot*) * count;
     auto* list = static_cast<List*>(std::malloc(bytes));
-    if (!list) throw std::bad_alloc();
+    if (!list)
+        throw std::bad_alloc();
     list->count = count;
     return list;
 }
@@ -226,7 +237,8 @@ void Subject::Replace(List* next, detail::Slot* gone) {
     const List* old = m_pList.exchange(next, std::memory_order_seq_cst);
     std::unique_ptr<detail::Slot> slot;
     if (gone) {
-        auto it = std::find_if(m_lSlots.begin(), m_lSlots.end(), [&](auto& s) { return s.get() == gone; });
+        auto it = std::find_if(m_lSlots.begin(), m_lSlots.end(),
+                               [&](auto& s) { return s.get() == gone; });
         if (it != m_lSlots.end()) {
             slot = std::move(*it);
             m_lSlots.erase(it);
@@ -241,7 +253,8 @@ void Subject::Add(std::unique_ptr<detail::Slot> slot) {
         const List* old = m_pList.load(std::memory_order_relaxed);
         size_t n = old ? old->count : 0;
         List* next = MakeList(n + 1);
-        if (n) std::memcpy(next->slots(), old->slots(), sizeof(detail::Slot*) * n);
+        if (n)
+            std::memcpy(next->slots(), old->slots(), sizeof(detail::Slot*) * n);
         next->slots()[n] = slot.get();
         m_lSlots.push_back(std::move(slot));
         Replace(next, nullptr);
@@ -255,11 +268,13 @@ void Subject::Remove(detail::Slot* slot) {
         std::lock_guard lock(m_oWrite);
         const List* old = m_pList.load(std::memory_order_relaxed);
         size_t n = old ? old->count : 0;
-        if (n == 0 || std::find(old->slots(), old->slots() + n, slot) == old->slots() + n) return;
+        if (n == 0 || std::find(old->slots(), old->slots() + n, slot) == old->slots() + n)
+            return;
         List* next = MakeList(n - 1);
         size_t k = 0;
         for (size_t i = 0; i < n; ++i)
-            if (old->slots()[i] != slot) next->slots()[k++] = old->slots()[i];
+            if (old->slots()[i] != slot)
+                next->slots()[k++] = old->slots()[i];
         Replace(next, slot);
     }
     detail::ReclaimRetired();
@@ -268,7 +283,8 @@ void Subject::Remove(detail::Slot* slot) {
 void Subject::Keep(std::shared_ptr<ISynchronizationContext> context) {
     std::lock_guard lock(m_oWrite);
     for (auto& c : m_lContexts)
-        if (c == context) return;
+        if (c == context)
+            return;
     m_lContexts.push_back(std::move(context));
 }
 
@@ -278,9 +294,10 @@ size_t Subject::Count() const {
 }
 
 void Subject::PublishObject(const std::any& message) {
-    if (message.has_value() && std::type_index(message.type()) != m_oType && m_oType != typeid(std::any))
-        throw InvalidCastException(std::string("Unable to cast object of type '") + message.type().name() +
-                                   "' to type '" + m_oType.name() + "'.");
+    if (message.has_value() && std::type_index(message.type()) != m_oType &&
+        m_oType != typeid(std::any))
+        throw InvalidCastException(std::string("Unable to cast object of type '") +
+                                   message.type().name() + "' to type '" + m_oType.name() + "'.");
     detail::MessageRef ref{nullptr, m_oType, nullptr, &message};
     Publish(ref);
 }
@@ -317,7 +334,8 @@ struct Messenger::Channel {
     Subject* Find(uint32_t number) const {
         if (const Types* t = types.load(std::memory_order_acquire))
             for (auto& [n, s] : *t)
-                if (n == number) return s;
+                if (n == number)
+                    return s;
         return nullptr;
     }
 };
@@ -330,8 +348,10 @@ struct Messenger::ChannelTable {
         size_t mask = slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const Channel* c = slots[i];
-            if (!c) return nullptr;
-            if (c->hash == hash && c->name == name) return c;
+            if (!c)
+                return nullptr;
+            if (c->hash == hash && c->name == name)
+                return c;
         }
     }
 };
@@ -350,18 +370,21 @@ Subject* Messenger::FindTypedSlow(uint32_t number) const {
     // Only reached past the direct table's hundreds of types.
     std::lock_guard lock(m_oLock);
     for (auto& [n, s] : m_lFarTyped)
-        if (n == number) return s;
+        if (n == number)
+            return s;
     return nullptr;
 }
 
 Subject* Messenger::FindOnChannel(std::string_view channel, uint32_t number) const {
     const ChannelTable* table = m_pChannels.load(std::memory_order_acquire);
-    if (!table) return nullptr;
+    if (!table)
+        return nullptr;
     const Channel* c = table->Find(channel, HashName(channel));
     return c ? c->Find(number) : nullptr;
 }
 
-std::shared_ptr<Subject> Messenger::GetSubject(std::string_view channel, bool hasChannel, std::type_index type) {
+std::shared_ptr<Subject> Messenger::GetSubject(std::string_view channel, bool hasChannel,
+                                               std::type_index type) {
     uint32_t number = detail::TypeNumber(type);
     std::lock_guard lock(m_oLock);
     auto make = [&] {
@@ -370,7 +393,8 @@ std::shared_ptr<Subject> Messenger::GetSubject(std::string_view channel, bool ha
     };
     auto owner = [&](Subject* s) {
         for (auto& p : m_lSubjects)
-            if (p.get() == s) return p;
+            if (p.get() == s)
+                return p;
         return std::shared_ptr<Subject>();
     };
     if (!hasChannel) {
@@ -383,7 +407,8 @@ std::shared_ptr<Subject> Messenger::GetSubject(std::string_view channel, bool ha
             return owner(s);
         }
         for (auto& [n, s] : m_lFarTyped)
-            if (n == number) return owner(s);
+            if (n == number)
+                return owner(s);
         Subject* s = make();
         m_lFarTyped.emplace_back(number, s);
         return owner(s);
@@ -409,32 +434,37 @@ std::shared_ptr<Subject> Messenger::GetSubject(std::string_view channel, bool ha
         m_pChannels.store(next.get(), std::memory_order_release);
         m_lChannelTables.push_back(std::move(next));
     }
-    if (Subject* s = c->Find(number)) return owner(s);
+    if (Subject* s = c->Find(number))
+        return owner(s);
     Subject* s = make();
     auto types = std::make_unique<Channel::Types>();
-    if (const Channel::Types* old = c->types.load(std::memory_order_relaxed)) *types = *old;
+    if (const Channel::Types* old = c->types.load(std::memory_order_relaxed))
+        *types = *old;
     types->emplace_back(number, s);
     c->types.store(types.get(), std::memory_order_release);
     c->store.push_back(std::move(types));
     return owner(s);
 }
 
-std::shared_ptr<ISubscription<std::any>> Messenger::Subscribe(std::type_index type,
-                                                              std::function<void(const std::any&)> action) {
+std::shared_ptr<ISubscription<std::any>> Messenger::Subscribe(
+    std::type_index type, std::function<void(const std::any&)> action) {
     return SubscribeOn<std::any>(GetSubject(std::string_view{}, false, type), std::move(action));
 }
 
-std::shared_ptr<ISubscription<std::any>> Messenger::Subscribe(std::string_view channel, std::type_index type,
-                                                              std::function<void(const std::any&)> action) {
+std::shared_ptr<ISubscription<std::any>> Messenger::Subscribe(
+    std::string_view channel, std::type_index type, std::function<void(const std::any&)> action) {
     return SubscribeOn<std::any>(GetSubject(channel, true, type), std::move(action));
 }
 
 void Messenger::PublishObject(std::type_index type, const std::any& message) {
-    if (Subject* s = FindTyped(detail::TypeNumber(type))) s->PublishObject(message);
+    if (Subject* s = FindTyped(detail::TypeNumber(type)))
+        s->PublishObject(message);
 }
 
-void Messenger::PublishObject(std::string_view channel, std::type_index type, const std::any& message) {
-    if (Subject* s = FindOnChannel(channel, detail::TypeNumber(type))) s->PublishObject(message);
+void Messenger::PublishObject(std::string_view channel, std::type_index type,
+                              const std::any& message) {
+    if (Subject* s = FindOnChannel(channel, detail::TypeNumber(type)))
+        s->PublishObject(message);
 }
 
 size_t Messenger::SubscriptionCount(std::string_view channel, std::type_index type) {

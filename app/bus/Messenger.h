@@ -80,7 +80,8 @@ std::any BoxAs(const void* value) {
     else if constexpr (std::is_copy_constructible_v<T>)
         return std::any(*static_cast<const T*>(value));
     else
-        return std::any(static_cast<const T*>(value));  // records that cannot be copied go by address
+        return std::any(
+            static_cast<const T*>(value));  // records that cannot be copied go by address
 }
 
 // A dense number per message type, the same for every bus; std::type_index of the type gives
@@ -108,13 +109,15 @@ inline thread_local ReaderRecord* t_pReader = nullptr;
 
 inline void EnterPublication() {
     ReaderRecord* r = t_pReader ? t_pReader : RegisterReader();
-    if (r->depth++ == 0) r->active.store(g_iEpoch.load(std::memory_order_seq_cst), std::memory_order_seq_cst);
+    if (r->depth++ == 0)
+        r->active.store(g_iEpoch.load(std::memory_order_seq_cst), std::memory_order_seq_cst);
 }
 inline void LeavePublication() {
     ReaderRecord* r = t_pReader;
     if (--r->depth == 0) {
         r->active.store(0, std::memory_order_release);
-        if (g_bRetired.load(std::memory_order_relaxed)) ReclaimRetired();
+        if (g_bRetired.load(std::memory_order_relaxed))
+            ReclaimRetired();
     }
 }
 
@@ -155,7 +158,8 @@ private:
 class Subject;
 
 // A subscription of the bus, held by whoever subscribed.
-class SubscriptionBase : public virtual IDisposable, public std::enable_shared_from_this<SubscriptionBase> {
+class SubscriptionBase : public virtual IDisposable,
+                         public std::enable_shared_from_this<SubscriptionBase> {
 public:
     ~SubscriptionBase() override;
     const std::string& Key() const { return m_sKey; }
@@ -180,7 +184,8 @@ template <class T>
 class ISubscription : public virtual IDisposable {
 public:
     // From now on each delivery is posted to `context`. Null fails with an argument-null error.
-    virtual std::shared_ptr<ISubscription<T>> ObserveOn(std::shared_ptr<ISynchronizationContext> context) = 0;
+    virtual std::shared_ptr<ISubscription<T>> ObserveOn(
+        std::shared_ptr<ISynchronizationContext> context) = 0;
 };
 
 // The subscriptions of one message type on one channel (or on none).
@@ -209,7 +214,8 @@ public:
             detail::Slot* const* slots = list->slots();
             for (size_t i = 0; i < list->count; ++i) {
                 detail::Slot* s = slots[i];
-                if (!s->live.load(std::memory_order_acquire)) continue;
+                if (!s->live.load(std::memory_order_acquire))
+                    continue;
                 if (s->number == number && !s->context.load(std::memory_order_acquire)) {
                     try {
                         static_cast<detail::TypedSlot<T>*>(s)->Call(value);
@@ -229,7 +235,8 @@ public:
             detail::Slot* const* slots = list->slots();
             for (size_t i = 0; i < list->count; ++i) {
                 detail::Slot* s = slots[i];
-                if (s->live.load(std::memory_order_acquire)) Deliver(s, message);
+                if (s->live.load(std::memory_order_acquire))
+                    Deliver(s, message);
             }
         }
         detail::LeavePublication();
@@ -242,7 +249,9 @@ private:
     // A count followed by that many slot pointers, in one block.
     struct List {
         size_t count;
-        detail::Slot* const* slots() const { return reinterpret_cast<detail::Slot* const*>(this + 1); }
+        detail::Slot* const* slots() const {
+            return reinterpret_cast<detail::Slot* const*>(this + 1);
+        }
         detail::Slot** slots() { return reinterpret_cast<detail::Slot**>(this + 1); }
     };
     static List* MakeList(size_t count);
@@ -263,9 +272,11 @@ template <class T>
 class Subscription final : public SubscriptionBase, public ISubscription<T> {
 public:
     using Handler = std::function<void(const T&)>;
-    Subscription(std::shared_ptr<Subject> subject, detail::Slot* slot) : SubscriptionBase(std::move(subject), slot) {}
+    Subscription(std::shared_ptr<Subject> subject, detail::Slot* slot)
+        : SubscriptionBase(std::move(subject), slot) {}
 
-    std::shared_ptr<ISubscription<T>> ObserveOn(std::shared_ptr<ISynchronizationContext> context) override {
+    std::shared_ptr<ISubscription<T>> ObserveOn(
+        std::shared_ptr<ISynchronizationContext> context) override {
         SetContext(std::move(context));
         return std::dynamic_pointer_cast<Subscription<T>>(shared_from_this());
     }
@@ -291,21 +302,26 @@ public:
         return SubscribeOn<T>(GetSubject(std::string_view{}, false, typeid(T)), std::move(action));
     }
     template <class T>
-    std::shared_ptr<ISubscription<T>> Subscribe(std::string_view channel, std::function<void(const T&)> action) {
+    std::shared_ptr<ISubscription<T>> Subscribe(std::string_view channel,
+                                                std::function<void(const T&)> action) {
         return SubscribeOn<T>(GetSubject(channel, true, typeid(T)), std::move(action));
     }
     // A type given at run time; the handler gets the value as an object.
-    std::shared_ptr<ISubscription<std::any>> Subscribe(std::type_index type, std::function<void(const std::any&)> action);
-    std::shared_ptr<ISubscription<std::any>> Subscribe(std::string_view channel, std::type_index type,
+    std::shared_ptr<ISubscription<std::any>> Subscribe(std::type_index type,
+                                                       std::function<void(const std::any&)> action);
+    std::shared_ptr<ISubscription<std::any>> Subscribe(std::string_view channel,
+                                                       std::type_index type,
                                                        std::function<void(const std::any&)> action);
 
     template <class T>
     void Publish(const T& message) {
-        if (Subject* s = FindTyped(detail::TypeNumberOf<T>())) s->PublishValue(message, Ref(message));
+        if (Subject* s = FindTyped(detail::TypeNumberOf<T>()))
+            s->PublishValue(message, Ref(message));
     }
     template <class T>
     void Publish(std::string_view channel, const T& message) {
-        if (Subject* s = FindOnChannel(channel, detail::TypeNumberOf<T>())) s->PublishValue(message, Ref(message));
+        if (Subject* s = FindOnChannel(channel, detail::TypeNumberOf<T>()))
+            s->PublishValue(message, Ref(message));
     }
     // Publishes to subscribers of `type`, the value given as an object: it must hold a value
     // of that type, or nothing (InvalidCastException otherwise).
@@ -324,7 +340,8 @@ private:
         return {&message, typeid(T), &detail::BoxAs<T>};
     }
     template <class T>
-    std::shared_ptr<ISubscription<T>> SubscribeOn(std::shared_ptr<Subject> subject, std::function<void(const T&)> action) {
+    std::shared_ptr<ISubscription<T>> SubscribeOn(std::shared_ptr<Subject> subject,
+                                                  std::function<void(const T&)> action) {
         auto slot = std::make_unique<detail::TypedSlot<T>>(std::move(action));
         detail::Slot* raw = slot.get();
         auto sub = std::make_shared<Subscription<T>>(subject, raw);
@@ -332,10 +349,12 @@ private:
         return sub;
     }
     // Creates the subject (and the channel) when missing.
-    std::shared_ptr<Subject> GetSubject(std::string_view channel, bool hasChannel, std::type_index type);
+    std::shared_ptr<Subject> GetSubject(std::string_view channel, bool hasChannel,
+                                        std::type_index type);
     // Lock-free lookups for publications; null when nobody ever subscribed there.
     Subject* FindTyped(uint32_t number) const {
-        return number < kDirectTypes ? m_aTyped[number].load(std::memory_order_acquire) : FindTypedSlow(number);
+        return number < kDirectTypes ? m_aTyped[number].load(std::memory_order_acquire)
+                                     : FindTypedSlow(number);
     }
     Subject* FindTypedSlow(uint32_t number) const;
     Subject* FindOnChannel(std::string_view channel, uint32_t number) const;
@@ -345,7 +364,7 @@ private:
     std::atomic<const ChannelTable*> m_pChannels{nullptr};
     // Everything below changes under m_oLock only; publications never take it.
     mutable std::mutex m_oLock;
-    std::vector<std::shared_ptr<Subject>> m_lSubjects;   // every subject, for the bus's lifetime
+    std::vector<std::shared_ptr<Subject>> m_lSubjects;  // every subject, for the bus's lifetime
     std::vector<std::pair<uint32_t, Subject*>> m_lFarTyped;  // type numbers past the direct table
     std::vector<std::unique_ptr<Channel>> m_lChannelStore;
     std::vector<std::unique_ptr<const ChannelTable>> m_lChannelTables;  // old tables stay readable
@@ -385,8 +404,10 @@ void detail::TypedSlot<T>::Invoke(const MessageRef& message, ISynchronizationCon
         const T* value = static_cast<const T*>(message.value);
         if (message.object) {
             value = nullptr;
-            if constexpr (std::is_copy_constructible_v<T>) value = std::any_cast<T>(message.object);
-            if (!value) return;
+            if constexpr (std::is_copy_constructible_v<T>)
+                value = std::any_cast<T>(message.object);
+            if (!value)
+                return;
         }
         if constexpr (std::is_copy_constructible_v<T>) {
             if (context) {

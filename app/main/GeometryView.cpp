@@ -31,7 +31,8 @@ using namespace engine;
 void AddSegment(Mesh& m, std::vector<uint32_t>& idx, Vec3 a, Vec3 b, float width) {
     Vec3 d = b - a;
     float len = glm::length(d);
-    if (len < 1e-5f) return;
+    if (len < 1e-5f)
+        return;
     Vec3 n = Vec3(-d.y, d.x, 0) / len * (width * 0.5f);
     auto base = static_cast<uint32_t>(m.vertices.size());
     for (Vec3 p : {a - n, a + n, b + n, b - n}) {
@@ -47,7 +48,8 @@ std::shared_ptr<Mesh> MeshFromData(const geometry::MeshData& d) {
     m->normals = d.m_lNormals;
     std::vector<uint32_t> idx(d.m_lTriangles.begin(), d.m_lTriangles.end());
     m->SetTriangles(std::move(idx));
-    if (m->normals.size() != m->vertices.size()) m->RecalculateNormals();
+    if (m->normals.size() != m->vertices.size())
+        m->RecalculateNormals();
     m->RecalculateBounds();
     m->MarkChanged();
     return m;
@@ -64,23 +66,30 @@ public:
 protected:
     void Update() override {
         Camera* cam = Camera::main();
-        if (!cam) return;
+        if (!cam)
+            return;
         // Frame the whole scene (x -165..165, y -25..135) whatever the window's shape.
         float aspect = cam->aspect() > 0 ? cam->aspect() : 1.0f;
         cam->SetOrthographicSize(1.1f * std::max(80.0f, 165.0f / aspect));
         for (const Finger& f : Input::fingers())
             if (f.wentDown)
                 if (GameObject* p = probe.Get()) {
-                    Vec3 w = cam->ScreenToWorldPoint({f.screenPosition, -cam->transform()->position().z});
+                    Vec3 w = cam->ScreenToWorldPoint(
+                        {f.screenPosition, -cam->transform()->position().z});
                     p->transform()->SetPosition({std::round(w.x), std::round(w.y), 0});
                 }
         if (GameObject* mv = moving.Get()) {
             Vec3 step(0);
-            if (Input::GetKeyDown(KeyCode::Left)) step.x -= 5;
-            if (Input::GetKeyDown(KeyCode::Right)) step.x += 5;
-            if (Input::GetKeyDown(KeyCode::Up)) step.y += 5;
-            if (Input::GetKeyDown(KeyCode::Down)) step.y -= 5;
-            if (step != Vec3(0)) mv->transform()->SetPosition(mv->transform()->position() + step);
+            if (Input::GetKeyDown(KeyCode::Left))
+                step.x -= 5;
+            if (Input::GetKeyDown(KeyCode::Right))
+                step.x += 5;
+            if (Input::GetKeyDown(KeyCode::Up))
+                step.y += 5;
+            if (Input::GetKeyDown(KeyCode::Down))
+                step.y -= 5;
+            if (step != Vec3(0))
+                mv->transform()->SetPosition(mv->transform()->position() + step);
         }
     }
     void LateUpdate() override {
@@ -115,12 +124,14 @@ protected:
         if (GameObject* loop = GameObject::Find("Geometry/LoopDir")) {
             auto& k = loop->children();
             for (size_t i = 0; i < k.size(); ++i)
-                AddSegment(m, idx, k[i]->transform()->position(), k[(i + 1) % k.size()]->transform()->position(), 0.8f);
+                AddSegment(m, idx, k[i]->transform()->position(),
+                           k[(i + 1) % k.size()]->transform()->position(), 0.8f);
         }
         if (GameObject* seg = GameObject::Find("Geometry/Segments")) {
             auto& k = seg->children();
             for (size_t i = 0; i + 1 < k.size(); i += 2)
-                AddSegment(m, idx, k[i]->transform()->position(), k[i + 1]->transform()->position(), 0.8f);
+                AddSegment(m, idx, k[i]->transform()->position(), k[i + 1]->transform()->position(),
+                           0.8f);
         }
         if (GameObject* p = probe.Get()) {
             Vec3 c = p->transform()->position();
@@ -133,12 +144,17 @@ protected:
 
         std::string text = "Click: move the probe   Arrows: move polygon B\n";
         for (GameObject* root : Runtime::Get().ActiveScene().GetRootGameObjects()) {
-            for (auto* c : root->GetComponentsInChildren<geometry::PointPolygonIntersection>()) text += c->Text() + "\n";
-            for (auto* c : root->GetComponentsInChildren<geometry::DoublePolygonIntersection>()) text += c->Text() + "\n";
-            for (auto* c : root->GetComponentsInChildren<geometry::PolygonLoopDir>()) text += c->Text() + "\n";
-            for (auto* c : root->GetComponentsInChildren<geometry::SegmentsCross>()) text += c->Text() + "\n";
+            for (auto* c : root->GetComponentsInChildren<geometry::PointPolygonIntersection>())
+                text += c->Text() + "\n";
+            for (auto* c : root->GetComponentsInChildren<geometry::DoublePolygonIntersection>())
+                text += c->Text() + "\n";
+            for (auto* c : root->GetComponentsInChildren<geometry::PolygonLoopDir>())
+                text += c->Text() + "\n";
+            for (auto* c : root->GetComponentsInChildren<geometry::SegmentsCross>())
+                text += c->Text() + "\n";
         }
-        if (Text* t = label.Get()) t->SetText(text);
+        if (Text* t = label.Get())
+            t->SetText(text);
     }
 
 public:
@@ -177,8 +193,10 @@ void ShowGeometryScene(Runtime& runtime) {
     text->SetAlignment(TextAnchor::LowerLeft);
     text->SetRaycastTarget(false);
     viewer->label = Ref<Text>(text);
-    if (GameObject* p = GameObject::Find("Geometry/Probe")) viewer->probe = Ref<GameObject>(p);
-    if (GameObject* b = GameObject::Find("Geometry/PolygonB")) viewer->moving = Ref<GameObject>(b);
+    if (GameObject* p = GameObject::Find("Geometry/Probe"))
+        viewer->probe = Ref<GameObject>(p);
+    if (GameObject* b = GameObject::Find("Geometry/PolygonB"))
+        viewer->moving = Ref<GameObject>(b);
     UISystem::Install(runtime);
 }
 

@@ -134,6 +134,10 @@ int main(int argc, char** argv) {
                                ->check(CLI::Range(1, 100000));
     uint32_t seed = 1;
     cli.add_option("--seed", seed, "Seed of the game's random numbers for --autoplay (a run replays with it)");
+    int misplay = 0;
+    cli.add_option("--misplay", misplay, "Percent of the bot's taps that go to any object in sight (soaks)")
+        ->check(CLI::Range(0, 100))
+        ->needs(autoplayOption);
     std::string recordRun;
     cli.add_option("--record", recordRun, "Write the bot's run (seed, start record, every input with its frame) to FILE")
         ->needs(autoplayOption);
@@ -187,7 +191,8 @@ int main(int argc, char** argv) {
                                                      .recordFile = recordRun,
                                                      .replayFile = replayRun,
                                                      .videos = !simHost.empty(),
-                                                     .hostMode = simHost});
+                                                     .hostMode = simHost,
+                                                     .misplayPercent = misplay});
         try {
             player->Prepare();
             if (!replayRun.empty()) simHost = player->run().host;
@@ -208,6 +213,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--simulate-host: %s\n", e.what());
         engine::Settings::Close();
         return 2;
+    }
+    if (player && host) {
+        // The simulated device has the window's screen, so that its banners fit the dialogs
+        // they are placed under, as on a phone.
+        tc::SimHostConfig& device = host->config();
+        if (device.m_iScreenWidth > 0) {
+            device.m_iBannerWidth = device.m_iBannerWidth * engine::Screen::width() / device.m_iScreenWidth;
+            device.m_iBannerHeight = device.m_iBannerHeight * engine::Screen::width() / device.m_iScreenWidth;
+        }
+        device.m_iScreenWidth = engine::Screen::width();
+        device.m_iScreenHeight = engine::Screen::height();
     }
     if (randomVideos && host) {
         auto draw = [&host, random = std::mt19937(player->run().seed)]() mutable {

@@ -17,7 +17,8 @@ void AdPageUI::Awake() {
         engine::Ref<AdPageUI> self(this);
         button->onClick.AddListener([self] {
             AudioManager::ActionMusicControl(1, AudioManager::ButtonClickAudio);
-            if (AdPageUI* page = self.Get()) page->Destroy();
+            if (AdPageUI* page = self.Get())
+                page->Destroy();
         });
     }
 }

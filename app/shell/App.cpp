@@ -1,7 +1,7 @@
 #include "app/shell/App.h"
 
-#include "app/shell/ApplicationContext.h"
 #include "app/shell/AppManager.h"
+#include "app/shell/ApplicationContext.h"
 #include "app/shell/AudioManager.h"
 #include "app/shell/UIManager.h"
 #include "app/shell/UIView.h"
@@ -70,7 +70,8 @@ void AppBase::Start() {
         engine::Ref<AppBase> self(this);
         if (auto* consent = dynamic_cast<IConsentPage*>(page)) {
             consent->SetConsentCallback([self] {
-                if (AppBase* app = self.Get()) app->OnEntrance();
+                if (AppBase* app = self.Get())
+                    app->OnEntrance();
             });
         } else {
             engine::log::Warn("{} has no consent callback", kPolicyPage);
@@ -91,11 +92,13 @@ void AppBase::Start() {
 void AppBase::LateUpdate() {
     AppStatics& s = Statics();
     if (engine::Camera* sub = s.m_oSubCam.Get())
-        if (engine::Camera* main = engine::Camera::main(); main && main != sub && main->fieldOfView() != sub->fieldOfView())
+        if (engine::Camera* main = engine::Camera::main();
+            main && main != sub && main->fieldOfView() != sub->fieldOfView())
             sub->SetFieldOfView(main->fieldOfView());
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
         auto manager = m_oContext ? m_oContext->Manager() : nullptr;
-        if (UIView* current = manager ? manager->CurrentView() : nullptr) current->Back();
+        if (UIView* current = manager ? manager->CurrentView() : nullptr)
+            current->Back();
     }
 }
 
@@ -122,7 +125,8 @@ void AppBase::ApplyDeviceModel(const tc::DeviceModel& model) {
 }
 
 void AppBase::StartEntryNetwork() {
-    tc::EntryNetwork::Start(EditionOf(IsHw()), [](const tc::DeviceModel& model) { ApplyDeviceModel(model); });
+    tc::EntryNetwork::Start(EditionOf(IsHw()),
+                            [](const tc::DeviceModel& model) { ApplyDeviceModel(model); });
 }
 
 void App::OnEntrance() {

@@ -37,18 +37,21 @@ void AppManager::Awake() {
         [] { Toast::Show(ScriptableLoad::GetLangueData(TextKey::Save_failed)); });
     engine::Ref<AppManager> self(this);
     tc::AppNative::getInstance().getLanguageInfo([self](const std::string& json) {
-        if (AppManager* manager = self.Get()) manager->OnLanguageInfo(json);
+        if (AppManager* manager = self.Get())
+            manager->OnLanguageInfo(json);
     });
 }
 
 void AppManager::OnDestroy() {
-    if (s_oInstance.Get() == this) s_oInstance.Reset();
+    if (s_oInstance.Get() == this)
+        s_oInstance.Reset();
 }
 
 void AppManager::OnLanguageInfo(const std::string& json) {
     tc::LanguageInfo info;
     std::string error;
-    if (!tc::FromJson(json, info, &error)) engine::log::Warn("language record unreadable: {}", error);
+    if (!tc::FromJson(json, info, &error))
+        engine::log::Warn("language record unreadable: {}", error);
     const std::string& p = info.platform;
     bool hw;
     if (p == tc::ConstValue::GN_PLATFORM || p == tc::ConstValue::GN_IOS) {
@@ -64,9 +67,11 @@ void AppManager::OnLanguageInfo(const std::string& json) {
     tc::GlobalConst::isHwApp = hw;
     tc::NetEdition::Set(hw ? tc::Edition::Ruveda : tc::Edition::General);
     if (hw) {
-        if (!GetComponent<AppHw>()) gameObject()->AddComponent<AppHw>();
+        if (!GetComponent<AppHw>())
+            gameObject()->AddComponent<AppHw>();
     } else {
-        if (!GetComponent<App>()) gameObject()->AddComponent<App>();
+        if (!GetComponent<App>())
+            gameObject()->AddComponent<App>();
     }
 }
 
@@ -84,7 +89,8 @@ void AppManager::ResetValue() {
 
 tc::VideoCallback AppManager::PushADSCallBack(tc::VideoCallback callback) {
     return [callback = std::move(callback)](const tc::VideoResult& result) {
-        if (callback) callback(result);
+        if (callback)
+            callback(result);
         if (result.isVideoComplete()) {
             tc::NetHelper::submitTask(tc::AliLogConst::VIDEO, nullptr);
             tc::NetEdition::Report(tc::AliLogConst::VIDEO, "success");

@@ -22,7 +22,8 @@ class AppManager : public engine::Component {
 public:
     // Settings key of the device id the player number is derived from.
     static inline const std::string kDeviceIdKey = "AppDeviceId";
-    static inline const std::string kDefaultDeviceId = "9F3A6C1E5B7D2F8A4C6E1B3D5F7A9C2E4B6D8F1A3C5E7B";
+    static inline const std::string kDefaultDeviceId =
+        "9F3A6C1E5B7D2F8A4C6E1B3D5F7A9C2E4B6D8F1A3C5E7B";
 
     static AppManager* Instance() { return s_oInstance.Get(); }
 

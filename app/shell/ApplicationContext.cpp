@@ -12,8 +12,10 @@ std::shared_ptr<ApplicationContext> ApplicationContext::s_pInstance;
 
 ApplicationContext::ApplicationContext(std::shared_ptr<ServiceContainer> container,
                                        std::shared_ptr<async::IMainLoopExecutor> executor)
-    : Context(std::move(container), nullptr), mainLoopExecutor(std::make_shared<async::MainLoopExecutor>()) {
-    if (executor) mainLoopExecutor = std::move(executor);
+    : Context(std::move(container), nullptr),
+      mainLoopExecutor(std::make_shared<async::MainLoopExecutor>()) {
+    if (executor)
+        mainLoopExecutor = std::move(executor);
     GetContainer().Register<ResourcesViewLocator>(std::make_shared<ResourcesViewLocator>());
 }
 
@@ -23,7 +25,8 @@ ApplicationContext& ApplicationContext::Instance() {
 
 std::shared_ptr<ApplicationContext> ApplicationContext::InstancePtr() {
     std::lock_guard lock(_instanceLock);
-    if (!s_pInstance) s_pInstance = std::make_shared<ApplicationContext>(nullptr, nullptr);
+    if (!s_pInstance)
+        s_pInstance = std::make_shared<ApplicationContext>(nullptr, nullptr);
     return s_pInstance;
 }
 

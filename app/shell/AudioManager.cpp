@@ -22,14 +22,17 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::OnDestroy() {
-    if (s_oInstance.Get() == this) s_oInstance.Reset();
+    if (s_oInstance.Get() == this)
+        s_oInstance.Reset();
 }
 
 void AudioManager::BgMusicControl(int stat, const std::string& name) {
     AudioManager* self = Instance();
-    if (!self) return;
+    if (!self)
+        return;
     if (stat != 0) {
-        if (LocalGameData::Instance().m_bBgMusicSwitch) self->PlayBgMusic(name);
+        if (LocalGameData::Instance().m_bBgMusicSwitch)
+            self->PlayBgMusic(name);
     } else if (auto* bg = self->BgAudio(); bg && bg->isPlaying()) {
         bg->Stop();
     }
@@ -37,12 +40,14 @@ void AudioManager::BgMusicControl(int stat, const std::string& name) {
 
 void AudioManager::ActionMusicControl(int stat, const std::string& name) {
     AudioManager* self = Instance();
-    if (!self || !LocalGameData::Instance().m_bActionMusicSwitch) return;
+    if (!self || !LocalGameData::Instance().m_bActionMusicSwitch)
+        return;
     if (stat != 0)
         self->PlayActionMusic(name);
     else
         for (auto* player : {self->ActionAudio(), self->OutcomeAudio()})
-            if (player) player->Stop();
+            if (player)
+                player->Stop();
 }
 
 void AudioManager::PlayBgMusic(const std::string& name) {
@@ -64,7 +69,8 @@ void AudioManager::PlayActionMusic(const std::string& name) {
 
 std::shared_ptr<engine::AudioClip> AudioManager::LoadAudio(const std::string& name) {
     auto it = m_mAudioClips.find(name);
-    if (it != m_mAudioClips.end()) return it->second;
+    if (it != m_mAudioClips.end())
+        return it->second;
     auto locator = ApplicationContext::Instance().ViewLocator();
     auto clip = locator ? locator->LoadAudioClip(name) : nullptr;
     m_mAudioClips.emplace(name, clip);

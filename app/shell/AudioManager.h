@@ -38,7 +38,9 @@ public:
     // failure) have a player of their own when the scene gives one, so the clicks and stars
     // that follow them do not cut them off.
     void PlayActionMusic(const std::string& name);
-    static bool IsOutcomeSound(const std::string& name) { return name == SuccessAudio || name == FailedAudio; }
+    static bool IsOutcomeSound(const std::string& name) {
+        return name == SuccessAudio || name == FailedAudio;
+    }
     // Loads once through the view locator; a missing clip is kept as nothing (silence).
     std::shared_ptr<engine::AudioClip> LoadAudio(const std::string& name);
 

@@ -7,7 +7,8 @@ namespace game {
 std::mutex Context::s_oContextsLock;
 std::map<std::string, std::shared_ptr<Context>> Context::contexts;
 
-Context::Context(std::shared_ptr<ServiceContainer> container_, std::shared_ptr<Context> contextBase_)
+Context::Context(std::shared_ptr<ServiceContainer> container_,
+                 std::shared_ptr<Context> contextBase_)
     : contextBase(std::move(contextBase_)), container(std::move(container_)) {
     if (!container) {
         container = std::make_shared<ServiceContainer>();
@@ -21,15 +22,18 @@ Context::~Context() {
 
 std::any Context::GetService(const std::string& name) {
     std::any a = container->Resolve(name);
-    if (a.has_value()) return a;
-    if (contextBase) return contextBase->GetService(name);
+    if (a.has_value())
+        return a;
+    if (contextBase)
+        return contextBase->GetService(name);
     return {};
 }
 
 bool Context::Contains(const std::string& name, bool cascade) const {
     {
         std::lock_guard lock(m_oLock);
-        if (attributes.count(name)) return true;
+        if (attributes.count(name))
+            return true;
     }
     return cascade && contextBase && contextBase->Contains(name, true);
 }
@@ -38,9 +42,11 @@ std::any Context::Get(const std::string& name, bool cascade) const {
     {
         std::lock_guard lock(m_oLock);
         auto it = attributes.find(name);
-        if (it != attributes.end()) return it->second;
+        if (it != attributes.end())
+            return it->second;
     }
-    if (cascade && contextBase) return contextBase->Get(name, true);
+    if (cascade && contextBase)
+        return contextBase->Get(name, true);
     return {};
 }
 
@@ -68,7 +74,8 @@ std::shared_ptr<Context> Context::GetContext(const std::string& key) {
 void Context::AddContext(const std::string& key, std::shared_ptr<Context> context) {
     std::lock_guard lock(s_oContextsLock);
     if (contexts.count(key))
-        throw async::ArgumentException("An item with the same key has already been added. Key: " + key);
+        throw async::ArgumentException("An item with the same key has already been added. Key: " +
+                                       key);
     contexts.emplace(key, std::move(context));
 }
 
@@ -78,9 +85,11 @@ void Context::RemoveContext(const std::string& key) {
 }
 
 void Context::Dispose(bool disposing) {
-    if (disposed) return;
+    if (disposed)
+        return;
     disposed = true;
-    if (disposing && innerContainer && container) container->Dispose();
+    if (disposing && innerContainer && container)
+        container->Dispose();
 }
 
 }  // namespace game

@@ -19,7 +19,8 @@ namespace game {
 class Context : public IDisposable {
 public:
     // Without a container the context makes one and owns it.
-    explicit Context(std::shared_ptr<ServiceContainer> container = nullptr, std::shared_ptr<Context> contextBase = nullptr);
+    explicit Context(std::shared_ptr<ServiceContainer> container = nullptr,
+                     std::shared_ptr<Context> contextBase = nullptr);
     ~Context() override;
 
     ServiceContainer& GetContainer() { return *container; }
@@ -36,7 +37,8 @@ public:
     template <class T>
     std::shared_ptr<T> GetService(const std::string& name) {
         std::any a = GetService(name);
-        if (auto* p = std::any_cast<std::shared_ptr<T>>(&a)) return *p;
+        if (auto* p = std::any_cast<std::shared_ptr<T>>(&a))
+            return *p;
         return nullptr;
     }
 
@@ -46,7 +48,8 @@ public:
     template <class T>
     T Get(const std::string& name, bool cascade = true) const {
         std::any a = Get(name, cascade);
-        if (auto* p = std::any_cast<T>(&a)) return *p;
+        if (auto* p = std::any_cast<T>(&a))
+            return *p;
         return T{};
     }
     void Set(const std::string& name, std::any value);

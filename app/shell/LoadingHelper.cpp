@@ -21,15 +21,18 @@ void LoadingHelper::InitLoading() {
     m_oViewLocator = m_oContext->ViewLocator();
     m_oUiManager = m_oContext->Manager();
     if (!m_oLoadingView.Get() && m_oViewLocator) {
-        LoadingView* view = m_oViewLocator->LoadView<LoadingView>(kTemplatePath, m_oContext->CanvasTf(), false);
-        if (!view) engine::log::Error("no loading page at {}", kTemplatePath);
+        LoadingView* view =
+            m_oViewLocator->LoadView<LoadingView>(kTemplatePath, m_oContext->CanvasTf(), false);
+        if (!view)
+            engine::log::Error("no loading page at {}", kTemplatePath);
         m_oLoadingView = engine::Ref<LoadingView>(view);
     }
     m_iCount = 0;
 }
 
 void LoadingHelper::Show() {
-    if (!m_oLoadingView.Get()) InitLoading();
+    if (!m_oLoadingView.Get())
+        InitLoading();
     if (LoadingView* view = m_oLoadingView.Get()) {
         view->Show(false);
         view->transform()->SetSiblingIndex(kSiblingIndex);
@@ -40,7 +43,8 @@ void LoadingHelper::Show() {
 void LoadingHelper::Hide() {
     m_iCount -= 1;
     if (m_iCount <= 0)
-        if (LoadingView* view = m_oLoadingView.Get()) view->Hide(false);
+        if (LoadingView* view = m_oLoadingView.Get())
+            view->Hide(false);
 }
 
 void LoadingHelper::HideForce() {

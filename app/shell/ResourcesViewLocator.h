@@ -70,7 +70,8 @@ public:
     template <class T>
     T* LoadView(std::string_view name, engine::Transform* parent, bool visible = true) {
         auto prefab = GetTemplate(name);
-        if (!prefab || !prefab->Root()->GetComponent<T>()) return nullptr;
+        if (!prefab || !prefab->Root()->GetComponent<T>())
+            return nullptr;
         engine::GameObject* go = InstantiateTemplate(*prefab, parent);
         T* view = go->GetComponent<T>();
         if (!view) {
@@ -96,12 +97,14 @@ public:
     // routine on the main-thread executor and returns at once. The instance keeps the
     // template's inactive state.
     template <class T>
-    std::shared_ptr<ViewResult<T>> LoadViewAsync(std::string name, engine::Transform* parent,
-                                                 std::function<void(const float&)> progressCallback = {});
+    std::shared_ptr<ViewResult<T>> LoadViewAsync(
+        std::string name, engine::Transform* parent,
+        std::function<void(const float&)> progressCallback = {});
     // `url` gives an asset bundle document; `templateName` names the template in it.
     template <class T>
-    std::shared_ptr<ViewResult<T>> LoadAssetAsync(std::string url, std::string templateName, engine::Transform* parent,
-                                                  std::function<void(const float&)> progressCallback = {});
+    std::shared_ptr<ViewResult<T>> LoadAssetAsync(
+        std::string url, std::string templateName, engine::Transform* parent,
+        std::function<void(const float&)> progressCallback = {});
     // The same for a bundle stored enciphered with the asset cipher. An HTTP error is logged
     // and fails the result.
     template <class T>
@@ -117,14 +120,18 @@ public:
     static std::shared_ptr<AssetBundle> m_oBundle;
 
 private:
-    engine::GameObject* InstantiateTemplate(const engine::Prefab& prefab, engine::Transform* parent);
+    engine::GameObject* InstantiateTemplate(const engine::Prefab& prefab,
+                                            engine::Transform* parent);
     template <class T>
-    static T* InstantiateFrom(ResourcesViewLocator& self, const std::shared_ptr<engine::Prefab>& prefab,
+    static T* InstantiateFrom(ResourcesViewLocator& self,
+                              const std::shared_ptr<engine::Prefab>& prefab,
                               engine::Transform* parent) {
-        if (!prefab) return nullptr;
+        if (!prefab)
+            return nullptr;
         engine::GameObject* go = self.InstantiateTemplate(*prefab, parent);
         T* view = go->GetComponent<T>();
-        if (!view) engine::DestroyImmediate(go);
+        if (!view)
+            engine::DestroyImmediate(go);
         return view;
     }
     // Fetches a bundle document (deciphered when `encrypted`). Fills `error` on failure.
@@ -138,16 +145,20 @@ private:
 
 template <class T>
 std::shared_ptr<ResourcesViewLocator::ViewResult<T>> ResourcesViewLocator::LoadViewAsync(
-    std::string name, engine::Transform* parent, std::function<void(const float&)> progressCallback) {
+    std::string name, engine::Transform* parent,
+    std::function<void(const float&)> progressCallback) {
     engine::Ref<engine::Transform> parentRef(parent);
     auto result = async::Executors::RunOnRoutine(
-        [this, name, parentRef](std::shared_ptr<async::IProgressPromise<float, engine::Ref<T>>> promise) -> engine::Routine {
+        [this, name,
+         parentRef](std::shared_ptr<async::IProgressPromise<float, engine::Ref<T>>> promise)
+            -> engine::Routine {
             std::string key = Normalize(name);
             promise->UpdateProgress(0.0f);
             co_await engine::NextFrame();
             auto prefab = GetTemplate(key);
-            T* view = prefab && prefab->Root()->GetComponent<T>() ? InstantiateFrom<T>(*this, prefab, parentRef.Get())
-                                                                  : nullptr;
+            T* view = prefab && prefab->Root()->GetComponent<T>()
+                          ? InstantiateFrom<T>(*this, prefab, parentRef.Get())
+                          : nullptr;
             promise->UpdateProgress(1.0f);
             if (!view) {
                 promise->SetException(std::make_exception_ptr(NotFoundException(key)));
@@ -155,7 +166,8 @@ std::shared_ptr<ResourcesViewLocator::ViewResult<T>> ResourcesViewLocator::LoadV
             }
             promise->SetResult(engine::Ref<T>(view));
         });
-    if (progressCallback) result->Callbackable().OnProgressCallback(std::move(progressCallback));
+    if (progressCallback)
+        result->Callbackable().OnProgressCallback(std::move(progressCallback));
     return result;
 }
 
@@ -165,13 +177,18 @@ std::shared_ptr<ResourcesViewLocator::ViewResult<T>> ResourcesViewLocator::LoadA
     std::function<void(const float&)> progressCallback) {
     engine::Ref<engine::Transform> parentRef(parent);
     auto result = async::Executors::RunOnRoutine(
-        [this, url, templateName, parentRef](
-            std::shared_ptr<async::IProgressPromise<float, engine::Ref<T>>> promise) -> engine::Routine {
+        [this, url, templateName,
+         parentRef](std::shared_ptr<async::IProgressPromise<float, engine::Ref<T>>> promise)
+            -> engine::Routine {
             std::shared_ptr<AssetBundle> bundle;
             std::string error;
-            co_await FetchBundle(url, false, bundle, error, [promise](float p) { promise->UpdateProgress(p); });
-            T* view = bundle ? InstantiateFrom<T>(*this, bundle->LoadAsset(templateName), parentRef.Get()) : nullptr;
-            if (bundle) bundle->Unload(false);
+            co_await FetchBundle(url, false, bundle, error,
+                                 [promise](float p) { promise->UpdateProgress(p); });
+            T* view =
+                bundle ? InstantiateFrom<T>(*this, bundle->LoadAsset(templateName), parentRef.Get())
+                       : nullptr;
+            if (bundle)
+                bundle->Unload(false);
             promise->UpdateProgress(1.0f);
             if (!view) {
                 promise->SetException(std::make_exception_ptr(NotFoundException(url)));
@@ -179,26 +196,32 @@ std::shared_ptr<ResourcesViewLocator::ViewResult<T>> ResourcesViewLocator::LoadA
             }
             promise->SetResult(engine::Ref<T>(view));
         });
-    if (progressCallback) result->Callbackable().OnProgressCallback(std::move(progressCallback));
+    if (progressCallback)
+        result->Callbackable().OnProgressCallback(std::move(progressCallback));
     return result;
 }
 
 template <class T>
-std::shared_ptr<ResourcesViewLocator::ViewResult<T>> ResourcesViewLocator::LoadAssetWithEncryptAsync(
+std::shared_ptr<ResourcesViewLocator::ViewResult<T>>
+ResourcesViewLocator::LoadAssetWithEncryptAsync(
     std::string url, std::string templateName, engine::Transform* parent,
     std::function<void(ViewResult<T>&)> resultCallback) {
     engine::Ref<engine::Transform> parentRef(parent);
     auto result = async::Executors::RunOnRoutine(
-        [this, url, templateName, parentRef](
-            std::shared_ptr<async::IProgressPromise<float, engine::Ref<T>>> promise) -> engine::Routine {
+        [this, url, templateName,
+         parentRef](std::shared_ptr<async::IProgressPromise<float, engine::Ref<T>>> promise)
+            -> engine::Routine {
             std::shared_ptr<AssetBundle> bundle;
             std::string error;
             co_await FetchBundle(url, true, bundle, error, {});
             if (bundle) {
-                if (m_oBundle) m_oBundle->Unload(false);
+                if (m_oBundle)
+                    m_oBundle->Unload(false);
                 m_oBundle = bundle;
             }
-            T* view = bundle ? InstantiateFrom<T>(*this, bundle->LoadAsset(templateName), parentRef.Get()) : nullptr;
+            T* view =
+                bundle ? InstantiateFrom<T>(*this, bundle->LoadAsset(templateName), parentRef.Get())
+                       : nullptr;
             promise->UpdateProgress(1.0f);
             if (!view) {
                 promise->SetException(std::make_exception_ptr(NotFoundException(url)));
@@ -209,7 +232,9 @@ std::shared_ptr<ResourcesViewLocator::ViewResult<T>> ResourcesViewLocator::LoadA
         });
     if (resultCallback)
         result->Callbackable().OnCallback(
-            [cb = std::move(resultCallback)](async::IProgressResult<float, engine::Ref<T>>& r) { cb(r); });
+            [cb = std::move(resultCallback)](async::IProgressResult<float, engine::Ref<T>>& r) {
+                cb(r);
+            });
     return result;
 }
 

@@ -17,17 +17,22 @@ std::string ShortTypeName(std::type_index type) {
     size_t cut = 0;
     for (size_t i = 0; i < name.size(); ++i) {
         char c = name[i];
-        if (c == '<') ++depth;
-        else if (c == '>') --depth;
-        else if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') cut = i + 2;
+        if (c == '<')
+            ++depth;
+        else if (c == '>')
+            --depth;
+        else if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':')
+            cut = i + 2;
     }
     return name.substr(cut);
 }
 
 void SingleInstanceFactory::Dispose() {
-    if (disposed) return;
+    if (disposed)
+        return;
     disposed = true;
-    if (m_pDisposable) m_pDisposable->Dispose();
+    if (m_pDisposable)
+        m_pDisposable->Dispose();
     m_pDisposable = nullptr;
     target.reset();
 }
@@ -42,7 +47,8 @@ void ServiceContainer::Register(const std::string& name, std::any target) {
 
 void ServiceContainer::RegisterFactory(const std::string& name, std::shared_ptr<IFactory> factory) {
     std::lock_guard lock(m_oLock);
-    if (services.count(name)) throw DuplicateRegisterServiceException(name);
+    if (services.count(name))
+        throw DuplicateRegisterServiceException(name);
     services.emplace(name, std::move(factory));
 }
 
@@ -51,7 +57,8 @@ std::any ServiceContainer::Resolve(const std::string& name) {
     {
         std::lock_guard lock(m_oLock);
         auto it = services.find(name);
-        if (it == services.end()) return {};
+        if (it == services.end())
+            return {};
         factory = it->second;
     }
     return factory->Create();
@@ -62,7 +69,8 @@ void ServiceContainer::Unregister(const std::string& name) {
     {
         std::lock_guard lock(m_oLock);
         auto it = services.find(name);
-        if (it == services.end()) return;
+        if (it == services.end())
+            return;
         factory = std::move(it->second);
         services.erase(it);
     }
@@ -78,7 +86,8 @@ void ServiceContainer::Dispose() {
     std::vector<std::shared_ptr<IFactory>> factories;
     {
         std::lock_guard lock(m_oLock);
-        if (disposed) return;
+        if (disposed)
+            return;
         disposed = true;
         for (auto& [name, f] : services) factories.push_back(f);
         services.clear();

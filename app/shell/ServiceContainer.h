@@ -40,7 +40,8 @@ public:
 
 class SingleInstanceFactory : public IFactory {
 public:
-    SingleInstanceFactory(std::any target, IDisposable* disposable) : target(std::move(target)), m_pDisposable(disposable) {}
+    SingleInstanceFactory(std::any target, IDisposable* disposable)
+        : target(std::move(target)), m_pDisposable(disposable) {}
     std::any Create() override { return target; }
     // Disposes the target when it is disposable, then forgets it. Once only.
     void Dispose() override;
@@ -86,10 +87,14 @@ public:
     template <class T>
     void Register(const std::string& name, std::shared_ptr<T> target) {
         IDisposable* disposable = nullptr;
-        if constexpr (std::is_base_of_v<IDisposable, T>) disposable = target.get();
-        RegisterFactory(name, std::make_shared<SingleInstanceFactory>(std::any(std::move(target)), disposable));
+        if constexpr (std::is_base_of_v<IDisposable, T>)
+            disposable = target.get();
+        RegisterFactory(
+            name, std::make_shared<SingleInstanceFactory>(std::any(std::move(target)), disposable));
     }
-    void Register(std::type_index type, std::any target) { Register(ShortTypeName(type), std::move(target)); }
+    void Register(std::type_index type, std::any target) {
+        Register(ShortTypeName(type), std::move(target));
+    }
     void Register(const std::string& name, std::any target);
     // Each resolve calls the factory.
     template <class T>
@@ -98,7 +103,8 @@ public:
     }
     template <class T>
     void RegisterFactory(const std::string& name, std::function<std::shared_ptr<T>()> factory) {
-        RegisterFactory(name, std::make_shared<GenericFactory>([f = std::move(factory)]() -> std::any { return f(); }));
+        RegisterFactory(name, std::make_shared<GenericFactory>(
+                                  [f = std::move(factory)]() -> std::any { return f(); }));
     }
     void RegisterFactory(const std::string& name, std::shared_ptr<IFactory> factory) override;
 
@@ -110,7 +116,8 @@ public:
     template <class T>
     std::shared_ptr<T> Resolve(const std::string& name) {
         std::any a = Resolve(name);
-        if (auto* p = std::any_cast<std::shared_ptr<T>>(&a)) return *p;
+        if (auto* p = std::any_cast<std::shared_ptr<T>>(&a))
+            return *p;
         return nullptr;
     }
     std::any Resolve(const std::string& name) override;
@@ -143,7 +150,8 @@ public:
 
 class AbstractServiceBundle : public IServiceBundle {
 public:
-    explicit AbstractServiceBundle(std::shared_ptr<ServiceContainer> container) : container(std::move(container)) {}
+    explicit AbstractServiceBundle(std::shared_ptr<ServiceContainer> container)
+        : container(std::move(container)) {}
     void Start() override { OnStart(*container); }
     void Stop() override { OnStop(*container); }
 

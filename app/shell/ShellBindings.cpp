@@ -36,9 +36,12 @@ void InstallGameplayHooks() {
             engine::Destroy(page->gameObject());
     };
     h.report = [](const std::string& e, const std::string& ev) {
-        if (game::AppManager* manager = game::AppManager::Instance()) manager->Report(e, ev);
+        if (game::AppManager* manager = game::AppManager::Instance())
+            manager->Report(e, ev);
     };
-    h.submitTask = [](const std::string& task) { tc::NetHelper::submitTask(task, game::AppManager::Instance()); };
+    h.submitTask = [](const std::string& task) {
+        tc::NetHelper::submitTask(task, game::AppManager::Instance());
+    };
     h.openBuyItem = [](const game::BuyItemRequest& request) {
         game::BuyItemData data;
         data.m_oPropData = request.m_oPropData;
@@ -53,13 +56,15 @@ void InstallGameplayHooks() {
     h.bannerHeight = [] { return game::AppManager::m_fBannerHeight; };
     h.uiCamera = []() -> engine::Camera* {
         game::AppManager* manager = game::AppManager::Instance();
-        if (engine::Camera* camera = manager ? manager->GetUICamera() : nullptr) return camera;
+        if (engine::Camera* camera = manager ? manager->GetUICamera() : nullptr)
+            return camera;
         engine::GameObject* go = engine::GameObject::Find("UICamera");
         return go ? go->GetComponent<engine::Camera>() : nullptr;
     };
     h.showBanner = [](bool show) { tc::AppNative::getInstance().showBanner(show); };
-    game::GameSounds::SetPlayer(
-        [](std::string_view path) { game::AudioManager::ActionMusicControl(1, std::string(path)); });
+    game::GameSounds::SetPlayer([](std::string_view path) {
+        game::AudioManager::ActionMusicControl(1, std::string(path));
+    });
 }
 
 }  // namespace tc::app

@@ -102,7 +102,8 @@ void InstallShellHooks() {
             ApplyInterfaceFont();
             game::Messenger::Default().Publish(game::EventChannel::UpdateLanguage, 0);
         });
-        game::GameDataHooks::Subscribe([](game::LocalGameData& record) { game::Messenger::Default().Publish(record); });
+        game::GameDataHooks::Subscribe(
+            [](game::LocalGameData& record) { game::Messenger::Default().Publish(record); });
     }
     auto& hooks = tc::NativeUiHooks::Instance();
     hooks.m_fnShowLoading = [] { game::LoadingHelper::Show(); };
@@ -123,7 +124,8 @@ engine::GameObject* InstantiateStartScene(const std::string& path) {
     // scene. They are made as one copy so that references between them hold.
     engine::GameObject* group = engine::Instantiate(scene->Root(), nullptr);
     std::vector<engine::Transform*> children;
-    for (int i = 0; i < group->transform()->childCount(); ++i) children.push_back(group->transform()->GetChild(i));
+    for (int i = 0; i < group->transform()->childCount(); ++i)
+        children.push_back(group->transform()->GetChild(i));
     for (engine::Transform* child : children) child->SetParent(nullptr, false);
     engine::DestroyImmediate(group);
     game::AppManager* manager = game::AppManager::Instance();

@@ -26,7 +26,8 @@ void ApplyInterfaceFont();
 // The message bus behind the record's publications and language changes, the loading overlay
 // and toasts behind the native bridge, and the gameplay hooks. Safe to call again.
 void InstallShellHooks();
-// Loads the start scene and returns the object carrying AppManager ("MainCanvas") (null when the scene is missing).
+// Loads the start scene and returns the object carrying AppManager ("MainCanvas") (null when the
+// scene is missing).
 engine::GameObject* LaunchStartScene(engine::Runtime& runtime);
 // The start scene's objects become roots of the active scene (no configuration, no hooks).
 engine::GameObject* InstantiateStartScene(const std::string& path = kStartScenePath);

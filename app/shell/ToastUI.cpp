@@ -50,14 +50,16 @@ void ToastUI::Reflect(engine::FieldVisitor& v) {
 void ToastUI::Awake() {
     if (!canvasGroup) {
         auto* g = GetComponent<engine::CanvasGroup>();
-        if (!g) g = gameObject()->AddComponent<engine::CanvasGroup>();
+        if (!g)
+            g = gameObject()->AddComponent<engine::CanvasGroup>();
         canvasGroup = engine::Ref<engine::CanvasGroup>(g);
     }
     SetAlpha(0);
 }
 
 void ToastUI::SetAlpha(float a) {
-    if (auto* g = canvasGroup.Get()) g->alpha = a;
+    if (auto* g = canvasGroup.Get())
+        g->alpha = a;
 }
 
 float ToastUI::CurrentAlpha() const {
@@ -70,14 +72,19 @@ engine::Color ToastUI::ColorOf(ToastColor color) const {
     return i < colors.size() ? colors[i] : engine::Color{0, 0, 0, 0.8f};
 }
 
-void ToastUI::Show(const std::string& text, float duration, engine::Color color, ToastPosition position) {
+void ToastUI::Show(const std::string& text, float duration, engine::Color color,
+                   ToastPosition position) {
     std::string shown = text;
     size_t count = 0;
     size_t cut = Utf8Prefix(text, static_cast<size_t>(std::max(0, maxTextLength)), count);
-    if (cut < text.size()) shown = text.substr(0, cut) + "...";
-    if (auto* t = message.Get()) t->SetText(shown);
-    if (auto* bg = background.Get()) bg->SetColor(color);
-    if (auto* c = content.Get()) c->childAlignment = static_cast<engine::TextAnchor>(position);
+    if (cut < text.size())
+        shown = text.substr(0, cut) + "...";
+    if (auto* t = message.Get())
+        t->SetText(shown);
+    if (auto* bg = background.Get())
+        bg->SetColor(color);
+    if (auto* c = content.Get())
+        c->childAlignment = static_cast<engine::TextAnchor>(position);
     Dismiss();
     StartRoutine(FadeRoutine(duration, fadeDuration));
 }
@@ -89,7 +96,8 @@ void ToastUI::Dismiss() {
 
 engine::Routine ToastUI::FadeRoutine(float duration, float fade) {
     co_await engine::NextFrame();
-    if (auto* c = content.Get()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(c->gameObject()->rectTransform());
+    if (auto* c = content.Get())
+        engine::LayoutRebuilder::ForceRebuildLayoutImmediate(c->gameObject()->rectTransform());
     co_await FadeStep(0, 1, fade);
     co_await engine::WaitSeconds(duration);
     co_await FadeStep(1, 0, fade);
@@ -114,11 +122,14 @@ engine::Routine ToastUI::FadeStep(float from, float to, float fade) {
 // ---- the facade -------------------------------------------------------------------------------
 
 ToastUI* Toast::Widget() {
-    if (ToastUI* w = Instance.Get()) return w;
+    if (ToastUI* w = Instance.Get())
+        return w;
     std::lock_guard lock(_instanceLock);
-    if (ToastUI* w = Instance.Get()) return w;
+    if (ToastUI* w = Instance.Get())
+        return w;
     auto locator = ApplicationContext::Instance().ViewLocator();
-    ToastUI* widget = locator ? locator->LoadView<ToastUI>(ToastUI::kTemplatePath, nullptr, false) : nullptr;
+    ToastUI* widget =
+        locator ? locator->LoadView<ToastUI>(ToastUI::kTemplatePath, nullptr, false) : nullptr;
     if (!widget) {
         engine::log::Error("no toast widget at {}", ToastUI::kTemplatePath);
         return nullptr;
@@ -147,8 +158,10 @@ void Toast::Show(const std::string& text, ToastColor color, ToastPosition positi
 void Toast::Show(const std::string& text, float duration, ToastColor color) {
     Show(text, duration, color, ToastPosition::BottomCenter);
 }
-void Toast::Show(const std::string& text, float duration, ToastColor color, ToastPosition position) {
-    if (ToastUI* w = Widget()) w->Show(text, duration, w->ColorOf(color), position);
+void Toast::Show(const std::string& text, float duration, ToastColor color,
+                 ToastPosition position) {
+    if (ToastUI* w = Widget())
+        w->Show(text, duration, w->ColorOf(color), position);
 }
 void Toast::Show(const std::string& text, engine::Color color) {
     Show(text, kDefaultDuration, color, ToastPosition::BottomCenter);
@@ -159,11 +172,14 @@ void Toast::Show(const std::string& text, engine::Color color, ToastPosition pos
 void Toast::Show(const std::string& text, float duration, engine::Color color) {
     Show(text, duration, color, ToastPosition::BottomCenter);
 }
-void Toast::Show(const std::string& text, float duration, engine::Color color, ToastPosition position) {
-    if (ToastUI* w = Widget()) w->Show(text, duration, color, position);
+void Toast::Show(const std::string& text, float duration, engine::Color color,
+                 ToastPosition position) {
+    if (ToastUI* w = Widget())
+        w->Show(text, duration, color, position);
 }
 void Toast::Dismiss() {
-    if (ToastUI* w = Instance.Get()) w->Dismiss();
+    if (ToastUI* w = Instance.Get())
+        w->Dismiss();
 }
 
 }  // namespace game

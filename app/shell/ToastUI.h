@@ -23,7 +23,16 @@ class Text;
 
 namespace game {
 
-enum class ToastColor { Black = 0, Red = 1, Purple = 2, Magenta = 3, Blue = 4, Green = 5, Yellow = 6, Orange = 7 };
+enum class ToastColor {
+    Black = 0,
+    Red = 1,
+    Purple = 2,
+    Magenta = 3,
+    Blue = 4,
+    Green = 5,
+    Yellow = 6,
+    Orange = 7
+};
 // Used directly as the content layout's alignment (the text-anchor numbering).
 enum class ToastPosition {
     TopLeft = 0,
@@ -78,11 +87,13 @@ public:
     static void Show(const std::string& text, ToastColor color);
     static void Show(const std::string& text, ToastColor color, ToastPosition position);
     static void Show(const std::string& text, float duration, ToastColor color);
-    static void Show(const std::string& text, float duration, ToastColor color, ToastPosition position);
+    static void Show(const std::string& text, float duration, ToastColor color,
+                     ToastPosition position);
     static void Show(const std::string& text, engine::Color color);
     static void Show(const std::string& text, engine::Color color, ToastPosition position);
     static void Show(const std::string& text, float duration, engine::Color color);
-    static void Show(const std::string& text, float duration, engine::Color color, ToastPosition position);
+    static void Show(const std::string& text, float duration, engine::Color color,
+                     ToastPosition position);
     static void Dismiss();
 
     // The widget, made on first use; null when its template is missing.

@@ -26,7 +26,8 @@ void UIView::Awake() {
 }
 
 void UIView::OnDestroy() {
-    if (m_oUpdateLaugueData) m_oUpdateLaugueData->Dispose();
+    if (m_oUpdateLaugueData)
+        m_oUpdateLaugueData->Dispose();
     m_oUpdateLaugueData.reset();
 }
 
@@ -35,10 +36,13 @@ bool UIView::Alive() const {
 }
 
 engine::CanvasGroup* UIView::EnsureCanvasGroup() {
-    if (auto* g = canvasGroup.Get()) return g;
-    if (!Alive()) return nullptr;
+    if (auto* g = canvasGroup.Get())
+        return g;
+    if (!Alive())
+        return nullptr;
     auto* g = GetComponent<engine::CanvasGroup>();
-    if (!g) g = gameObject()->AddComponent<engine::CanvasGroup>();
+    if (!g)
+        g = gameObject()->AddComponent<engine::CanvasGroup>();
     canvasGroup = engine::Ref<engine::CanvasGroup>(g);
     return g;
 }
@@ -48,7 +52,8 @@ std::string UIView::Name() const {
 }
 
 void UIView::SetName(const std::string& name) {
-    if (Alive()) gameObject()->SetName(name);
+    if (Alive())
+        gameObject()->SetName(name);
 }
 
 engine::Transform* UIView::Parent() const {
@@ -72,7 +77,8 @@ bool UIView::Visibility() const {
 }
 
 void UIView::SetVisibility(bool visible) {
-    if (Alive() && gameObject()->activeSelf() != visible) gameObject()->SetActive(visible);
+    if (Alive() && gameObject()->activeSelf() != visible)
+        gameObject()->SetActive(visible);
 }
 
 float UIView::Alpha() const {
@@ -81,7 +87,8 @@ float UIView::Alpha() const {
 }
 
 void UIView::SetAlpha(float alpha) {
-    if (auto* g = EnsureCanvasGroup()) g->alpha = alpha;
+    if (auto* g = EnsureCanvasGroup())
+        g->alpha = alpha;
 }
 
 bool UIView::Interactable() const {
@@ -90,7 +97,8 @@ bool UIView::Interactable() const {
 }
 
 void UIView::SetInteractable(bool interactable) {
-    if (auto* g = EnsureCanvasGroup()) g->interactable = interactable;
+    if (auto* g = EnsureCanvasGroup())
+        g->interactable = interactable;
 }
 
 engine::CanvasGroup* UIView::GetCanvasGroup() const {
@@ -98,19 +106,24 @@ engine::CanvasGroup* UIView::GetCanvasGroup() const {
 }
 
 void UIView::BlocksRaycasts(bool stat) {
-    if (auto* g = EnsureCanvasGroup()) g->blocksRaycasts = stat;
+    if (auto* g = EnsureCanvasGroup())
+        g->blocksRaycasts = stat;
 }
 
 void UIView::Show(bool) {
-    if (!Alive()) return;
-    if (viewType == ViewType::DIALOG || viewType == ViewType::POPUP) BuildMask();
+    if (!Alive())
+        return;
+    if (viewType == ViewType::DIALOG || viewType == ViewType::POPUP)
+        BuildMask();
     SetVisibility(true);
 }
 
 void UIView::Hide(bool) {
-    if (!Alive()) return;
+    if (!Alive())
+        return;
     if (viewType == ViewType::DIALOG || viewType == ViewType::POPUP)
-        if (engine::Transform* mask = transform()->Find(kMaskName)) engine::DestroyImmediate(mask->gameObject());
+        if (engine::Transform* mask = transform()->Find(kMaskName))
+            engine::DestroyImmediate(mask->gameObject());
     SetVisibility(false);
 }
 
@@ -125,7 +138,8 @@ void UIView::BuildMask() {
         engine::Ref<UIView> self(this);
         button->onClick.AddListener([self] {
             UIView* page = self.Get();
-            if (!page) return;
+            if (!page)
+                return;
             if (page->CloseAction == CloseAction::DESTROY)
                 page->Destroy();
             else
@@ -159,21 +173,26 @@ void UIView::Back() {
         manager->SetCurrentView(next);
     }
     if (UIView* page = self.Get())
-        if (page->Alive()) engine::DestroyImmediate(page->gameObject());
+        if (page->Alive())
+            engine::DestroyImmediate(page->gameObject());
 }
 
 void UIView::Destroy() {
-    if (!Alive()) return;
+    if (!Alive())
+        return;
     Hide(false);
     engine::DestroyImmediate(gameObject());
 }
 
 void UIView::SubscribeLanguage() {
-    if (m_oUpdateLaugueData) return;
+    if (m_oUpdateLaugueData)
+        return;
     engine::Ref<UIView> self(this);
-    m_oUpdateLaugueData = Messenger::Default().Subscribe<int>(EventChannel::UpdateLanguage, [self](const int&) {
-        if (UIView* page = self.Get()) page->UpdateLangue();
-    });
+    m_oUpdateLaugueData =
+        Messenger::Default().Subscribe<int>(EventChannel::UpdateLanguage, [self](const int&) {
+            if (UIView* page = self.Get())
+                page->UpdateLangue();
+        });
 }
 
 }  // namespace game

@@ -32,20 +32,24 @@ public:
             element = std::move(m_Stack.back());
             m_Stack.pop_back();
         }
-        if (m_ActionOnGet) m_ActionOnGet(*element);
+        if (m_ActionOnGet)
+            m_ActionOnGet(*element);
         return element;
     }
 
     // A second release of the element just released is reported and refused: taking it back
     // would hand the same element to two callers.
     void Release(std::unique_ptr<T> element) {
-        if (!element) return;
+        if (!element)
+            return;
         if (!m_Stack.empty() && m_Stack.back().get() == element.get()) {
-            engine::log::Error("Internal error. Trying to destroy object that is already released to pool.");
+            engine::log::Error(
+                "Internal error. Trying to destroy object that is already released to pool.");
             element.release();  // it is the one on the stack: do not free it twice
             return;
         }
-        if (m_ActionOnRelease) m_ActionOnRelease(*element);
+        if (m_ActionOnRelease)
+            m_ActionOnRelease(*element);
         m_Stack.push_back(std::move(element));
     }
 

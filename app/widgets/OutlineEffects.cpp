@@ -26,7 +26,8 @@ void Outline8::AddCopies(UIMesh& mesh, size_t n) {
     engine::Vec2 d = effectDistance();
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j) {
-            if (i == 0 && j == 0) continue;
+            if (i == 0 && j == 0)
+                continue;
             ApplyShadow(mesh, 0, n, i * d.x, j * d.y);
         }
 }
@@ -45,7 +46,8 @@ void BoxOutline::AddCopies(UIMesh& mesh, size_t n) {
     int X = m_halfSampleCountX, Y = m_halfSampleCountY;
     for (int i = -X; i <= X; ++i)
         for (int j = -Y; j <= Y; ++j) {
-            if (i == 0 && j == 0) continue;
+            if (i == 0 && j == 0)
+                continue;
             ApplyShadow(mesh, 0, n, d.x / X * i, d.y / Y * j);
         }
 }

@@ -19,17 +19,22 @@ void UIAdapt::Reflect(engine::FieldVisitor& v) {
 }
 
 bool UIAutoFix::Applies(int w, int h) const {
-    if (UIAdaptList.empty() || w <= 0 || devWidgth <= 0) return false;
-    if (!(static_cast<float>(h) / static_cast<float>(w) > devHeigth / devWidgth)) return false;
-    if (h == 1334 || w == 750) return false;
+    if (UIAdaptList.empty() || w <= 0 || devWidgth <= 0)
+        return false;
+    if (!(static_cast<float>(h) / static_cast<float>(w) > devHeigth / devWidgth))
+        return false;
+    if (h == 1334 || w == 750)
+        return false;
     return true;
 }
 
 void UIAutoFix::Apply(int w, int h) {
-    if (!Applies(w, h)) return;
+    if (!Applies(w, h))
+        return;
     for (auto& e : UIAdaptList) {
         engine::Transform* t = e.transform.Get();
-        if (!t) continue;
+        if (!t)
+            continue;
         switch (e.uiPosition) {
             case AnchorPreSet::MIDDLE: {
                 float y = t->localPosition().y;
@@ -53,7 +58,9 @@ void UIAutoFix::Apply(int w, int h) {
     }
 }
 
-void UIAutoFix::Awake() { Apply(engine::Screen::width(), engine::Screen::height()); }
+void UIAutoFix::Awake() {
+    Apply(engine::Screen::width(), engine::Screen::height());
+}
 
 void UIAutoFix::Reflect(engine::FieldVisitor& v) {
     v.Visit("UIAdaptList", UIAdaptList);

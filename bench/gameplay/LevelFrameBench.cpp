@@ -50,6 +50,7 @@ void BM_Level100Frame(benchmark::State& state) {
         bench::FrameTimes all, start;
         double total = 0;
         g_dPhysics = 0;
+        level.ShowHome(100);
         auto t0 = SteadyClock::now();
         level.Open(100, 100);
         auto t1 = SteadyClock::now();
@@ -76,6 +77,7 @@ void BM_Level100Frame(benchmark::State& state) {
         state.counters["worst_ms"] = all.Worst();
         state.counters["start_frames"] = static_cast<double>(start.ms.size());
         state.counters["start_worst_ms"] = start.Worst();
+        state.counters["open_ms"] = start.ms.front();
         state.counters["asleep_s"] = asleepAt;
         state.counters["objects"] =
             static_cast<double>(game::GameSceneManager::Instance()->m_lModelItems.size());

@@ -4,6 +4,7 @@
 
 #include "data/LocalGameData.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -17,6 +18,7 @@
 #include "gameplay/GameplayComponents.h"
 #include "gameplay/GameplayHooks.h"
 #include "gameplay/LevelBus.h"
+#include "gameplay/LevelWarmup.h"
 #include "gameplay/ModelItem.h"
 
 namespace bench {
@@ -53,10 +55,17 @@ LevelScene::LevelScene() : m_pWorld(std::make_unique<engine::testing::World>()) 
 LevelScene::~LevelScene() {
     if (m_pPage)
         DestroyImmediate(m_pPage->gameObject());
+    game::LevelWarmup::Instance().Release();
     game::GameplayHooks::ResetToDefaults();
     UISystem::Uninstall();
     m_pWorld.reset();
     game::LocalGameData::SetInstance(nullptr);
+}
+
+void LevelScene::ShowHome(int level) {
+    // The program has read the player's record (the store is open) before the home page shows.
+    Settings::HasKey("GameData");
+    while (game::LevelWarmup::Instance().Step(level, 2)) m_pWorld->RunFrames(1);
 }
 
 void LevelScene::Open(int level, uint32_t seed) {

@@ -23,6 +23,8 @@ public:
     // Opens the game page on `level`: the first frame of the level start (the page, the first
     // part of the drop and the first step) runs inside the call.
     void Open(int level, uint32_t seed);
+    // What the home page does while it shows, before Play: reads the templates of `level`.
+    void ShowHome(int level);
     bool Spawning() const;
     bool Asleep() const;  // every body on the play area sleeps
     void Shake() const;

@@ -44,6 +44,7 @@ void BM_Level100Window(benchmark::State& state) {
             return;
         }
         bench::FrameTimes start, settling, rest, mainCpu;
+        level.ShowHome(100);
         auto t0 = SteadyClock::now();
         level.Open(100, 100);
         glFinish();
@@ -57,7 +58,8 @@ void BM_Level100Window(benchmark::State& state) {
             level.world().RunFrames(1);
             glFinish();
             double ms = Ms(t0, SteadyClock::now());
-            if (!starting) mainCpu.Add((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0) * 1e3);
+            if (!starting)
+                mainCpu.Add((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0) * 1e3);
             if (starting)
                 start.Add(ms);
             if (asleep) {
@@ -78,6 +80,7 @@ void BM_Level100Window(benchmark::State& state) {
         // threads find free cores (a busy machine stretches the wall time well beyond it).
         state.counters["main_thread_ms"] = mainCpu.Median();
         state.counters["start_worst_ms"] = start.Worst();
+        state.counters["open_ms"] = start.ms.front();
         state.counters["start_frames"] = static_cast<double>(start.ms.size());
         state.counters["triangles_k"] = static_cast<double>(render.stats().triangles) / 1e3;
         state.counters["draw_calls"] = render.stats().drawCalls;
@@ -101,6 +104,7 @@ void BM_Level100Idle(benchmark::State& state) {
             state.SkipWithError("no GL context");
             return;
         }
+        level.ShowHome(100);
         level.Open(100, 100);
         for (int f = 0; f < 15 * 60 && !level.Asleep(); ++f) level.world().RunFrames(1);
         // The level's opening moves (the camera finding its frame) end before it is idle.

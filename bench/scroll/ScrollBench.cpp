@@ -35,15 +35,18 @@ static void BM_ScrollFrame(benchmark::State& state) {
     std::vector<std::string> entries;
     for (int i = 0; i < 10000; ++i) entries.push_back("entry " + std::to_string(i));
     list.AddRange(entries);
-    list.onRenderItem.AddListener([](framework::ScrollListItem* item, const std::string& data, bool fresh) {
-        if (fresh)
-            if (auto* t = item->gameObject()->GetComponentInChildren<Text>()) t->SetText(data);
-    });
+    list.onRenderItem.AddListener(
+        [](framework::ScrollListItem* item, const std::string& data, bool fresh) {
+            if (fresh)
+                if (auto* t = item->gameObject()->GetComponentInChildren<Text>())
+                    t->SetText(data);
+        });
     world.RunFrames(1);
     float y = 0, maxY = list.ContentHeight() - 1000;
     for (auto _ : state) {
         y += 23;  // a steady drag: about a quarter item per frame
-        if (y > maxY) y = 0;
+        if (y > maxY)
+            y = 0;
         content->rectTransform()->SetLocalPosition({0, y, 0});
         scroll->onValueChanged.Invoke({0, 0});
         world.RunFrames(1);

@@ -35,7 +35,8 @@ double WavLength(const std::filesystem::path& file) {
     SDL_AudioSpec spec;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) return 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len))
+        return 0;
     SDL_FreeWAV(buf);
     int frame = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
     return frame > 0 && spec.freq > 0 ? static_cast<double>(len) / frame / spec.freq : 0;
@@ -50,7 +51,8 @@ public:
         std::fflush(stderr);
         m_pFile = std::tmpfile();
         m_iSaved = m_pFile ? dup(STDERR_FILENO) : -1;
-        if (m_iSaved >= 0) dup2(fileno(m_pFile), STDERR_FILENO);
+        if (m_iSaved >= 0)
+            dup2(fileno(m_pFile), STDERR_FILENO);
     }
     ~StderrToLog() {
         if (m_iSaved >= 0) {
@@ -62,9 +64,11 @@ public:
             size_t n = std::fread(buf, 1, sizeof buf - 1, m_pFile);
             std::string said(buf, n);
             while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
-            if (!said.empty()) log::Debug("Audio: the sound libraries said:\n{}", said);
+            if (!said.empty())
+                log::Debug("Audio: the sound libraries said:\n{}", said);
         }
-        if (m_pFile) std::fclose(m_pFile);
+        if (m_pFile)
+            std::fclose(m_pFile);
     }
     StderrToLog(const StderrToLog&) = delete;
     StderrToLog& operator=(const StderrToLog&) = delete;
@@ -77,14 +81,18 @@ private:
 }  // namespace
 
 bool Audio::Open() {
-    if (g_state == DeviceState::Open) return true;
-    if (g_state == DeviceState::Failed) return false;
+    if (g_state == DeviceState::Open)
+        return true;
+    if (g_state == DeviceState::Failed)
+        return false;
     bool opened;
     std::string error;
     {
         StderrToLog quiet;
-        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-        if (!opened) error = SDL_GetError();
+        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+                 Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+        if (!opened)
+            error = SDL_GetError();
     }
     if (!opened) {
         log::Warn("Audio: no sound device ({}); sounds are silent", error);
@@ -107,18 +115,22 @@ void Audio::Close() {
     g_state = DeviceState::Closed;
 }
 
-bool Audio::available() { return g_state == DeviceState::Open; }
+bool Audio::available() {
+    return g_state == DeviceState::Open;
+}
 
 // ---- AudioClip ---------------------------------------------------------------------------
 
 AudioClip::~AudioClip() {
     // Freeing a chunk halts the channels that play it.
-    if (m_pChunk && Audio::available()) Mix_FreeChunk(static_cast<Mix_Chunk*>(m_pChunk));
+    if (m_pChunk && Audio::available())
+        Mix_FreeChunk(static_cast<Mix_Chunk*>(m_pChunk));
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return nullptr;
     auto clip = std::make_shared<AudioClip>();
     if (Audio::Open()) {
         Mix_Chunk* c = Mix_LoadWAV(file.c_str());
@@ -140,13 +152,18 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
 
 // ---- AudioSource -------------------------------------------------------------------------
 
-AudioSource::~AudioSource() { Stop(); }
-
-void AudioSource::Awake() {
-    if (m_bPlayOnAwake) Play();
+AudioSource::~AudioSource() {
+    Stop();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::Awake() {
+    if (m_bPlayOnAwake)
+        Play();
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::SetVolume(float v) {
     m_fVolume = std::clamp(v, 0.0f, 1.0f);
@@ -159,19 +176,23 @@ void AudioSource::SetMute(bool m) {
 }
 
 void AudioSource::ApplyVolume() {
-    if (m_iChannel < 0 || !Audio::available() || !m_pPlayingClip) return;
-    if (Mix_GetChunk(m_iChannel) != m_pPlayingClip->chunk()) return;
+    if (m_iChannel < 0 || !Audio::available() || !m_pPlayingClip)
+        return;
+    if (Mix_GetChunk(m_iChannel) != m_pPlayingClip->chunk())
+        return;
     Mix_Volume(m_iChannel, m_bMute ? 0 : static_cast<int>(m_fVolume * MIX_MAX_VOLUME + 0.5f));
 }
 
 void AudioSource::Play() {
     Stop();
-    if (!m_pClip) return;
+    if (!m_pClip)
+        return;
     m_bPlaying = true;
     m_dStartTime = Now();
     m_pPlayingClip = m_pClip;
     if (Audio::available() && m_pClip->playable()) {
-        m_iChannel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(m_pClip->chunk()), m_bLoop ? -1 : 0);
+        m_iChannel =
+            Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(m_pClip->chunk()), m_bLoop ? -1 : 0);
         ApplyVolume();
     }
 }
@@ -186,8 +207,10 @@ void AudioSource::Stop() {
 }
 
 bool AudioSource::isPlaying() const {
-    if (!m_bPlaying || !m_pPlayingClip) return false;
-    if (m_bLoop) return true;
+    if (!m_bPlaying || !m_pPlayingClip)
+        return false;
+    if (m_bLoop)
+        return true;
     return Now() - m_dStartTime < m_pPlayingClip->length();
 }
 

@@ -23,11 +23,13 @@ private:
     std::string m_sPath;
 };
 
-#define TC_ASSET(Type)                                                      \
-public:                                                                     \
-    static constexpr std::string_view kAssetType = #Type;                   \
-    std::string_view AssetType() const override { return kAssetType; }      \
-                                                                            \
+#define TC_ASSET(Type)                                    \
+public:                                                   \
+    static constexpr std::string_view kAssetType = #Type; \
+    std::string_view AssetType() const override {         \
+        return kAssetType;                                \
+    }                                                     \
+                                                          \
 private:
 
 class TextAsset : public Asset {
@@ -51,10 +53,12 @@ private:
 std::shared_ptr<Asset> LoadAssetByType(std::string_view type, const std::string& path);
 
 template <class T>
-    requires std::derived_from<T, Asset>
+requires std::derived_from<T, Asset>
 void FieldVisitor::Visit(const char* name, std::shared_ptr<T>& p) {
     std::shared_ptr<Asset> a = p;
-    VisitAsset(name, AssetField{a, [](const std::string& path) { return LoadAssetByType(T::kAssetType, path); }});
+    VisitAsset(name, AssetField{a, [](const std::string& path) {
+                                    return LoadAssetByType(T::kAssetType, path);
+                                }});
     p = std::dynamic_pointer_cast<T>(a);
 }
 

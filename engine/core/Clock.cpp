@@ -21,7 +21,8 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
 Clock::Clock() = default;
 
 void Clock::BeginFrame(double realSeconds) {
-    if (realSeconds < 0) realSeconds = 0;
+    if (realSeconds < 0)
+        realSeconds = 0;
     ++m_iFrameCount;
     m_dUnscaledDelta = realSeconds;
     m_dUnscaledTime += realSeconds;
@@ -48,19 +49,27 @@ void Clock::SetWallClock(WallTime t) {
     m_dWallFraction = 0;
 }
 
-void Clock::SetWallClockLocal(const LocalDateTime& local) { SetWallClock(FromLocal(local)); }
+void Clock::SetWallClockLocal(const LocalDateTime& local) {
+    SetWallClock(FromLocal(local));
+}
 
 void Clock::AdvanceWall(std::chrono::seconds s) {
-    if (!m_bWallSet) SetWallClock(std::chrono::system_clock::now());
+    if (!m_bWallSet)
+        SetWallClock(std::chrono::system_clock::now());
     m_oWall += s;
 }
 
-void Clock::FollowSystemClock() { m_bWallSet = false; }
+void Clock::FollowSystemClock() {
+    m_bWallSet = false;
+}
 
-int Clock::UtcOffsetSeconds() const { return OffsetAt(Now()); }
+int Clock::UtcOffsetSeconds() const {
+    return OffsetAt(Now());
+}
 
 int Clock::OffsetAt(WallTime when) const {
-    if (m_bOffsetSet) return m_iUtcOffset;
+    if (m_bOffsetSet)
+        return m_iUtcOffset;
     std::time_t t = std::chrono::system_clock::to_time_t(when);
     std::tm tmv{};
     localtime_r(&t, &tmv);
@@ -75,7 +84,8 @@ void Clock::SetUtcOffsetSeconds(int seconds) {
 LocalDateTime Clock::ToLocal(WallTime t) const {
     using namespace std::chrono;
     int64_t secs = duration_cast<seconds>(t.time_since_epoch()).count();
-    if (t.time_since_epoch() < duration_cast<system_clock::duration>(seconds(secs))) --secs;
+    if (t.time_since_epoch() < duration_cast<system_clock::duration>(seconds(secs)))
+        --secs;
     secs += OffsetAt(t);
     int64_t days = secs >= 0 ? secs / 86400 : (secs - 86399) / 86400;
     int64_t rem = secs - days * 86400;
@@ -104,7 +114,8 @@ LocalDateTime Clock::ToLocal(WallTime t) const {
 }
 
 Clock::WallTime Clock::FromLocal(const LocalDateTime& l) const {
-    int64_t days = DaysFromCivil(l.year, static_cast<unsigned>(l.month), static_cast<unsigned>(l.day));
+    int64_t days =
+        DaysFromCivil(l.year, static_cast<unsigned>(l.month), static_cast<unsigned>(l.day));
     int64_t secs = days * 86400 + l.hour * 3600 + l.minute * 60 + l.second;
     // The offset in force at that moment: try the current offset, then correct once (DST).
     int64_t guess = secs - UtcOffsetSeconds();

@@ -9,8 +9,8 @@ namespace engine {
 struct LocalDateTime {
     int year = 1970, month = 1, day = 1;  // month 1..12, day 1..31
     int hour = 0, minute = 0, second = 0;
-    int weekday = 4;    // 0 = Sunday
-    int yearDay = 0;    // 0..365
+    int weekday = 4;  // 0 = Sunday
+    int yearDay = 0;  // 0..365
     bool operator==(const LocalDateTime&) const = default;
 };
 

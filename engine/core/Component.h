@@ -18,21 +18,23 @@ class Runtime;
 
 // Declares a concrete component type: its type name (as templates spell it) and an empty copy
 // for cloning. Components are default constructible.
-#define TC_COMPONENT(Type)                                                                   \
-public:                                                                                      \
-    static constexpr std::string_view StaticTypeName = #Type;                                \
-    std::string_view GetTypeName() const override { return StaticTypeName; }                 \
-    std::unique_ptr<::engine::Component> NewEmpty() const override {                         \
-        return std::make_unique<Type>();                                                     \
-    }                                                                                        \
-                                                                                             \
+#define TC_COMPONENT(Type)                                           \
+public:                                                              \
+    static constexpr std::string_view StaticTypeName = #Type;        \
+    std::string_view GetTypeName() const override {                  \
+        return StaticTypeName;                                       \
+    }                                                                \
+    std::unique_ptr<::engine::Component> NewEmpty() const override { \
+        return std::make_unique<Type>();                             \
+    }                                                                \
+                                                                     \
 private:
 
 // For abstract bases that Ref fields may name.
-#define TC_ABSTRACT_COMPONENT(Type) \
-public:                             \
-    static constexpr std::string_view StaticTypeName = #Type;  \
-                                    \
+#define TC_ABSTRACT_COMPONENT(Type)                           \
+public:                                                       \
+    static constexpr std::string_view StaticTypeName = #Type; \
+                                                              \
 private:
 
 class Component : public Object {

@@ -7,7 +7,8 @@ ComponentRegistry& ComponentRegistry::Instance() {
     return *r;
 }
 
-void ComponentRegistry::Add(std::string_view name, std::function<std::unique_ptr<Component>()> factory) {
+void ComponentRegistry::Add(std::string_view name,
+                            std::function<std::unique_ptr<Component>()> factory) {
     std::lock_guard lock(m_oMutex);
     m_oFactories.insert_or_assign(std::string(name), std::move(factory));
 }
@@ -16,7 +17,8 @@ void ComponentRegistry::Note(const Component* c) {
     std::string_view name = c->GetTypeName();
     {
         std::lock_guard lock(m_oMutex);
-        if (m_oFactories.count(name)) return;
+        if (m_oFactories.count(name))
+            return;
     }
     // A detached sample stands for the type; NewEmpty makes fresh ones of its dynamic type.
     auto sample = std::shared_ptr<Component>(c->NewEmpty());
@@ -33,7 +35,8 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) cons
     {
         std::lock_guard lock(m_oMutex);
         auto it = m_oFactories.find(name);
-        if (it == m_oFactories.end()) return nullptr;
+        if (it == m_oFactories.end())
+            return nullptr;
         f = it->second;
     }
     return f();

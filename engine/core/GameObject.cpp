@@ -17,23 +17,31 @@ namespace engine {
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform* Component::transform() const { return m_pGameObject ? m_pGameObject->transform() : nullptr; }
+Transform* Component::transform() const {
+    return m_pGameObject ? m_pGameObject->transform() : nullptr;
+}
 
 void Component::SetEnabled(bool enabled) {
-    if (m_bEnabled == enabled) return;
+    if (m_bEnabled == enabled)
+        return;
     m_bEnabled = enabled;
     Lifecycle::EnableChanged(this, enabled);
 }
 
 bool Component::isActiveAndEnabled() const {
-    return m_bEnabled && m_pGameObject && m_pGameObject->scene() && m_pGameObject->activeInHierarchy();
+    return m_bEnabled && m_pGameObject && m_pGameObject->scene() &&
+           m_pGameObject->activeInHierarchy();
 }
 
 RoutineId Component::StartRoutine(Routine routine) {
     return Runtime::Get().StartRoutine(std::move(routine), this);
 }
-void Component::StopRoutine(RoutineId id) { Runtime::Get().StopRoutine(id); }
-void Component::StopAllRoutines() { Runtime::Get().StopRoutinesOf(this); }
+void Component::StopRoutine(RoutineId id) {
+    Runtime::Get().StopRoutine(id);
+}
+void Component::StopAllRoutines() {
+    Runtime::Get().StopRoutinesOf(this);
+}
 
 void Component::OnMessage(std::string method, std::function<void(const std::string&)> handler) {
     m_oMessages[std::move(method)] = std::move(handler);
@@ -41,7 +49,8 @@ void Component::OnMessage(std::string method, std::function<void(const std::stri
 
 bool Component::HandleMessage(const std::string& method, const std::string& text) {
     auto it = m_oMessages.find(method);
-    if (it == m_oMessages.end()) return false;
+    if (it == m_oMessages.end())
+        return false;
     auto fn = it->second;  // the handler may replace itself
     fn(text);
     return true;
@@ -76,8 +85,10 @@ GameObject* GameObject::Insert(std::unique_ptr<GameObject> go, Transform* parent
         go->SetSceneRecursive(&s);
         s.m_lRoots.push_back(std::move(go));
     }
-    if (auto* rt = dynamic_cast<RectTransform*>(raw->transform())) rt->UpdateLayout();
-    if (raw->scene() && raw->activeInHierarchy()) Lifecycle::Activate(raw);
+    if (auto* rt = dynamic_cast<RectTransform*>(raw->transform()))
+        rt->UpdateLayout();
+    if (raw->scene() && raw->activeInHierarchy())
+        Lifecycle::Activate(raw);
     return raw;
 }
 
@@ -93,21 +104,27 @@ std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name, bool ui
     return std::unique_ptr<GameObject>(new GameObject(std::move(name), ui));
 }
 
-RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(m_pTransform); }
+RectTransform* GameObject::rectTransform() const {
+    return dynamic_cast<RectTransform*>(m_pTransform);
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* go = this; go; go = go->m_pParent)
-        if (!go->m_bActiveSelf) return false;
+        if (!go->m_bActiveSelf)
+            return false;
     return true;
 }
 
 void GameObject::SetActive(bool active) {
-    if (m_bActiveSelf == active) return;
+    if (m_bActiveSelf == active)
+        return;
     bool parentActive = !m_pParent || m_pParent->activeInHierarchy();
     bool live = m_pScene && parentActive && !m_bDestroying;
-    if (!active && live) Lifecycle::Deactivate(this);
+    if (!active && live)
+        Lifecycle::Deactivate(this);
     m_bActiveSelf = active;
-    if (active && live) Lifecycle::Activate(this);
+    if (active && live)
+        Lifecycle::Activate(this);
 }
 
 void GameObject::SetLayerRecursively(int layer) {
@@ -116,7 +133,8 @@ void GameObject::SetLayerRecursively(int layer) {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
-    if (dynamic_cast<Transform*>(c.get())) throw std::logic_error("a node has exactly one transform");
+    if (dynamic_cast<Transform*>(c.get()))
+        throw std::logic_error("a node has exactly one transform");
     c->m_pGameObject = this;
     Component* raw = c.get();
     m_lComponents.push_back(std::move(c));
@@ -126,7 +144,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 
 Component* GameObject::AddComponentByName(std::string_view typeName) {
     auto c = ComponentRegistry::Instance().Create(typeName);
-    if (!c) return nullptr;
+    if (!c)
+        return nullptr;
     Component* raw = c.get();
     Attach(std::move(c));
     return raw;
@@ -134,14 +153,16 @@ Component* GameObject::AddComponentByName(std::string_view typeName) {
 
 Component* GameObject::GetComponentByName(std::string_view typeName) const {
     for (auto& c : m_lComponents)
-        if (c->GetTypeName() == typeName) return c.get();
+        if (c->GetTypeName() == typeName)
+            return c.get();
     return nullptr;
 }
 
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
     child->m_pParent = this;
     child->SetSceneRecursive(m_pScene);
-    if (index < 0 || index > static_cast<int>(m_lChildren.size())) index = static_cast<int>(m_lChildren.size());
+    if (index < 0 || index > static_cast<int>(m_lChildren.size()))
+        index = static_cast<int>(m_lChildren.size());
     child->transform()->MarkDirty();
     m_lChildren.insert(m_lChildren.begin() + index, std::move(child));
 }
@@ -149,7 +170,8 @@ void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
 std::unique_ptr<GameObject> GameObject::ReleaseChild(GameObject* child) {
     auto it = std::find_if(m_lChildren.begin(), m_lChildren.end(),
                            [&](auto& p) { return p.get() == child; });
-    if (it == m_lChildren.end()) return nullptr;
+    if (it == m_lChildren.end())
+        return nullptr;
     std::unique_ptr<GameObject> out = std::move(*it);
     m_lChildren.erase(it);
     out->m_pParent = nullptr;
@@ -163,15 +185,19 @@ void GameObject::SetSceneRecursive(Scene* s) {
 
 GameObject* GameObject::Find(std::string_view path) {
     Runtime* rt = Runtime::Current();
-    if (!rt) return nullptr;
+    if (!rt)
+        return nullptr;
     size_t slash = path.find('/');
     for (Scene* s : rt->LoadedScenes()) {
         for (GameObject* root : s->GetRootGameObjects()) {
-            if (root->hidden()) continue;
+            if (root->hidden())
+                continue;
             if (slash != std::string_view::npos) {
-                if (root->GetName() != path.substr(0, slash)) continue;
+                if (root->GetName() != path.substr(0, slash))
+                    continue;
                 Transform* t = root->transform()->Find(path.substr(slash + 1));
-                if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+                if (t && t->gameObject()->activeInHierarchy())
+                    return t->gameObject();
                 continue;
             }
             GameObject* found = nullptr;
@@ -182,7 +208,8 @@ GameObject* GameObject::Find(std::string_view path) {
                 }
                 return false;
             });
-            if (found) return found;
+            if (found)
+                return found;
         }
     }
     return nullptr;
@@ -191,16 +218,20 @@ GameObject* GameObject::Find(std::string_view path) {
 // ---- Destroy ----------------------------------------------------------------------------
 
 void Destroy(GameObject* go) {
-    if (go) Runtime::Get().DestroyLater(go);
+    if (go)
+        Runtime::Get().DestroyLater(go);
 }
 void Destroy(Component* c) {
-    if (c) Runtime::Get().DestroyLater(c);
+    if (c)
+        Runtime::Get().DestroyLater(c);
 }
 void DestroyImmediate(GameObject* go) {
-    if (go) Lifecycle::DestroyNow(go);
+    if (go)
+        Lifecycle::DestroyNow(go);
 }
 void DestroyImmediate(Component* c) {
-    if (c) Lifecycle::DestroyNow(c);
+    if (c)
+        Lifecycle::DestroyNow(c);
 }
 
 // ---- Lifecycle --------------------------------------------------------------------------
@@ -210,20 +241,23 @@ void Lifecycle::AwakeAndEnable(Component* c) {
     if (!c->m_bAwake) {
         c->m_bAwake = true;
         c->Awake();
-        if (Object::Resolve(h) != c) return;  // destroyed itself
+        if (Object::Resolve(h) != c)
+            return;  // destroyed itself
     }
     GameObject* go = c->gameObject();
     if (c->m_bEnabled && !c->m_bEnabledCalled && go->activeInHierarchy() && !c->m_bDestroying) {
         c->m_bEnabledCalled = true;
         Runtime& rt = Runtime::Get();
         rt.RegisterLoops(c);
-        if (!c->m_bStarted) rt.QueueStart(c);
+        if (!c->m_bStarted)
+            rt.QueueStart(c);
         c->OnEnable();
     }
 }
 
 void Lifecycle::Disable(Component* c) {
-    if (!c->m_bEnabledCalled) return;
+    if (!c->m_bEnabledCalled)
+        return;
     c->m_bEnabledCalled = false;
     Runtime& rt = Runtime::Get();
     rt.UnregisterLoops(c);
@@ -238,15 +272,19 @@ void Lifecycle::Activate(GameObject* go) {
     comps.reserve(go->m_lComponents.size());
     for (auto& c : go->m_lComponents) comps.emplace_back(c.get());
     for (auto& r : comps) {
-        if (Object::Resolve(h) != go || !go->activeInHierarchy()) return;
-        if (Component* c = r.Get()) AwakeAndEnable(c);
+        if (Object::Resolve(h) != go || !go->activeInHierarchy())
+            return;
+        if (Component* c = r.Get())
+            AwakeAndEnable(c);
     }
     std::vector<Ref<GameObject>> kids;
     for (auto& k : go->m_lChildren) kids.emplace_back(k.get());
     for (auto& r : kids) {
-        if (Object::Resolve(h) != go || !go->activeInHierarchy()) return;
+        if (Object::Resolve(h) != go || !go->activeInHierarchy())
+            return;
         GameObject* k = r.Get();
-        if (k && k->m_pParent == go && k->m_bActiveSelf) Activate(k);
+        if (k && k->m_pParent == go && k->m_bActiveSelf)
+            Activate(k);
     }
 }
 
@@ -254,23 +292,27 @@ void Lifecycle::Deactivate(GameObject* go) {
     std::vector<Ref<Component>> comps;
     for (auto& c : go->m_lComponents) comps.emplace_back(c.get());
     for (auto& r : comps)
-        if (Component* c = r.Get()) Disable(c);
+        if (Component* c = r.Get())
+            Disable(c);
     std::vector<Ref<GameObject>> kids;
     for (auto& k : go->m_lChildren) kids.emplace_back(k.get());
     for (auto& r : kids) {
         GameObject* k = r.Get();
-        if (k && k->m_pParent == go && k->m_bActiveSelf) Deactivate(k);
+        if (k && k->m_pParent == go && k->m_bActiveSelf)
+            Deactivate(k);
     }
 }
 
 void Lifecycle::Attached(Component* c) {
     GameObject* go = c->gameObject();
-    if (go->m_pScene && go->activeInHierarchy() && !go->m_bDestroying) AwakeAndEnable(c);
+    if (go->m_pScene && go->activeInHierarchy() && !go->m_bDestroying)
+        AwakeAndEnable(c);
 }
 
 void Lifecycle::EnableChanged(Component* c, bool enabled) {
     GameObject* go = c->gameObject();
-    if (!go || !go->m_pScene || !go->activeInHierarchy() || !c->m_bAwake) return;
+    if (!go || !go->m_pScene || !go->activeInHierarchy() || !c->m_bAwake)
+        return;
     if (enabled)
         AwakeAndEnable(c);
     else
@@ -290,20 +332,26 @@ void Lifecycle::CallOnDestroy(GameObject* go) {
     std::vector<Ref<GameObject>> kids;
     for (auto& k : go->m_lChildren) kids.emplace_back(k.get());
     for (auto& r : kids)
-        if (GameObject* k = r.Get()) CallOnDestroy(k);
+        if (GameObject* k = r.Get())
+            CallOnDestroy(k);
 }
 
 void Lifecycle::DestroyNow(GameObject* go) {
-    if (go->m_bDestroying) return;
+    if (go->m_bDestroying)
+        return;
     Handle h = go->GetHandle();
-    if (go->m_pScene && go->activeInHierarchy()) Deactivate(go);
-    if (Object::Resolve(h) != go || go->m_bDestroying) return;
+    if (go->m_pScene && go->activeInHierarchy())
+        Deactivate(go);
+    if (Object::Resolve(h) != go || go->m_bDestroying)
+        return;
     go->Walk([](const GameObject* n) {
         const_cast<GameObject*>(n)->m_bDestroying = true;
         return false;
     });
-    if (go->m_pScene) CallOnDestroy(go);
-    if (Object::Resolve(h) != go) return;
+    if (go->m_pScene)
+        CallOnDestroy(go);
+    if (Object::Resolve(h) != go)
+        return;
     if (Runtime* rt = Runtime::Current()) {
         go->Walk([rt](const GameObject* n) {
             for (auto& c : n->m_lComponents) rt->StopRoutinesOf(c.get());
@@ -326,7 +374,8 @@ void Lifecycle::DestroyNow(GameObject* go) {
 }
 
 void Lifecycle::DestroyNow(Component* c) {
-    if (c->m_bDestroying) return;
+    if (c->m_bDestroying)
+        return;
     if (dynamic_cast<Transform*>(c)) {
         log::Error("A transform cannot be destroyed on its own; destroy its node instead");
         return;
@@ -334,11 +383,15 @@ void Lifecycle::DestroyNow(Component* c) {
     GameObject* go = c->gameObject();
     Handle h = c->GetHandle();
     Disable(c);
-    if (Object::Resolve(h) != c) return;
+    if (Object::Resolve(h) != c)
+        return;
     c->m_bDestroying = true;
-    if (c->m_bAwake && go->m_pScene) c->OnDestroy();
-    if (Object::Resolve(h) != c) return;
-    if (Runtime* rt = Runtime::Current()) rt->StopRoutinesOf(c);
+    if (c->m_bAwake && go->m_pScene)
+        c->OnDestroy();
+    if (Object::Resolve(h) != c)
+        return;
+    if (Runtime* rt = Runtime::Current())
+        rt->StopRoutinesOf(c);
     auto& list = go->m_lComponents;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
     if (it != list.end()) {

@@ -59,14 +59,16 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : m_lComponents)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : m_lComponents)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         return out;
     }
     // Depth first, this node first; inactive nodes only when asked.
@@ -74,7 +76,8 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const {
         T* found = nullptr;
         Walk([&](const GameObject* go) {
-            if (!includeInactive && !go->activeInHierarchy() && go->scene()) return false;
+            if (!includeInactive && !go->activeInHierarchy() && go->scene())
+                return false;
             if (auto* t = go->GetComponent<T>()) {
                 found = t;
                 return true;
@@ -87,7 +90,8 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         Walk([&](const GameObject* go) {
-            if (!includeInactive && !go->activeInHierarchy() && go->scene()) return false;
+            if (!includeInactive && !go->activeInHierarchy() && go->scene())
+                return false;
             for (auto* t : go->GetComponents<T>()) out.push_back(t);
             return false;
         });
@@ -96,7 +100,8 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (const GameObject* go = this; go; go = go->m_pParent)
-            if (auto* t = go->GetComponent<T>()) return t;
+            if (auto* t = go->GetComponent<T>())
+                return t;
         return nullptr;
     }
     Component* GetComponentByName(std::string_view typeName) const;
@@ -107,9 +112,11 @@ public:
     // Visits this node and its descendants depth first until `fn` returns true.
     template <class F>
     bool Walk(F&& fn) const {
-        if (fn(this)) return true;
+        if (fn(this))
+            return true;
         for (size_t i = 0; i < m_lChildren.size(); ++i)
-            if (m_lChildren[i]->Walk(fn)) return true;
+            if (m_lChildren[i]->Walk(fn))
+                return true;
         return false;
     }
 

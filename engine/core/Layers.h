@@ -11,7 +11,7 @@ namespace engine {
 // 4 "Water", 5 "UI"; the game names more with Define.
 namespace Layers {
 int NameToLayer(std::string_view name);  // -1 when unknown
-std::string LayerToName(int layer);       // empty when unnamed
+std::string LayerToName(int layer);      // empty when unnamed
 void Define(int layer, std::string name);
 uint32_t GetMask(std::initializer_list<std::string_view> names);
 constexpr uint32_t kEverything = 0xffffffffu;

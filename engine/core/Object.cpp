@@ -29,7 +29,8 @@ struct Registry {
 
     Slot* At(uint32_t index) {
         uint32_t c = index >> kChunkBits;
-        if (c >= chunkCount.load(std::memory_order_acquire)) return nullptr;
+        if (c >= chunkCount.load(std::memory_order_acquire))
+            return nullptr;
         return &chunks[c][index & (kChunkSize - 1)];
     }
 };
@@ -73,13 +74,18 @@ Object::~Object() {
 }
 
 Object* Object::Resolve(Handle h) {
-    if (h.index == 0) return nullptr;
+    if (h.index == 0)
+        return nullptr;
     Slot* s = Reg().At(h.index);
-    if (!s) return nullptr;
-    if (s->generation.load(std::memory_order_acquire) != h.generation) return nullptr;
+    if (!s)
+        return nullptr;
+    if (s->generation.load(std::memory_order_acquire) != h.generation)
+        return nullptr;
     return s->object.load(std::memory_order_acquire);
 }
 
-size_t Object::LiveCount() { return Reg().live.load(std::memory_order_relaxed); }
+size_t Object::LiveCount() {
+    return Reg().live.load(std::memory_order_relaxed);
+}
 
 }  // namespace engine

@@ -44,7 +44,8 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const T* p) {
-        if (p) m_oHandle = static_cast<const Object*>(p)->GetHandle();
+        if (p)
+            m_oHandle = static_cast<const Object*>(p)->GetHandle();
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : m_oHandle(other.GetHandle()) {}

@@ -6,7 +6,8 @@
 namespace engine {
 
 Rect RectTransform::ParentRect() const {
-    if (auto* p = dynamic_cast<RectTransform*>(parent())) return p->rect();
+    if (auto* p = dynamic_cast<RectTransform*>(parent()))
+        return p->rect();
     return Rect{0, 0, 0, 0};
 }
 
@@ -38,39 +39,48 @@ void RectTransform::UpdateLayout() {
 
 void RectTransform::PropagateToChildren() {
     for (auto& k : gameObject()->children())
-        if (auto* rt = dynamic_cast<RectTransform*>(k->transform())) rt->UpdateLayout();
+        if (auto* rt = dynamic_cast<RectTransform*>(k->transform()))
+            rt->UpdateLayout();
 }
 
-void RectTransform::LayoutChanged(bool) { UpdateLayout(); }
+void RectTransform::LayoutChanged(bool) {
+    UpdateLayout();
+}
 
 void RectTransform::SetAnchorMin(Vec2 v) {
-    if (v == m_vAnchorMin) return;
+    if (v == m_vAnchorMin)
+        return;
     m_vAnchorMin = v;
     LayoutChanged(true);
 }
 void RectTransform::SetAnchorMax(Vec2 v) {
-    if (v == m_vAnchorMax) return;
+    if (v == m_vAnchorMax)
+        return;
     m_vAnchorMax = v;
     LayoutChanged(true);
 }
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
-    if (min == m_vAnchorMin && max == m_vAnchorMax) return;
+    if (min == m_vAnchorMin && max == m_vAnchorMax)
+        return;
     m_vAnchorMin = min;
     m_vAnchorMax = max;
     LayoutChanged(true);
 }
 void RectTransform::SetPivot(Vec2 v) {
-    if (v == m_vPivot) return;
+    if (v == m_vPivot)
+        return;
     m_vPivot = v;
     LayoutChanged(true);
 }
 void RectTransform::SetAnchoredPosition(Vec2 v) {
-    if (v == m_vAnchoredPosition) return;
+    if (v == m_vAnchoredPosition)
+        return;
     m_vAnchoredPosition = v;
     LayoutChanged(false);
 }
 void RectTransform::SetSizeDelta(Vec2 v) {
-    if (v == m_vSizeDelta) return;
+    if (v == m_vSizeDelta)
+        return;
     m_vSizeDelta = v;
     LayoutChanged(true);
 }
@@ -80,7 +90,9 @@ void RectTransform::SetLocalPosition(Vec3 p) {
     Transform::SetLocalPosition(p);
 }
 
-Vec2 RectTransform::offsetMin() const { return m_vAnchoredPosition - m_vSizeDelta * m_vPivot; }
+Vec2 RectTransform::offsetMin() const {
+    return m_vAnchoredPosition - m_vSizeDelta * m_vPivot;
+}
 Vec2 RectTransform::offsetMax() const {
     return m_vAnchoredPosition + m_vSizeDelta * (Vec2(1, 1) - m_vPivot);
 }
@@ -112,7 +124,8 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Rect pr = ParentRect();
     float parentSize = i == 0 ? pr.width : pr.height;
     float d = size - parentSize * (m_vAnchorMax[i] - m_vAnchorMin[i]);
-    if (d == m_vSizeDelta[i]) return;
+    if (d == m_vSizeDelta[i])
+        return;
     m_vSizeDelta[i] = d;
     LayoutChanged(true);
 }
@@ -128,7 +141,8 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     m_vAnchorMin[axis] = a;
     m_vAnchorMax[axis] = a;
     m_vSizeDelta[axis] = size;
-    m_vAnchoredPosition[axis] = end ? -inset - size * (1 - m_vPivot[axis]) : inset + size * m_vPivot[axis];
+    m_vAnchoredPosition[axis] =
+        end ? -inset - size * (1 - m_vPivot[axis]) : inset + size * m_vPivot[axis];
     LayoutChanged(true);
 }
 

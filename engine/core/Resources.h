@@ -37,8 +37,10 @@ public:
     static bool Exists(std::string_view type, std::string_view path);
 
     // Each asset type names its loader and the file extensions it reads, tried in order.
-    static void RegisterLoader(std::string type, std::vector<std::string> extensions, Loader loader);
-    static std::optional<std::filesystem::path> FindFile(std::string_view type, std::string_view path);
+    static void RegisterLoader(std::string type, std::vector<std::string> extensions,
+                               Loader loader);
+    static std::optional<std::filesystem::path> FindFile(std::string_view type,
+                                                         std::string_view path);
     // Every resource path of that type under a folder ("Prefabs"), sorted.
     static std::vector<std::string> List(std::string_view type, std::string_view folder);
 

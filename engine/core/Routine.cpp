@@ -3,26 +3,33 @@
 namespace engine {
 
 bool Routine::Step(Handle h) {
-    if (!h || h.done()) return false;
+    if (!h || h.done())
+        return false;
     RoutineWait& w = h.promise().wait;
     switch (w.kind) {
-        case RoutineWait::Kind::None: break;
+        case RoutineWait::Kind::None:
+            break;
         case RoutineWait::Kind::Frames:
-            if (detail::CurrentFrame() < w.untilFrame) return true;
+            if (detail::CurrentFrame() < w.untilFrame)
+                return true;
             break;
         case RoutineWait::Kind::GameTime:
-            if (detail::CurrentGameTime() < w.untilTime) return true;
+            if (detail::CurrentGameTime() < w.untilTime)
+                return true;
             break;
         case RoutineWait::Kind::RealTime:
-            if (detail::CurrentRealTime() < w.untilTime) return true;
+            if (detail::CurrentRealTime() < w.untilTime)
+                return true;
             break;
         case RoutineWait::Kind::While:
-            if (w.predicate && w.predicate()) return true;
+            if (w.predicate && w.predicate())
+                return true;
             break;
         case RoutineWait::Kind::Child: {
             auto child = Handle::from_address(w.child.address());
             Step(child);
-            if (!child.done()) return true;
+            if (!child.done())
+                return true;
             break;
         }
     }

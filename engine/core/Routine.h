@@ -71,7 +71,8 @@ public:
         template <class P>
         bool await_suspend(std::coroutine_handle<P> parent);
         void await_resume() const {
-            if (child && child.promise().error) std::rethrow_exception(child.promise().error);
+            if (child && child.promise().error)
+                std::rethrow_exception(child.promise().error);
         }
     };
     ChildAwaiter operator co_await() & noexcept { return {m_hHandle}; }
@@ -83,7 +84,8 @@ public:
 
 private:
     void Reset() {
-        if (m_hHandle) m_hHandle.destroy();
+        if (m_hHandle)
+            m_hHandle.destroy();
         m_hHandle = {};
     }
     Handle m_hHandle;
@@ -142,7 +144,8 @@ bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<P> parent) {
     child.promise().parent = parent;
     // The child starts now and runs to its first wait.
     Step(child);
-    if (child.done()) return false;
+    if (child.done())
+        return false;
     auto& w = parent.promise().wait;
     w = RoutineWait{};
     w.kind = RoutineWait::Kind::Child;

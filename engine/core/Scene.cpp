@@ -6,7 +6,8 @@
 
 namespace engine {
 
-Scene::Scene(std::string name, bool persistent) : m_sName(std::move(name)), m_bPersistent(persistent) {}
+Scene::Scene(std::string name, bool persistent)
+    : m_sName(std::move(name)), m_bPersistent(persistent) {}
 Scene::~Scene() = default;
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
@@ -17,12 +18,14 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 }
 
 void DontDestroyOnLoad(GameObject* go) {
-    if (!go) return;
+    if (!go)
+        return;
     GameObject* root = go->transform()->root()->gameObject();
     Runtime& rt = Runtime::Get();
     Scene* from = root->scene();
     Scene& to = rt.PersistentScene();
-    if (!from || from == &to) return;
+    if (!from || from == &to)
+        return;
     auto& roots = from->m_lRoots;
     for (auto it = roots.begin(); it != roots.end(); ++it) {
         if (it->get() == root) {

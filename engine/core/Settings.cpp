@@ -40,10 +40,13 @@ Store& S() {
 }
 
 void CloseLocked(Store& s) {
-    if (s.put) sqlite3_finalize(s.put);
-    if (s.del) sqlite3_finalize(s.del);
+    if (s.put)
+        sqlite3_finalize(s.put);
+    if (s.del)
+        sqlite3_finalize(s.del);
     s.put = s.del = nullptr;
-    if (s.db) sqlite3_close(s.db);
+    if (s.db)
+        sqlite3_close(s.db);
     s.db = nullptr;
     s.values.clear();
 }
@@ -52,7 +55,8 @@ bool Exec(sqlite3* db, const char* sql, std::string* err = nullptr) {
     char* msg = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
     if (rc != SQLITE_OK) {
-        if (err) *err = msg ? msg : sqlite3_errstr(rc);
+        if (err)
+            *err = msg ? msg : sqlite3_errstr(rc);
         sqlite3_free(msg);
         return false;
     }
@@ -80,7 +84,8 @@ bool ReadRow(sqlite3_stmt* q, std::map<std::string, Value, std::less<>>& out) {
         log::Warn("Settings: a row without a key is skipped");
         return false;
     }
-    std::string key(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(q, 0)));
+    std::string key(reinterpret_cast<const char*>(k),
+                    static_cast<size_t>(sqlite3_column_bytes(q, 0)));
     int kind = sqlite3_column_int(q, 1);
     if (kind == kInt)
         out[key] = static_cast<int64_t>(sqlite3_column_int64(q, 2));
@@ -98,32 +103,39 @@ bool ReadRow(sqlite3_stmt* q, std::map<std::string, Value, std::less<>>& out) {
 // stops at the first bad page, each key the key index still lists, fetched on its own.
 std::map<std::string, Value, std::less<>> SalvageRows(sqlite3* db) {
     std::map<std::string, Value, std::less<>> rows;
-    if (!db) return rows;
+    if (!db)
+        return rows;
     sqlite3_stmt* q = nullptr;
     bool whole = false;
-    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs;", -1, &q, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs;", -1, &q, nullptr) ==
+        SQLITE_OK) {
         int rc;
         while ((rc = sqlite3_step(q)) == SQLITE_ROW) ReadRow(q, rows);
         whole = rc == SQLITE_DONE;
     }
     sqlite3_finalize(q);
-    if (whole) return rows;
+    if (whole)
+        return rows;
     std::vector<std::string> keys;
     q = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key FROM prefs INDEXED BY sqlite_autoindex_prefs_1;", -1, &q, nullptr) ==
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT key FROM prefs INDEXED BY sqlite_autoindex_prefs_1;", -1, &q,
+                           nullptr) == SQLITE_OK) {
         while (sqlite3_step(q) == SQLITE_ROW)
             if (const unsigned char* k = sqlite3_column_text(q, 0))
-                keys.emplace_back(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(q, 0)));
+                keys.emplace_back(reinterpret_cast<const char*>(k),
+                                  static_cast<size_t>(sqlite3_column_bytes(q, 0)));
     }
     sqlite3_finalize(q);
     q = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs WHERE key = ?;", -1, &q, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs WHERE key = ?;", -1, &q,
+                           nullptr) == SQLITE_OK) {
         for (const std::string& key : keys) {
-            if (rows.count(key)) continue;
+            if (rows.count(key))
+                continue;
             sqlite3_reset(q);
             sqlite3_bind_text(q, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(q) == SQLITE_ROW) ReadRow(q, rows);
+            if (sqlite3_step(q) == SQLITE_ROW)
+                ReadRow(q, rows);
         }
     }
     sqlite3_finalize(q);
@@ -136,19 +148,25 @@ bool TryOpen(Store& s, const fs::path& file, std::string& err) {
     if (!fs::exists(file, ec)) {
         // Created owner-only before SQLite sees it; its journal files take the same mode.
         int fd = ::open(file.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
     }
     OwnerOnlyWithJournal(file);
-    int rc = sqlite3_open_v2(file.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    int rc = sqlite3_open_v2(file.c_str(), &s.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
         err = s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc);
         return false;
     }
     sqlite3_busy_timeout(s.db, 2000);
-    if (!Exec(s.db, "PRAGMA journal_mode=WAL;", &err)) return false;
-    if (!Exec(s.db, "PRAGMA synchronous=FULL;", &err)) return false;
-    if (!Exec(s.db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);",
+    if (!Exec(s.db, "PRAGMA journal_mode=WAL;", &err))
+        return false;
+    if (!Exec(s.db, "PRAGMA synchronous=FULL;", &err))
+        return false;
+    if (!Exec(s.db,
+              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
+              "NULL, value);",
               &err))
         return false;
     OwnerOnlyWithJournal(file);
@@ -160,14 +178,16 @@ bool TryOpen(Store& s, const fs::path& file, std::string& err) {
     std::string check;
     while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
         const unsigned char* t = sqlite3_column_text(q, 0);
-        if (t && std::string(reinterpret_cast<const char*>(t)) != "ok") check += reinterpret_cast<const char*>(t);
+        if (t && std::string(reinterpret_cast<const char*>(t)) != "ok")
+            check += reinterpret_cast<const char*>(t);
     }
     sqlite3_finalize(q);
     if (rc != SQLITE_DONE || !check.empty()) {
         err = check.empty() ? sqlite3_errmsg(s.db) : check;
         return false;
     }
-    if (sqlite3_prepare_v2(s.db, "SELECT key, kind, value FROM prefs;", -1, &q, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(s.db, "SELECT key, kind, value FROM prefs;", -1, &q, nullptr) !=
+        SQLITE_OK) {
         err = sqlite3_errmsg(s.db);
         return false;
     }
@@ -177,9 +197,11 @@ bool TryOpen(Store& s, const fs::path& file, std::string& err) {
         err = sqlite3_errmsg(s.db);
         return false;
     }
-    if (sqlite3_prepare_v2(s.db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?, ?, ?);", -1, &s.put,
-                           nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(s.db, "DELETE FROM prefs WHERE key = ?;", -1, &s.del, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(s.db,
+                           "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?, ?, ?);", -1,
+                           &s.put, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(s.db, "DELETE FROM prefs WHERE key = ?;", -1, &s.del, nullptr) !=
+            SQLITE_OK) {
         err = sqlite3_errmsg(s.db);
         return false;
     }
@@ -204,21 +226,26 @@ void OpenLocked(Store& s, const fs::path& file) {
     CloseLocked(s);
     s.file = file;
     std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path())
+        fs::create_directories(file.parent_path(), ec);
     std::string err;
-    if (TryOpen(s, file, err)) return;
+    if (TryOpen(s, file, err))
+        return;
     auto rows = SalvageRows(s.db);
     CloseLocked(s);
     if (!fs::is_regular_file(file, ec)) {
-        log::Error("Settings store {} cannot be opened ({}); settings will not be kept", file.string(), err);
+        log::Error("Settings store {} cannot be opened ({}); settings will not be kept",
+                   file.string(), err);
         return;
     }
     std::string aside = AsideName(file);
     fs::rename(file, aside, ec);
     if (ec) {
         // Nothing was set aside, so nothing may be started over it.
-        log::Error("Settings store {} is unreadable ({}) and cannot be set aside ({}); settings will not be kept",
-                   file.string(), err, ec.message());
+        log::Error(
+            "Settings store {} is unreadable ({}) and cannot be set aside ({}); settings will not "
+            "be kept",
+            file.string(), err, ec.message());
         s.values = std::move(rows);
         return;
     }
@@ -230,11 +257,14 @@ void OpenLocked(Store& s, const fs::path& file) {
             OwnerOnly(aside + suffix);
         }
     }
-    log::Error("Settings store {} is unreadable ({}); kept aside as {}, starting a fresh one with the {} entries "
-               "that could still be read",
-               file.string(), err, aside, rows.size());
+    log::Error(
+        "Settings store {} is unreadable ({}); kept aside as {}, starting a fresh one with the {} "
+        "entries "
+        "that could still be read",
+        file.string(), err, aside, rows.size());
     if (!TryOpen(s, file, err)) {
-        log::Error("Settings store {} cannot be created ({}); settings will not be kept", file.string(), err);
+        log::Error("Settings store {} cannot be created ({}); settings will not be kept",
+                   file.string(), err);
         CloseLocked(s);
         s.values = std::move(rows);
         return;
@@ -247,13 +277,15 @@ void OpenLocked(Store& s, const fs::path& file) {
 
 Store& Ready() {
     Store& s = S();
-    if (!s.db && s.file.empty()) OpenLocked(s, Paths::DataDir() / "settings.db");
+    if (!s.db && s.file.empty())
+        OpenLocked(s, Paths::DataDir() / "settings.db");
     return s;
 }
 
 // Writes one value to the file; false (logged) when the write did not reach it.
 bool WriteLocked(Store& s, std::string_view key, const Value& v) {
-    if (!s.db || !s.put) return false;
+    if (!s.db || !s.put)
+        return false;
     sqlite3_reset(s.put);
     sqlite3_bind_text(s.put, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (auto* str = std::get_if<std::string>(&v)) {
@@ -289,8 +321,10 @@ T Get(std::string_view key, T def) {
     std::lock_guard lock(s.mutex);
     Ready();
     auto it = s.values.find(key);
-    if (it == s.values.end()) return def;
-    if (auto* p = std::get_if<T>(&it->second)) return *p;
+    if (it == s.values.end())
+        return def;
+    if (auto* p = std::get_if<T>(&it->second))
+        return *p;
     return def;
 }
 
@@ -302,7 +336,9 @@ void Settings::Open(const fs::path& file) {
     OpenLocked(s, file);
 }
 
-void Settings::OpenDefault() { Open(Paths::DataDir() / "settings.db"); }
+void Settings::OpenDefault() {
+    Open(Paths::DataDir() / "settings.db");
+}
 
 void Settings::Close() {
     Store& s = S();
@@ -311,12 +347,14 @@ void Settings::Close() {
     auto listeners = s.closeListeners;
     for (auto& [id, fn] : listeners) {
         try {
-            if (s.db) fn();
+            if (s.db)
+                fn();
         } catch (const std::exception& e) {
             log::Error("Settings: a close listener failed: {}", e.what());
         }
     }
-    if (s.db) Exec(s.db, "PRAGMA wal_checkpoint(TRUNCATE);");
+    if (s.db)
+        Exec(s.db, "PRAGMA wal_checkpoint(TRUNCATE);");
     CloseLocked(s);
     s.file.clear();
 }
@@ -333,12 +371,24 @@ fs::path Settings::FilePath() {
     return s.file;
 }
 
-bool Settings::SetString(std::string_view key, std::string_view value) { return Put(key, std::string(value)); }
-bool Settings::SetInt(std::string_view key, int64_t value) { return Put(key, value); }
-bool Settings::SetFloat(std::string_view key, double value) { return Put(key, value); }
-std::string Settings::GetString(std::string_view key, std::string_view def) { return Get<std::string>(key, std::string(def)); }
-int64_t Settings::GetInt(std::string_view key, int64_t def) { return Get<int64_t>(key, def); }
-double Settings::GetFloat(std::string_view key, double def) { return Get<double>(key, def); }
+bool Settings::SetString(std::string_view key, std::string_view value) {
+    return Put(key, std::string(value));
+}
+bool Settings::SetInt(std::string_view key, int64_t value) {
+    return Put(key, value);
+}
+bool Settings::SetFloat(std::string_view key, double value) {
+    return Put(key, value);
+}
+std::string Settings::GetString(std::string_view key, std::string_view def) {
+    return Get<std::string>(key, std::string(def));
+}
+int64_t Settings::GetInt(std::string_view key, int64_t def) {
+    return Get<int64_t>(key, def);
+}
+double Settings::GetFloat(std::string_view key, double def) {
+    return Get<double>(key, def);
+}
 
 bool Settings::HasKey(std::string_view key) {
     Store& s = S();
@@ -352,11 +402,14 @@ void Settings::DeleteKey(std::string_view key) {
     std::lock_guard lock(s.mutex);
     Ready();
     auto it = s.values.find(key);
-    if (it != s.values.end()) s.values.erase(it);
-    if (!s.db) return;
+    if (it != s.values.end())
+        s.values.erase(it);
+    if (!s.db)
+        return;
     sqlite3_reset(s.del);
     sqlite3_bind_text(s.del, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(s.del) != SQLITE_DONE) log::Error("Settings: deleting '{}' failed: {}", key, sqlite3_errmsg(s.db));
+    if (sqlite3_step(s.del) != SQLITE_DONE)
+        log::Error("Settings: deleting '{}' failed: {}", key, sqlite3_errmsg(s.db));
     sqlite3_reset(s.del);
 }
 
@@ -365,13 +418,15 @@ void Settings::DeleteAll() {
     std::lock_guard lock(s.mutex);
     Ready();
     s.values.clear();
-    if (s.db) Exec(s.db, "DELETE FROM prefs;");
+    if (s.db)
+        Exec(s.db, "DELETE FROM prefs;");
 }
 
 void Settings::Save() {
     Store& s = S();
     std::lock_guard lock(s.mutex);
-    if (s.db) Exec(s.db, "PRAGMA wal_checkpoint(PASSIVE);");
+    if (s.db)
+        Exec(s.db, "PRAGMA wal_checkpoint(PASSIVE);");
 }
 
 int Settings::AddCloseListener(std::function<void()> fn) {

@@ -33,8 +33,10 @@ public:
         for (auto& e : snapshot) {
             bool still = false;
             for (auto& live : m_lListeners)
-                if (live.id == e.id) still = true;
-            if (!still || !*e.fn) continue;
+                if (live.id == e.id)
+                    still = true;
+            if (!still || !*e.fn)
+                continue;
             try {
                 (*e.fn)(args...);
             } catch (const std::exception& ex) {

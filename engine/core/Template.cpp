@@ -34,14 +34,18 @@ struct PendingRef {
 
 bool ParseColor(const json& j, Color& c) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-        c = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+        c = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+             j.size() == 4 ? j[3].get<float>() : 1.0f};
         return true;
     }
     if (j.is_string()) {
         std::string s = j.get<std::string>();
-        if (!s.empty() && s[0] == '#') s = s.substr(1);
-        if (s.size() != 6 && s.size() != 8) return false;
-        if (s.size() == 6) s += "ff";
+        if (!s.empty() && s[0] == '#')
+            s = s.substr(1);
+        if (s.size() != 6 && s.size() != 8)
+            return false;
+        if (s.size() == 6)
+            s += "ff";
         c = Color::Hex(static_cast<uint32_t>(std::stoul(s, nullptr, 16)));
         return true;
     }
@@ -50,8 +54,8 @@ bool ParseColor(const json& j, Color& c) {
 
 class JsonReader final : public FieldVisitor {
 public:
-    JsonReader(const json& fields, std::string where, TemplateReport& report, std::vector<PendingRef>& refs,
-               Component* owner, std::set<std::string> reserved)
+    JsonReader(const json& fields, std::string where, TemplateReport& report,
+               std::vector<PendingRef>& refs, Component* owner, std::set<std::string> reserved)
         : m_oReport(report), m_lRefs(refs), m_pOwner(owner), m_sWhere(std::move(where)) {
         m_lStack.push_back({&fields, 0, {}});
         m_lStack.back().seen = std::move(reserved);
@@ -59,9 +63,11 @@ public:
 
     void Finish() {
         auto& top = m_lStack.front();
-        if (!top.node->is_object()) return;
+        if (!top.node->is_object())
+            return;
         for (auto& [k, v] : top.node->items())
-            if (!top.seen.count(k)) Error("unknown field '" + k + "'");
+            if (!top.seen.count(k))
+                Error("unknown field '" + k + "'");
     }
 
     void Visit(const char* n, bool& v) override { Read(n, v); }
@@ -75,47 +81,58 @@ public:
     void Visit(const char* n, Vec4& v) override { ReadVec<4>(n, &v.x); }
     void Visit(const char* n, Quat& q) override {
         const json* j = Field(n);
-        if (!j) return;
+        if (!j)
+            return;
         if (j->is_array() && j->size() == 3) {
             q = math::Euler((*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>());
         } else if (j->is_array() && j->size() == 4) {
-            q = glm::normalize(Quat((*j)[3].get<float>(), (*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>()));
+            q = glm::normalize(Quat((*j)[3].get<float>(), (*j)[0].get<float>(),
+                                    (*j)[1].get<float>(), (*j)[2].get<float>()));
         } else {
             Error(Name(n) + ": expected [x, y, z] Euler angles or [x, y, z, w]");
         }
     }
     void Visit(const char* n, Color& c) override {
         const json* j = Field(n);
-        if (j && !ParseColor(*j, c)) Error(Name(n) + ": expected a colour [r, g, b, a] or \"#RRGGBBAA\"");
+        if (j && !ParseColor(*j, c))
+            Error(Name(n) + ": expected a colour [r, g, b, a] or \"#RRGGBBAA\"");
     }
     void Visit(const char* n, Rect& r) override {
         const json* j = Field(n);
-        if (!j) return;
-        if (!j->is_array() || j->size() != 4) return Error(Name(n) + ": expected [x, y, width, height]");
-        r = {(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(), (*j)[3].get<float>()};
+        if (!j)
+            return;
+        if (!j->is_array() || j->size() != 4)
+            return Error(Name(n) + ": expected [x, y, width, height]");
+        r = {(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(),
+             (*j)[3].get<float>()};
     }
     void VisitRef(const char* n, RefField f) override {
         const json* j = Field(n);
-        if (!j) return;
+        if (!j)
+            return;
         if (j->is_null()) {
             f.handle = {};
             return;
         }
-        if (!j->is_string()) return Error(Name(n) + ": a reference is a path string");
-        m_lRefs.push_back({Ref<Component>(m_pOwner), &f.handle, f.isNode, f.accepts, j->get<std::string>(),
-                           m_sWhere + "." + Name(n)});
+        if (!j->is_string())
+            return Error(Name(n) + ": a reference is a path string");
+        m_lRefs.push_back({Ref<Component>(m_pOwner), &f.handle, f.isNode, f.accepts,
+                           j->get<std::string>(), m_sWhere + "." + Name(n)});
     }
     void VisitAsset(const char* n, AssetField f) override {
         const json* j = Field(n);
-        if (!j) return;
+        if (!j)
+            return;
         if (j->is_null()) {
             f.asset.reset();
             return;
         }
-        if (!j->is_string()) return Error(Name(n) + ": an asset is a resource path string");
+        if (!j->is_string())
+            return Error(Name(n) + ": an asset is a resource path string");
         std::string path = j->get<std::string>();
         f.asset = f.load(path);
-        if (!f.asset) Error(Name(n) + ": no asset at '" + path + "'");
+        if (!f.asset)
+            Error(Name(n) + ": no asset at '" + path + "'");
     }
     size_t BeginArray(const char* n, size_t count) override {
         const json* j = Field(n);
@@ -129,7 +146,8 @@ public:
     void EndArray() override { m_lStack.pop_back(); }
     bool BeginObject(const char* n) override {
         const json* j = Field(n);
-        if (!j) return false;
+        if (!j)
+            return false;
         if (!j->is_object()) {
             Error(Name(n) + ": expected an object");
             return false;
@@ -140,7 +158,8 @@ public:
     void EndObject() override {
         auto& top = m_lStack.back();
         for (auto& [k, v] : top.node->items())
-            if (!top.seen.count(k)) Error("unknown field '" + k + "'");
+            if (!top.seen.count(k))
+                Error("unknown field '" + k + "'");
         m_lStack.pop_back();
     }
 
@@ -158,13 +177,16 @@ private:
     // current array. Null when absent (the field keeps its value).
     const json* Field(const char* n) {
         Frame& f = m_lStack.back();
-        if (!f.node) return nullptr;
+        if (!f.node)
+            return nullptr;
         if (!n) {
-            if (!f.node->is_array() || f.index >= f.node->size()) return nullptr;
+            if (!f.node->is_array() || f.index >= f.node->size())
+                return nullptr;
             return &(*f.node)[f.index++];
         }
         f.seen.insert(n);
-        if (!f.node->is_object()) return nullptr;
+        if (!f.node->is_object())
+            return nullptr;
         auto it = f.node->find(n);
         return it == f.node->end() ? nullptr : &*it;
     }
@@ -172,7 +194,8 @@ private:
     template <class T>
     void Read(const char* n, T& v) {
         const json* j = Field(n);
-        if (!j) return;
+        if (!j)
+            return;
         try {
             v = j->get<T>();
         } catch (const std::exception& e) {
@@ -182,8 +205,10 @@ private:
     template <int N>
     void ReadVec(const char* n, float* out) {
         const json* j = Field(n);
-        if (!j) return;
-        if (!j->is_array() || j->size() != N) return Error(Name(n) + ": expected " + std::to_string(N) + " numbers");
+        if (!j)
+            return;
+        if (!j->is_array() || j->size() != N)
+            return Error(Name(n) + ": expected " + std::to_string(N) + " numbers");
         for (int i = 0; i < N; ++i) out[i] = (*j)[static_cast<size_t>(i)].get<float>();
     }
 
@@ -196,8 +221,8 @@ private:
 
 // ---- copying fields between live components ---------------------------------------------
 
-using Value = std::variant<bool, int, int64_t, float, double, std::string, Vec2, Vec3, Vec4, Quat, Color, Rect,
-                           Object*, std::shared_ptr<Asset>, size_t>;
+using Value = std::variant<bool, int, int64_t, float, double, std::string, Vec2, Vec3, Vec4, Quat,
+                           Color, Rect, Object*, std::shared_ptr<Asset>, size_t>;
 
 class Capture final : public FieldVisitor {
 public:
@@ -214,7 +239,9 @@ public:
     void Visit(const char*, Quat& v) override { values.emplace_back(v); }
     void Visit(const char*, Color& v) override { values.emplace_back(v); }
     void Visit(const char*, Rect& v) override { values.emplace_back(v); }
-    void VisitRef(const char*, RefField f) override { values.emplace_back(Object::Resolve(f.handle)); }
+    void VisitRef(const char*, RefField f) override {
+        values.emplace_back(Object::Resolve(f.handle));
+    }
     void VisitAsset(const char*, AssetField f) override { values.emplace_back(f.asset); }
     size_t BeginArray(const char*, size_t count) override {
         values.emplace_back(count);
@@ -227,7 +254,8 @@ public:
 
 class Replay final : public FieldVisitor {
 public:
-    Replay(std::vector<Value>& v, const std::unordered_map<const Object*, Object*>& map) : m_lValues(v), m_oMap(map) {}
+    Replay(std::vector<Value>& v, const std::unordered_map<const Object*, Object*>& map)
+        : m_lValues(v), m_oMap(map) {}
     void Visit(const char*, bool& v) override { Take(v); }
     void Visit(const char*, int& v) override { Take(v); }
     void Visit(const char*, int64_t& v) override { Take(v); }
@@ -244,7 +272,8 @@ public:
         Object* target = nullptr;
         Take(target);
         auto it = m_oMap.find(target);
-        if (it != m_oMap.end()) target = it->second;
+        if (it != m_oMap.end())
+            target = it->second;
         f.handle = target ? target->GetHandle() : Handle{};
     }
     void VisitAsset(const char*, AssetField f) override { Take(f.asset); }
@@ -261,7 +290,8 @@ private:
     template <class T>
     void Take(T& out) {
         if (m_iNext < m_lValues.size()) {
-            if (auto* p = std::get_if<T>(&m_lValues[m_iNext])) out = std::move(*p);
+            if (auto* p = std::get_if<T>(&m_lValues[m_iNext]))
+                out = std::move(*p);
         }
         ++m_iNext;
     }
@@ -275,7 +305,9 @@ private:
 // Engine-internal access to node internals for building trees.
 class TemplateBuilder {
 public:
-    static std::unique_ptr<GameObject> NewNode(std::string name, bool ui) { return GameObject::CreateDetached(std::move(name), ui); }
+    static std::unique_ptr<GameObject> NewNode(std::string name, bool ui) {
+        return GameObject::CreateDetached(std::move(name), ui);
+    }
 
     static void AddDetached(GameObject* go, std::unique_ptr<Component> c) {
         c->m_pGameObject = go;
@@ -285,11 +317,14 @@ public:
         parent->AdoptChild(std::move(child));
     }
     static void SetActiveSelf(GameObject* go, bool a) { go->m_bActiveSelf = a; }
-    static void CopyEnabled(Component* dst, const Component* src) { dst->m_bEnabled = src->m_bEnabled; }
+    static void CopyEnabled(Component* dst, const Component* src) {
+        dst->m_bEnabled = src->m_bEnabled;
+    }
     static void SetEnabled(Component* c, bool e) { c->m_bEnabled = e; }
 
-    static std::unique_ptr<GameObject> CloneStructure(const GameObject* src, std::unordered_map<const Object*, Object*>& map,
-                                                      std::vector<std::pair<Component*, const Component*>>& pairs) {
+    static std::unique_ptr<GameObject> CloneStructure(
+        const GameObject* src, std::unordered_map<const Object*, Object*>& map,
+        std::vector<std::pair<Component*, const Component*>>& pairs) {
         bool ui = dynamic_cast<RectTransform*>(src->transform()) != nullptr;
         auto dst = NewNode(src->GetName(), ui);
         dst->m_bActiveSelf = src->m_bActiveSelf;
@@ -337,8 +372,9 @@ std::unique_ptr<GameObject> CopyTree(const GameObject* original) {
     return root;
 }
 
-std::unique_ptr<GameObject> BuildNode(const json& j, const std::string& where, TemplateReport& report,
-                                      std::vector<PendingRef>& refs, int depth) {
+std::unique_ptr<GameObject> BuildNode(const json& j, const std::string& where,
+                                      TemplateReport& report, std::vector<PendingRef>& refs,
+                                      int depth) {
     if (depth > 64) {
         report.errors.push_back(where + ": nodes nested too deeply");
         return nullptr;
@@ -347,10 +383,12 @@ std::unique_ptr<GameObject> BuildNode(const json& j, const std::string& where, T
         report.errors.push_back(where + ": a node is a JSON object");
         return nullptr;
     }
-    static const std::set<std::string> kNodeKeys = {"name", "active", "layer", "rect", "transform", "components",
-                                                    "children", "template", "hidden"};
+    static const std::set<std::string> kNodeKeys = {"name",     "active",    "layer",
+                                                    "rect",     "transform", "components",
+                                                    "children", "template",  "hidden"};
     for (auto& [k, v] : j.items())
-        if (!kNodeKeys.count(k)) report.errors.push_back(where + ": unknown node key '" + k + "'");
+        if (!kNodeKeys.count(k))
+            report.errors.push_back(where + ": unknown node key '" + k + "'");
 
     std::string name = j.value("name", std::string("GameObject"));
     std::string here = where.empty() ? name : where + "/" + name;
@@ -363,12 +401,15 @@ std::unique_ptr<GameObject> BuildNode(const json& j, const std::string& where, T
             return nullptr;
         }
         go = CopyTree(prefab->Root());
-        if (j.contains("name")) go->SetName(name);
+        if (j.contains("name"))
+            go->SetName(name);
     } else {
         go = TemplateBuilder::NewNode(name, j.contains("rect"));
     }
-    if (j.contains("active")) TemplateBuilder::SetActiveSelf(go.get(), j["active"].get<bool>());
-    if (j.value("hidden", false)) go->SetHidden(true);
+    if (j.contains("active"))
+        TemplateBuilder::SetActiveSelf(go.get(), j["active"].get<bool>());
+    if (j.value("hidden", false))
+        go->SetHidden(true);
     if (j.contains("layer")) {
         const json& l = j["layer"];
         int layer = l.is_number() ? l.get<int>() : Layers::NameToLayer(l.get<std::string>());
@@ -377,11 +418,13 @@ std::unique_ptr<GameObject> BuildNode(const json& j, const std::string& where, T
         else
             go->SetLayer(layer);
     }
-    const char* tkey = j.contains("rect") ? "rect" : (j.contains("transform") ? "transform" : nullptr);
+    const char* tkey =
+        j.contains("rect") ? "rect" : (j.contains("transform") ? "transform" : nullptr);
     if (tkey) {
         if (std::string(tkey) == "rect" && !go->rectTransform())
             report.errors.push_back(here + ": \"rect\" on a node made without a rectangle");
-        JsonReader r(j[tkey], here + ":" + std::string(go->transform()->GetTypeName()), report, refs, go->transform(), {});
+        JsonReader r(j[tkey], here + ":" + std::string(go->transform()->GetTypeName()), report,
+                     refs, go->transform(), {});
         go->transform()->Reflect(r);
         r.Finish();
     }
@@ -394,7 +437,8 @@ std::unique_ptr<GameObject> BuildNode(const json& j, const std::string& where, T
                 report.errors.push_back(here + ": unknown component type '" + type + "'");
                 continue;
             }
-            if (cj.contains("enabled")) TemplateBuilder::SetEnabled(c.get(), cj["enabled"].get<bool>());
+            if (cj.contains("enabled"))
+                TemplateBuilder::SetEnabled(c.get(), cj["enabled"].get<bool>());
             Component* raw = c.get();
             TemplateBuilder::AddDetached(go.get(), std::move(c));
             JsonReader r(cj, cwhere, report, refs, raw, {"type", "enabled"});
@@ -405,7 +449,8 @@ std::unique_ptr<GameObject> BuildNode(const json& j, const std::string& where, T
     if (j.contains("children")) {
         for (auto& kj : j["children"]) {
             auto kid = BuildNode(kj, here, report, refs, depth + 1);
-            if (kid) TemplateBuilder::AdoptDetached(go.get(), std::move(kid));
+            if (kid)
+                TemplateBuilder::AdoptDetached(go.get(), std::move(kid));
         }
     }
     return go;
@@ -413,7 +458,8 @@ std::unique_ptr<GameObject> BuildNode(const json& j, const std::string& where, T
 
 void ResolveRefs(GameObject* root, std::vector<PendingRef>& refs, TemplateReport& report) {
     for (auto& r : refs) {
-        if (!r.owner.Get()) continue;
+        if (!r.owner.Get())
+            continue;
         std::string nodePath = r.path;
         std::string type;
         if (size_t colon = nodePath.rfind(':'); colon != std::string::npos) {
@@ -431,7 +477,8 @@ void ResolveRefs(GameObject* root, std::vector<PendingRef>& refs, TemplateReport
             target = node;
         } else {
             for (auto& c : node->components()) {
-                if (!type.empty() && c->GetTypeName() != type) continue;
+                if (!type.empty() && c->GetTypeName() != type)
+                    continue;
                 if (r.accepts(c.get())) {
                     target = c.get();
                     break;
@@ -439,7 +486,8 @@ void ResolveRefs(GameObject* root, std::vector<PendingRef>& refs, TemplateReport
             }
         }
         if (!target || !r.accepts(target)) {
-            report.errors.push_back(r.where + ": '" + r.path + "' names no " + (type.empty() ? "fitting component" : type));
+            report.errors.push_back(r.where + ": '" + r.path + "' names no " +
+                                    (type.empty() ? "fitting component" : type));
             continue;
         }
         *r.handle = target->GetHandle();
@@ -448,7 +496,8 @@ void ResolveRefs(GameObject* root, std::vector<PendingRef>& refs, TemplateReport
 
 }  // namespace
 
-std::unique_ptr<GameObject> LoadTemplate(std::string_view text, TemplateReport& report, std::string_view sourceName) {
+std::unique_ptr<GameObject> LoadTemplate(std::string_view text, TemplateReport& report,
+                                         std::string_view sourceName) {
     json j;
     try {
         j = json::parse(text);
@@ -464,14 +513,18 @@ std::unique_ptr<GameObject> LoadTemplate(std::string_view text, TemplateReport& 
         report.errors.push_back(std::string(sourceName) + ": " + e.what());
         return nullptr;
     }
-    if (root) ResolveRefs(root.get(), refs, report);
+    if (root)
+        ResolveRefs(root.get(), refs, report);
     return root;
 }
 
-std::unique_ptr<GameObject> CloneDetached(const GameObject* original) { return original ? CopyTree(original) : nullptr; }
+std::unique_ptr<GameObject> CloneDetached(const GameObject* original) {
+    return original ? CopyTree(original) : nullptr;
+}
 
 GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
-    if (!original) return nullptr;
+    if (!original)
+        return nullptr;
     auto copy = CopyTree(original);
     copy->SetName(original->GetName() + "(Clone)");
     GameObject* raw = copy.get();
@@ -485,8 +538,10 @@ GameObject* Instantiate(const GameObject* original, Transform* parent, bool worl
     return raw;
 }
 
-GameObject* Instantiate(const GameObject* original, Vec3 position, Quat rotation, Transform* parent) {
-    if (!original) return nullptr;
+GameObject* Instantiate(const GameObject* original, Vec3 position, Quat rotation,
+                        Transform* parent) {
+    if (!original)
+        return nullptr;
     auto copy = CopyTree(original);
     copy->SetName(original->GetName() + "(Clone)");
     GameObject* raw = copy.get();

@@ -29,8 +29,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* go = gameObject();
     GameObject* oldParent = go->parentObject();
     GameObject* np = newParent ? newParent->gameObject() : nullptr;
-    if (np == oldParent) return;
-    if (newParent && newParent->IsChildOf(this)) throw std::invalid_argument("cannot parent a node under itself");
+    if (np == oldParent)
+        return;
+    if (newParent && newParent->IsChildOf(this))
+        throw std::invalid_argument("cannot parent a node under itself");
 
     Vec3 wp = position();
     Quat wr = rotation();
@@ -39,8 +41,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Scene* oldScene = go->scene();
     Scene* newScene = np ? np->scene() : (oldScene ? oldScene : &Runtime::Get().ActiveScene());
     bool wasLive = oldScene && go->activeInHierarchy() && !go->IsDestroying();
-    bool willBeLive = newScene && go->activeSelf() && (!np || np->activeInHierarchy()) && !go->IsDestroying();
-    if (wasLive && !willBeLive) Lifecycle::Deactivate(go);
+    bool willBeLive =
+        newScene && go->activeSelf() && (!np || np->activeInHierarchy()) && !go->IsDestroying();
+    if (wasLive && !willBeLive)
+        Lifecycle::Deactivate(go);
 
     std::unique_ptr<GameObject> owned;
     if (oldParent) {
@@ -53,7 +57,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             roots.erase(it);
         }
     }
-    if (!owned) throw std::logic_error("SetParent on a node nobody owns (a template root?)");
+    if (!owned)
+        throw std::logic_error("SetParent on a node nobody owns (a template root?)");
     if (np) {
         np->AdoptChild(std::move(owned));
     } else {
@@ -80,15 +85,20 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     OnParentChanged();
     // A rectangle lays itself out again in its new parent; moving it back to the kept place
     // turns that place into its anchored position.
-    if (worldPositionStays && m_vLocalPosition != kept) SetLocalPosition(kept);
-    if (!wasLive && willBeLive) Lifecycle::Activate(go);
+    if (worldPositionStays && m_vLocalPosition != kept)
+        SetLocalPosition(kept);
+    if (!wasLive && willBeLive)
+        Lifecycle::Activate(go);
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject()->children().size()); }
+int Transform::childCount() const {
+    return static_cast<int>(gameObject()->children().size());
+}
 
 Transform* Transform::GetChild(int index) const {
     auto& kids = gameObject()->children();
-    if (index < 0 || index >= static_cast<int>(kids.size())) throw std::out_of_range("child index out of range");
+    if (index < 0 || index >= static_cast<int>(kids.size()))
+        throw std::out_of_range("child index out of range");
     return kids[static_cast<size_t>(index)]->transform();
 }
 
@@ -97,11 +107,13 @@ int Transform::GetSiblingIndex() const {
     if (GameObject* p = go->parentObject()) {
         auto& kids = p->children();
         for (size_t i = 0; i < kids.size(); ++i)
-            if (kids[i].get() == go) return static_cast<int>(i);
+            if (kids[i].get() == go)
+                return static_cast<int>(i);
     } else if (Scene* s = go->scene()) {
         auto roots = s->GetRootGameObjects();
         for (size_t i = 0; i < roots.size(); ++i)
-            if (roots[i] == go) return static_cast<int>(i);
+            if (roots[i] == go)
+                return static_cast<int>(i);
     }
     return 0;
 }
@@ -113,9 +125,11 @@ void Transform::SetSiblingIndex(int index) {
         list = &p->m_lChildren;
     else if (Scene* s = go->scene())
         list = &s->m_lRoots;
-    if (!list) return;
+    if (!list)
+        return;
     auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == go; });
-    if (it == list->end()) return;
+    if (it == list->end())
+        return;
     std::unique_ptr<GameObject> owned = std::move(*it);
     list->erase(it);
     index = std::clamp(index, 0, static_cast<int>(list->size()));
@@ -123,7 +137,9 @@ void Transform::SetSiblingIndex(int index) {
     MarkDirty();  // draw order changed
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* cur = this;
@@ -131,7 +147,8 @@ Transform* Transform::Find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (part.empty() || part == ".") continue;
+        if (part.empty() || part == ".")
+            continue;
         if (part == "..") {
             cur = cur->parent();
             continue;
@@ -149,15 +166,18 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform* Transform::FindDeep(std::string_view name) const {
     for (auto& k : gameObject()->children()) {
-        if (k->GetName() == name) return k->transform();
-        if (Transform* t = k->transform()->FindDeep(name)) return t;
+        if (k->GetName() == name)
+            return k->transform();
+        if (Transform* t = k->transform()->FindDeep(name))
+            return t;
     }
     return nullptr;
 }
 
 bool Transform::IsChildOf(const Transform* other) const {
     for (const Transform* t = this; t; t = t->parent())
-        if (t == other) return true;
+        if (t == other)
+            return true;
     return false;
 }
 
@@ -166,13 +186,16 @@ std::string Transform::PathFrom(const Transform* ancestor) const {
     for (const Transform* t = this; t && t != ancestor; t = t->parent()) chain.push_back(t);
     std::string out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (!out.empty()) out += '/';
+        if (!out.empty())
+            out += '/';
         out += (*it)->gameObject()->GetName();
     }
     return out;
 }
 
-Vec3 Transform::localEulerAngles() const { return math::EulerAngles(m_qLocalRotation); }
+Vec3 Transform::localEulerAngles() const {
+    return math::EulerAngles(m_qLocalRotation);
+}
 
 void Transform::SetLocalPosition(Vec3 p) {
     m_vLocalPosition = p;
@@ -186,7 +209,9 @@ void Transform::SetLocalScale(Vec3 s) {
     m_vLocalScale = s;
     MarkDirty();
 }
-void Transform::SetLocalEulerAngles(Vec3 e) { SetLocalRotation(math::Euler(e)); }
+void Transform::SetLocalEulerAngles(Vec3 e) {
+    SetLocalRotation(math::Euler(e));
+}
 
 const Mat4& Transform::localToWorldMatrix() const {
     if (m_bWorldDirty) {
@@ -198,9 +223,13 @@ const Mat4& Transform::localToWorldMatrix() const {
     return m_mWorld;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorldMatrix()[3]);
+}
 
 Quat Transform::rotation() const {
     Quat q = m_qLocalRotation;
@@ -208,7 +237,9 @@ Quat Transform::rotation() const {
     return glm::normalize(q);
 }
 
-Vec3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
+Vec3 Transform::eulerAngles() const {
+    return math::EulerAngles(rotation());
+}
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = m_vLocalScale;
@@ -226,7 +257,9 @@ void Transform::SetRotation(Quat q) {
     SetLocalRotation(par ? glm::inverse(par->rotation()) * q : q);
 }
 
-void Transform::SetEulerAngles(Vec3 e) { SetRotation(math::Euler(e)); }
+void Transform::SetEulerAngles(Vec3 e) {
+    SetRotation(math::Euler(e));
+}
 
 void Transform::Translate(Vec3 d, bool worldSpace) {
     if (worldSpace)
@@ -245,21 +278,31 @@ void Transform::Rotate(Vec3 e, bool worldSpace) {
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {
     Vec3 dir = target - position();
-    if (glm::length(dir) < 1e-6f) return;
+    if (glm::length(dir) < 1e-6f)
+        return;
     dir = glm::normalize(dir);
     // Left-handed look rotation: +z toward the target.
     Vec3 right = glm::cross(worldUp, dir);
-    if (glm::length(right) < 1e-6f) right = glm::cross(Vec3(0, 0, 1), dir);
+    if (glm::length(right) < 1e-6f)
+        right = glm::cross(Vec3(0, 0, 1), dir);
     right = glm::normalize(right);
     Vec3 up = glm::cross(dir, right);
     glm::mat3 m(right, up, dir);
     SetRotation(glm::quat_cast(m));
 }
 
-Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1)); }
-Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1)); }
-Vec3 Transform::TransformDirection(Vec3 d) const { return rotation() * d; }
-Vec3 Transform::InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
+Vec3 Transform::TransformPoint(Vec3 p) const {
+    return Vec3(localToWorldMatrix() * Vec4(p, 1));
+}
+Vec3 Transform::InverseTransformPoint(Vec3 p) const {
+    return Vec3(worldToLocalMatrix() * Vec4(p, 1));
+}
+Vec3 Transform::TransformDirection(Vec3 d) const {
+    return rotation() * d;
+}
+Vec3 Transform::InverseTransformDirection(Vec3 d) const {
+    return glm::inverse(rotation()) * d;
+}
 
 uint64_t Transform::Version() const {
     uint64_t v = m_iVersion;
@@ -271,7 +314,8 @@ uint64_t Transform::Version() const {
 // parent's), so a change walks the subtree once, on the first change after a read.
 void Transform::MarkDirty() {
     ++m_iVersion;
-    if (m_bWorldDirty) return;
+    if (m_bWorldDirty)
+        return;
     m_bWorldDirty = true;
     for (auto& k : gameObject()->children()) k->transform()->MarkDirty();
 }

@@ -33,7 +33,8 @@ struct HoverEvent {
 struct ScrollEvent {
     Vec2 delta;
 };
-using Event = std::variant<PointerEvent, KeyEvent, TextEvent, CompositionEvent, HoverEvent, ScrollEvent>;
+using Event =
+    std::variant<PointerEvent, KeyEvent, TextEvent, CompositionEvent, HoverEvent, ScrollEvent>;
 
 constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
 
@@ -61,7 +62,8 @@ State& S() {
 
 Finger* FindFinger(int id) {
     for (auto& f : S().fingers)
-        if (f.id == id && f.down) return &f;
+        if (f.id == id && f.down)
+            return &f;
     return nullptr;
 }
 
@@ -77,7 +79,8 @@ bool Apply(const Event& e) {
         Finger* f = FindFinger(p->id);
         switch (p->kind) {
             case PointerEvent::Down:
-                if (f) return true;  // already down: a duplicate press
+                if (f)
+                    return true;  // already down: a duplicate press
                 s.fingers.push_back(Finger{.id = p->id,
                                            .isMouse = p->isMouse,
                                            .screenPosition = p->position,
@@ -86,36 +89,45 @@ bool Apply(const Event& e) {
                                            .down = true,
                                            .wentDown = true,
                                            .downTime = Now()});
-                if (p->isMouse) s.mouse = p->position;
+                if (p->isMouse)
+                    s.mouse = p->position;
                 return true;
             case PointerEvent::Move:
                 if (f) {
                     f->screenPosition = p->position;
-                    if (f->isMouse) s.mouse = p->position;
+                    if (f->isMouse)
+                        s.mouse = p->position;
                 }
                 return true;
             case PointerEvent::Up:
-                if (!f) return true;
-                if (f->wentDown) return false;
+                if (!f)
+                    return true;
+                if (f->wentDown)
+                    return false;
                 f->screenPosition = p->position;
                 f->down = false;
                 f->wentUp = true;
-                if (f->isMouse) s.mouse = p->position;
+                if (f->isMouse)
+                    s.mouse = p->position;
                 return true;
         }
     } else if (auto* k = std::get_if<KeyEvent>(&e)) {
         size_t i = static_cast<size_t>(k->key);
-        if (i == 0 || i >= kKeys) return true;
+        if (i == 0 || i >= kKeys)
+            return true;
         if (k->down) {
-            if (s.wentUp[i]) return false;
+            if (s.wentUp[i])
+                return false;
             if (!s.held[i]) {
                 s.wentDown[i] = true;
                 s.anyDown = true;
             }
             s.held[i] = true;
         } else {
-            if (!s.held[i]) return true;
-            if (s.wentDown[i]) return false;
+            if (!s.held[i])
+                return true;
+            if (s.wentDown[i])
+                return false;
             s.held[i] = false;
             s.wentUp[i] = true;
         }
@@ -142,13 +154,16 @@ bool Valid(KeyCode key) {
 void Input::Install(Runtime& runtime) {
     // Once per runtime: a second frame hook would apply a tap's release before anything saw it.
     static uint64_t installedOn = 0;
-    if (installedOn == runtime.serial()) return;
+    if (installedOn == runtime.serial())
+        return;
     Reset();
     installedOn = runtime.serial();
     runtime.AddHook(FramePhase::Input, [] { BeginFrame(); });
 }
 
-void Input::SetEventSource(std::function<void()> source) { S().source = std::move(source); }
+void Input::SetEventSource(std::function<void()> source) {
+    S().source = std::move(source);
+}
 
 void Input::Reset() {
     State& s = S();
@@ -171,13 +186,15 @@ void Input::BeginFrame() {
     s.anyDown = false;
     s.text.clear();
     s.scroll = {0, 0};
-    if (s.source) s.source();
+    if (s.source)
+        s.source();
     // Events that must wait (an up right after its down) keep their order behind them.
     std::deque<Event> later;
     while (!s.queue.empty()) {
         Event e = std::move(s.queue.front());
         s.queue.pop_front();
-        if (!later.empty() || !Apply(e)) later.push_back(std::move(e));
+        if (!later.empty() || !Apply(e))
+            later.push_back(std::move(e));
     }
     s.queue = std::move(later);
 }
@@ -191,10 +208,18 @@ void Input::PushPointerMove(int id, Vec2 position) {
 void Input::PushPointerUp(int id, Vec2 position) {
     S().queue.push_back(PointerEvent{PointerEvent::Up, id, position, false});
 }
-void Input::PushMouseMove(Vec2 position) { S().queue.push_back(HoverEvent{position}); }
-void Input::PushScroll(Vec2 delta) { S().queue.push_back(ScrollEvent{delta}); }
-void Input::PushKey(KeyCode key, bool down) { S().queue.push_back(KeyEvent{key, down}); }
-void Input::PushText(std::string utf8) { S().queue.push_back(TextEvent{std::move(utf8)}); }
+void Input::PushMouseMove(Vec2 position) {
+    S().queue.push_back(HoverEvent{position});
+}
+void Input::PushScroll(Vec2 delta) {
+    S().queue.push_back(ScrollEvent{delta});
+}
+void Input::PushKey(KeyCode key, bool down) {
+    S().queue.push_back(KeyEvent{key, down});
+}
+void Input::PushText(std::string utf8) {
+    S().queue.push_back(TextEvent{std::move(utf8)});
+}
 void Input::PushComposition(std::string utf8, int cursor) {
     S().queue.push_back(CompositionEvent{std::move(utf8), cursor});
 }
@@ -203,14 +228,18 @@ void Input::PushTap(Vec2 position) {
     PushPointerUp(0, position);
 }
 
-const std::vector<Finger>& Input::fingers() { return S().fingers; }
+const std::vector<Finger>& Input::fingers() {
+    return S().fingers;
+}
 void Input::MarkStartedOverInterface(int id) {
     for (auto& f : S().fingers)
-        if (f.id == id) f.startedOverInterface = true;
+        if (f.id == id)
+            f.startedOverInterface = true;
 }
 const Finger* Input::GetFinger(int id) {
     for (auto& f : S().fingers)
-        if (f.id == id) return &f;
+        if (f.id == id)
+            return &f;
     return nullptr;
 }
 int Input::touchCount() {
@@ -218,13 +247,25 @@ int Input::touchCount() {
                                           [](const Finger& f) { return f.down; }));
 }
 
-bool Input::GetKey(KeyCode key) { return Valid(key) && S().held[static_cast<size_t>(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return Valid(key) && S().wentDown[static_cast<size_t>(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return Valid(key) && S().wentUp[static_cast<size_t>(key)]; }
-bool Input::anyKeyDown() { return S().anyDown; }
+bool Input::GetKey(KeyCode key) {
+    return Valid(key) && S().held[static_cast<size_t>(key)];
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return Valid(key) && S().wentDown[static_cast<size_t>(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return Valid(key) && S().wentUp[static_cast<size_t>(key)];
+}
+bool Input::anyKeyDown() {
+    return S().anyDown;
+}
 
-Vec2 Input::mousePosition() { return S().mouse; }
-Vec2 Input::mouseScrollDelta() { return S().scroll; }
+Vec2 Input::mousePosition() {
+    return S().mouse;
+}
+Vec2 Input::mouseScrollDelta() {
+    return S().scroll;
+}
 bool Input::GetMouseButton() {
     const Finger* f = GetFinger(0);
     return f && f->down;
@@ -238,22 +279,34 @@ bool Input::GetMouseButtonUp() {
     return f && f->wentUp;
 }
 
-const std::string& Input::inputString() { return S().text; }
-const std::string& Input::compositionString() { return S().composition; }
-int Input::compositionCursor() { return S().compositionCursor; }
+const std::string& Input::inputString() {
+    return S().text;
+}
+const std::string& Input::compositionString() {
+    return S().composition;
+}
+int Input::compositionCursor() {
+    return S().compositionCursor;
+}
 
 void Input::StartTextInput() {
-    if (S().textInput) return;
+    if (S().textInput)
+        return;
     S().textInput = true;
-    if (S().textHandler) S().textHandler(true);
+    if (S().textHandler)
+        S().textHandler(true);
 }
 void Input::StopTextInput() {
-    if (!S().textInput) return;
+    if (!S().textInput)
+        return;
     S().textInput = false;
     S().composition.clear();
-    if (S().textHandler) S().textHandler(false);
+    if (S().textHandler)
+        S().textHandler(false);
 }
-bool Input::textInputActive() { return S().textInput; }
+bool Input::textInputActive() {
+    return S().textInput;
+}
 void Input::SetTextInputHandler(std::function<void(bool)> handler) {
     S().textHandler = std::move(handler);
 }

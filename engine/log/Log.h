@@ -26,23 +26,28 @@ void RemoveSink(int id);
 
 template <class... A>
 void Trace(fmt::format_string<A...> f, A&&... a) {
-    if (Enabled(Level::Trace)) Write(Level::Trace, fmt::format(f, std::forward<A>(a)...));
+    if (Enabled(Level::Trace))
+        Write(Level::Trace, fmt::format(f, std::forward<A>(a)...));
 }
 template <class... A>
 void Debug(fmt::format_string<A...> f, A&&... a) {
-    if (Enabled(Level::Debug)) Write(Level::Debug, fmt::format(f, std::forward<A>(a)...));
+    if (Enabled(Level::Debug))
+        Write(Level::Debug, fmt::format(f, std::forward<A>(a)...));
 }
 template <class... A>
 void Info(fmt::format_string<A...> f, A&&... a) {
-    if (Enabled(Level::Info)) Write(Level::Info, fmt::format(f, std::forward<A>(a)...));
+    if (Enabled(Level::Info))
+        Write(Level::Info, fmt::format(f, std::forward<A>(a)...));
 }
 template <class... A>
 void Warn(fmt::format_string<A...> f, A&&... a) {
-    if (Enabled(Level::Warn)) Write(Level::Warn, fmt::format(f, std::forward<A>(a)...));
+    if (Enabled(Level::Warn))
+        Write(Level::Warn, fmt::format(f, std::forward<A>(a)...));
 }
 template <class... A>
 void Error(fmt::format_string<A...> f, A&&... a) {
-    if (Enabled(Level::Error)) Write(Level::Error, fmt::format(f, std::forward<A>(a)...));
+    if (Enabled(Level::Error))
+        Write(Level::Error, fmt::format(f, std::forward<A>(a)...));
 }
 
 // Collects the lines written while it lives; for tests.

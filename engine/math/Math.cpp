@@ -25,8 +25,10 @@ Vec3 EulerAngles(const Quat& qIn) {
     auto wrap = [](float rad) {
         float d = rad * kRad2Deg;
         d = std::fmod(d, 360.0f);
-        if (d < 0) d += 360.0f;
-        if (d >= 359.9999f) d = 0;
+        if (d < 0)
+            d += 360.0f;
+        if (d >= 359.9999f)
+            d = 0;
         return d;
     };
     return {wrap(x), wrap(y), wrap(z)};

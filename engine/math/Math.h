@@ -46,7 +46,9 @@ struct Rect {
     Vec2 position() const { return {x, y}; }
     Vec2 size() const { return {width, height}; }
     Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    bool Contains(Vec2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     bool Overlaps(const Rect& o) const {
         return o.xMax() > x && o.x < xMax() && o.yMax() > y && o.y < yMax();
     }
@@ -73,7 +75,9 @@ inline Quat AngleAxis(float degrees, Vec3 axis) {
 inline Quat Euler(float x, float y, float z) {
     return AngleAxis(y, {0, 1, 0}) * AngleAxis(x, {1, 0, 0}) * AngleAxis(z, {0, 0, 1});
 }
-inline Quat Euler(Vec3 e) { return Euler(e.x, e.y, e.z); }
+inline Quat Euler(Vec3 e) {
+    return Euler(e.x, e.y, e.z);
+}
 
 // Euler angles in degrees (each in [0, 360)) of a rotation, inverse of Euler().
 Vec3 EulerAngles(const Quat& q);
@@ -81,27 +85,39 @@ Vec3 EulerAngles(const Quat& q);
 inline float Repeat(float t, float length) {
     return std::clamp(t - std::floor(t / length) * length, 0.0f, length);
 }
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline float InverseLerp(float a, float b, float v) {
     return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
 }
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 inline Color Lerp(const Color& a, const Color& b, float t) {
     t = Clamp01(t);
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
 }
-inline Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+inline Quat Slerp(const Quat& a, const Quat& b, float t) {
+    return glm::slerp(a, b, Clamp01(t));
+}
 inline float MoveTowards(float cur, float target, float maxDelta) {
-    if (std::abs(target - cur) <= maxDelta) return target;
+    if (std::abs(target - cur) <= maxDelta)
+        return target;
     return cur + (target > cur ? maxDelta : -maxDelta);
 }
 inline Vec3 MoveTowards(Vec3 cur, Vec3 target, float maxDelta) {
     Vec3 d = target - cur;
     float len = glm::length(d);
-    if (len <= maxDelta || len == 0.0f) return target;
+    if (len <= maxDelta || len == 0.0f)
+        return target;
     return cur + d / len * maxDelta;
 }
 // Shortest difference between two angles in degrees, in [-180, 180].

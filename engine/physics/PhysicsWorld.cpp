@@ -597,7 +597,8 @@ void PhysicsWorld::Impl::HoldUnsupportedAwake() {
         auto* b = static_cast<Record*>(man->getBody1()->getUserPointer());
         if (!a || !b)
             continue;
-        bool fixedA = !a->dynamic || a->rb->isKinematic(), fixedB = !b->dynamic || b->rb->isKinematic();
+        bool fixedA = !a->dynamic || a->rb->isKinematic(),
+             fixedB = !b->dynamic || b->rb->isKinematic();
         if (fixedA && !fixedB)
             supported[b->index] = 1;
         else if (fixedB && !fixedA)

@@ -20,21 +20,29 @@ uint64_t g_order = 0;
 
 }  // namespace
 
-Camera::~Camera() { std::erase(Enabled(), this); }
-
-void Camera::OnEnable() {
-    if (m_iOrder == 0) m_iOrder = ++g_order;
-    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
+Camera::~Camera() {
+    std::erase(Enabled(), this);
 }
 
-void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnEnable() {
+    if (m_iOrder == 0)
+        m_iOrder = ++g_order;
+    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end())
+        Enabled().push_back(this);
+}
+
+void Camera::OnDisable() {
+    std::erase(Enabled(), this);
+}
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
     for (Camera* c : Enabled())
-        if (c->gameObject() && c->gameObject()->activeInHierarchy() && c->enabled()) out.push_back(c);
+        if (c->gameObject() && c->gameObject()->activeInHierarchy() && c->enabled())
+            out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) {
-        if (a->m_fDepth != b->m_fDepth) return a->m_fDepth < b->m_fDepth;
+        if (a->m_fDepth != b->m_fDepth)
+            return a->m_fDepth < b->m_fDepth;
         return a->m_iOrder < b->m_iOrder;
     });
     return out;
@@ -43,7 +51,8 @@ std::vector<Camera*> Camera::allCameras() {
 Camera* Camera::main() {
     for (Camera* c : allCameras()) {
         const std::string& n = c->gameObject()->GetName();
-        if (c->m_bMainCamera || n == "Main Camera" || n == "MainCamera") return c;
+        if (c->m_bMainCamera || n == "Main Camera" || n == "MainCamera")
+            return c;
     }
     return nullptr;
 }
@@ -53,8 +62,12 @@ Rect Camera::pixelRect() const {
     return {vp.x + m_oRect.x * vp.width, vp.y + m_oRect.y * vp.height, m_oRect.width * vp.width,
             m_oRect.height * vp.height};
 }
-int Camera::pixelWidth() const { return static_cast<int>(pixelRect().width + 0.5f); }
-int Camera::pixelHeight() const { return static_cast<int>(pixelRect().height + 0.5f); }
+int Camera::pixelWidth() const {
+    return static_cast<int>(pixelRect().width + 0.5f);
+}
+int Camera::pixelHeight() const {
+    return static_cast<int>(pixelRect().height + 0.5f);
+}
 float Camera::aspect() const {
     Rect r = pixelRect();
     return r.height > 0 ? r.width / r.height : 1.0f;
@@ -62,7 +75,8 @@ float Camera::aspect() const {
 
 Mat4 Camera::worldToCameraMatrix() const {
     Transform* t = transform();
-    if (!t) return Mat4(1.0f);
+    if (!t)
+        return Mat4(1.0f);
     return glm::inverse(math::TRS(t->position(), t->rotation(), Vec3(1)));
 }
 
@@ -99,7 +113,8 @@ Vec3 Camera::ViewportToWorldPoint(Vec3 vp) const {
         local = {nx * t * aspect() * z, ny * t * z, z};
     }
     Transform* tr = transform();
-    if (!tr) return local;
+    if (!tr)
+        return local;
     return tr->position() + tr->rotation() * local;
 }
 

@@ -77,8 +77,10 @@ int AddDemoText(RenderSystem& render) {
         list.AddRect(nullptr, panel, {0, 0, 1, 1}, Color(0.12f, 0.16f, 0.28f, 0.78f));
         float y = panel.yMax() - 24 * scale;
         for (auto& l : *lines) {
-            if (!l.font) l.font = Font::Default(l.lang);
-            if (!l.font) continue;
+            if (!l.font)
+                l.font = Font::Default(l.lang);
+            if (!l.font)
+                continue;
             TextSettings st;
             st.fontSize = l.size * scale;
             st.size = {panel.width - 40 * scale, 0};

@@ -43,36 +43,43 @@ std::shared_ptr<Material> Material::Create(Color c, std::shared_ptr<Texture2D> t
 namespace {
 
 Color ReadColor(const nlohmann::json& j, Color def) {
-    if (!j.is_array() || j.size() < 3) return def;
+    if (!j.is_array() || j.size() < 3)
+        return def;
     Color c = def;
     float* f = &c.r;
     for (size_t i = 0; i < std::min<size_t>(4, j.size()); ++i)
-        if (j[i].is_number()) f[i] = j[i].get<float>();
+        if (j[i].is_number())
+            f[i] = j[i].get<float>();
     return c;
 }
 
 }  // namespace
 
 void RegisterMaterialLoader() {
-    Resources::RegisterLoader("Material", {".mat"}, [](const std::filesystem::path& file, const std::string&) {
-        auto text = Resources::ReadFile(file);
-        auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-        if (!j.is_object()) {
-            log::Warn("Material: {} is not a JSON object", file.string());
-            return std::shared_ptr<Asset>();
-        }
-        auto m = std::make_shared<Material>();
-        if (j.contains("color")) m->color = ReadColor(j["color"], m->color);
-        if (j.contains("mainTexture") && j["mainTexture"].is_string())
-            m->mainTexture = Resources::Load<Texture2D>(j["mainTexture"].get<std::string>());
-        if (j.contains("transparent") && j["transparent"].is_boolean()) m->transparent = j["transparent"].get<bool>();
-        if (j.contains("floats") && j["floats"].is_object())
-            for (auto& [k, v] : j["floats"].items())
-                if (v.is_number()) m->SetFloat(k, v.get<float>());
-        if (j.contains("colors") && j["colors"].is_object())
-            for (auto& [k, v] : j["colors"].items()) m->SetColor(k, ReadColor(v, Color::White()));
-        return std::static_pointer_cast<Asset>(m);
-    });
+    Resources::RegisterLoader(
+        "Material", {".mat"}, [](const std::filesystem::path& file, const std::string&) {
+            auto text = Resources::ReadFile(file);
+            auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+            if (!j.is_object()) {
+                log::Warn("Material: {} is not a JSON object", file.string());
+                return std::shared_ptr<Asset>();
+            }
+            auto m = std::make_shared<Material>();
+            if (j.contains("color"))
+                m->color = ReadColor(j["color"], m->color);
+            if (j.contains("mainTexture") && j["mainTexture"].is_string())
+                m->mainTexture = Resources::Load<Texture2D>(j["mainTexture"].get<std::string>());
+            if (j.contains("transparent") && j["transparent"].is_boolean())
+                m->transparent = j["transparent"].get<bool>();
+            if (j.contains("floats") && j["floats"].is_object())
+                for (auto& [k, v] : j["floats"].items())
+                    if (v.is_number())
+                        m->SetFloat(k, v.get<float>());
+            if (j.contains("colors") && j["colors"].is_object())
+                for (auto& [k, v] : j["colors"].items())
+                    m->SetColor(k, ReadColor(v, Color::White()));
+            return std::static_pointer_cast<Asset>(m);
+        });
 }
 
 }  // namespace engine

@@ -51,7 +51,9 @@ public:
     bool transparent = false;  // blended, drawn after the opaque objects
 
     void SetFloat(std::string_view name, float v) { m_oProperties.SetFloat(name, v); }
-    float GetFloat(std::string_view name, float def = 0) const { return m_oProperties.GetFloat(name, def); }
+    float GetFloat(std::string_view name, float def = 0) const {
+        return m_oProperties.GetFloat(name, def);
+    }
     bool HasFloat(std::string_view name) const { return m_oProperties.HasFloat(name); }
     void SetColor(std::string_view name, Color c) { m_oProperties.SetColor(name, c); }
     Color GetColor(std::string_view name, Color def = Color::White()) const {

@@ -30,9 +30,11 @@ struct Builder {
     void Tri(uint32_t a, uint32_t b, uint32_t c) {
         auto& v = mesh->vertices;
         Vec3 cr = glm::cross(v[b] - v[a], v[c] - v[a]);
-        if (glm::dot(cr, cr) < 1e-14f) return;  // degenerate (pole caps)
+        if (glm::dot(cr, cr) < 1e-14f)
+            return;  // degenerate (pole caps)
         Vec3 n = mesh->normals[a] + mesh->normals[b] + mesh->normals[c];
-        if (glm::dot(cr, n) < 0) std::swap(b, c);
+        if (glm::dot(cr, n) < 0)
+            std::swap(b, c);
         indices.insert(indices.end(), {a, b, c});
     }
     void QuadIdx(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
@@ -57,7 +59,8 @@ void Revolve(Builder& b, const std::vector<Vec4>& profile, int slices) {
             float c = std::cos(a), sn = std::sin(a);
             const Vec4& p = profile[r];
             b.Vertex({p.x * c, p.y, p.x * sn}, {p.z * c, p.w, p.z * sn},
-                     {static_cast<float>(s) / slices, rows > 1 ? static_cast<float>(r) / (rows - 1) : 0});
+                     {static_cast<float>(s) / slices,
+                      rows > 1 ? static_cast<float>(r) / (rows - 1) : 0});
         }
     }
     for (int r = 0; r + 1 < rows; ++r)
@@ -82,7 +85,9 @@ void Disc(Builder& b, float radius, float y, bool up, int slices) {
 
 }  // namespace
 
-Mesh::~Mesh() { ReleaseGpu(); }
+Mesh::~Mesh() {
+    ReleaseGpu();
+}
 
 void Mesh::SetTriangles(std::vector<uint32_t> indices) {
     m_lIndices = std::move(indices);
@@ -98,7 +103,8 @@ void Mesh::AddSubMesh(const std::vector<uint32_t>& indices) {
 }
 
 std::vector<uint32_t> Mesh::GetTriangles(int subMesh) const {
-    if (subMesh < 0 || subMesh >= subMeshCount()) return {};
+    if (subMesh < 0 || subMesh >= subMeshCount())
+        return {};
     const auto& sm = m_lSubMeshes[subMesh];
     return {m_lIndices.begin() + sm.indexStart, m_lIndices.begin() + sm.indexStart + sm.indexCount};
 }
@@ -107,7 +113,8 @@ void Mesh::RecalculateNormals() {
     normals.assign(vertices.size(), Vec3(0));
     for (size_t i = 0; i + 2 < m_lIndices.size(); i += 3) {
         uint32_t a = m_lIndices[i], b = m_lIndices[i + 1], c = m_lIndices[i + 2];
-        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size())
+            continue;
         Vec3 n = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
         normals[a] += n;
         normals[b] += n;
@@ -130,16 +137,21 @@ void Mesh::RecalculateBounds() {
     m_oBounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
-void Mesh::MarkChanged() { ++m_iVersion; }
+void Mesh::MarkChanged() {
+    ++m_iVersion;
+}
 
-std::shared_ptr<Mesh> Mesh::Combine(const std::vector<CombineInstance>& pieces, bool mergeSubMeshes) {
+std::shared_ptr<Mesh> Mesh::Combine(const std::vector<CombineInstance>& pieces,
+                                    bool mergeSubMeshes) {
     auto out = std::make_shared<Mesh>();
     std::vector<uint32_t> merged;
     bool anyColors = false;
     for (auto& p : pieces)
-        if (p.mesh && !p.mesh->colors.empty()) anyColors = true;
+        if (p.mesh && !p.mesh->colors.empty())
+            anyColors = true;
     for (auto& p : pieces) {
-        if (!p.mesh) continue;
+        if (!p.mesh)
+            continue;
         const Mesh& m = *p.mesh;
         uint32_t base = static_cast<uint32_t>(out->vertices.size());
         glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(p.transform)));
@@ -148,10 +160,12 @@ std::shared_ptr<Mesh> Mesh::Combine(const std::vector<CombineInstance>& pieces, 
             Vec3 n = i < m.normals.size() ? nm * m.normals[i] : Vec3(0, 1, 0);
             out->normals.push_back(glm::dot(n, n) > 0 ? glm::normalize(n) : n);
             out->uv.push_back(i < m.uv.size() ? m.uv[i] : Vec2(0));
-            if (anyColors) out->colors.push_back(i < m.colors.size() ? m.colors[i] : Color::White());
+            if (anyColors)
+                out->colors.push_back(i < m.colors.size() ? m.colors[i] : Color::White());
             if (!m.boneWeights.empty()) {
                 out->boneWeights.resize(out->vertices.size() - 1);
-                out->boneWeights.push_back(i < m.boneWeights.size() ? m.boneWeights[i] : BoneWeight{});
+                out->boneWeights.push_back(i < m.boneWeights.size() ? m.boneWeights[i]
+                                                                    : BoneWeight{});
             }
         }
         std::vector<uint32_t> idx;
@@ -167,8 +181,10 @@ std::shared_ptr<Mesh> Mesh::Combine(const std::vector<CombineInstance>& pieces, 
             out->AddSubMesh(idx);
         }
     }
-    if (!out->boneWeights.empty()) out->boneWeights.resize(out->vertices.size());
-    if (mergeSubMeshes) out->SetTriangles(std::move(merged));
+    if (!out->boneWeights.empty())
+        out->boneWeights.resize(out->vertices.size());
+    if (mergeSubMeshes)
+        out->SetTriangles(std::move(merged));
     out->RecalculateBounds();
     return out;
 }
@@ -183,7 +199,8 @@ std::shared_ptr<Mesh> Mesh::Box(Vec3 size) {
         uint32_t i[4];
         const Vec2 c[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (int k = 0; k < 4; ++k)
-            i[k] = b.Vertex((n + u * c[k].x + v * c[k].y) * h, n, {(c[k].x + 1) * 0.5f, (c[k].y + 1) * 0.5f});
+            i[k] = b.Vertex((n + u * c[k].x + v * c[k].y) * h, n,
+                            {(c[k].x + 1) * 0.5f, (c[k].y + 1) * 0.5f});
         b.QuadIdx(i[0], i[1], i[2], i[3]);
     }
     return b.Done();
@@ -194,7 +211,8 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int slices, int stacks) {
     std::vector<Vec4> profile;
     for (int i = 0; i <= stacks; ++i) {
         float phi = -kPi / 2 + kPi * i / stacks;
-        profile.push_back({radius * std::cos(phi), radius * std::sin(phi), std::cos(phi), std::sin(phi)});
+        profile.push_back(
+            {radius * std::cos(phi), radius * std::sin(phi), std::cos(phi), std::sin(phi)});
     }
     Revolve(b, profile, slices);
     return b.Done();
@@ -226,11 +244,13 @@ std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int slices, int 
     std::vector<Vec4> profile;
     for (int i = 0; i <= stacks; ++i) {
         float phi = -kPi / 2 + (kPi / 2) * i / stacks;
-        profile.push_back({radius * std::cos(phi), radius * std::sin(phi) - half, std::cos(phi), std::sin(phi)});
+        profile.push_back(
+            {radius * std::cos(phi), radius * std::sin(phi) - half, std::cos(phi), std::sin(phi)});
     }
     for (int i = 0; i <= stacks; ++i) {
         float phi = (kPi / 2) * i / stacks;
-        profile.push_back({radius * std::cos(phi), radius * std::sin(phi) + half, std::cos(phi), std::sin(phi)});
+        profile.push_back(
+            {radius * std::cos(phi), radius * std::sin(phi) + half, std::cos(phi), std::sin(phi)});
     }
     Revolve(b, profile, slices);
     return b.Done();
@@ -244,7 +264,8 @@ std::shared_ptr<Mesh> Mesh::Torus(float radius, float tube, int slices, int side
         for (int j = 0; j <= sides; ++j) {
             float t = 2 * kPi * j / sides;
             Vec3 n = dir * std::cos(t) + Vec3(0, std::sin(t), 0);
-            b.Vertex(dir * radius + n * tube, n, {static_cast<float>(i) / slices, static_cast<float>(j) / sides});
+            b.Vertex(dir * radius + n * tube, n,
+                     {static_cast<float>(i) / slices, static_cast<float>(j) / sides});
         }
     }
     for (int i = 0; i < slices; ++i)
@@ -280,14 +301,20 @@ int Scaled(int full, float detail, int least) {
 }  // namespace
 
 int Mesh::PrimitiveSegments(std::string_view name) {
-    if (name == "Sphere") return kSphere.around;
-    if (name == "Cylinder" || name == "Cone") return kRound.around;
-    if (name == "Capsule") return kCapsule.around;
-    if (name == "Torus") return kTorus.around;
+    if (name == "Sphere")
+        return kSphere.around;
+    if (name == "Cylinder" || name == "Cone")
+        return kRound.around;
+    if (name == "Capsule")
+        return kCapsule.around;
+    if (name == "Torus")
+        return kTorus.around;
     return 0;
 }
 
-std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) { return Primitive(name, 1.0f); }
+std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {
+    return Primitive(name, 1.0f);
+}
 
 std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name, float detail) {
     static std::mutex mutex;
@@ -295,18 +322,27 @@ std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name, float detail) {
     detail = std::clamp(detail, 0.0f, 1.0f);
     int around = Scaled(std::max(PrimitiveSegments(name), 1), detail, 6);
     std::string key(name);
-    if (around < PrimitiveSegments(name)) key += "@" + std::to_string(around);
+    if (around < PrimitiveSegments(name))
+        key += "@" + std::to_string(around);
     std::lock_guard lock(mutex);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
     std::shared_ptr<Mesh> m;
-    if (name == "Cube" || name == "Box") m = Box();
-    else if (name == "Sphere") m = Sphere(0.5f, Scaled(kSphere.around, detail, 6), Scaled(kSphere.along, detail, 4));
-    else if (name == "Cylinder") m = Cylinder(0.5f, 2.0f, Scaled(kRound.around, detail, 6));
-    else if (name == "Cone") m = Cone(0.5f, 1.0f, Scaled(kRound.around, detail, 6));
+    if (name == "Cube" || name == "Box")
+        m = Box();
+    else if (name == "Sphere")
+        m = Sphere(0.5f, Scaled(kSphere.around, detail, 6), Scaled(kSphere.along, detail, 4));
+    else if (name == "Cylinder")
+        m = Cylinder(0.5f, 2.0f, Scaled(kRound.around, detail, 6));
+    else if (name == "Cone")
+        m = Cone(0.5f, 1.0f, Scaled(kRound.around, detail, 6));
     else if (name == "Capsule")
-        m = Capsule(0.5f, 2.0f, Scaled(kCapsule.around, detail, 6), Scaled(kCapsule.along, detail, 2));
-    else if (name == "Torus") m = Torus(0.5f, 0.2f, Scaled(kTorus.around, detail, 8), Scaled(kTorus.along, detail, 4));
-    else if (name == "Quad") m = Quad();
+        m = Capsule(0.5f, 2.0f, Scaled(kCapsule.around, detail, 6),
+                    Scaled(kCapsule.along, detail, 2));
+    else if (name == "Torus")
+        m = Torus(0.5f, 0.2f, Scaled(kTorus.around, detail, 8), Scaled(kTorus.along, detail, 4));
+    else if (name == "Quad")
+        m = Quad();
     if (m) {
         m->SetPath("Builtin/" + key);
         cache.emplace(std::move(key), m);

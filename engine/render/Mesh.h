@@ -45,9 +45,9 @@ public:
     ~Mesh() override;
 
     std::vector<Vec3> vertices;
-    std::vector<Vec3> normals;   // empty: recomputed by RecalculateNormals on upload
-    std::vector<Vec2> uv;        // empty: zeros
-    std::vector<Color> colors;   // empty: white
+    std::vector<Vec3> normals;  // empty: recomputed by RecalculateNormals on upload
+    std::vector<Vec2> uv;       // empty: zeros
+    std::vector<Color> colors;  // empty: white
     std::vector<BoneWeight> boneWeights;
     std::vector<Mat4> bindposes;
     // Closed meshes with consistent winding skip their back faces; meshes built from lists
@@ -105,7 +105,8 @@ public:
     std::vector<Lod> lods;
     Mesh* ForDensity(float pixelsPerUnit) {
         for (auto& l : lods)
-            if (pixelsPerUnit <= l.maxPixelsPerUnit && l.mesh) return l.mesh.get();
+            if (pixelsPerUnit <= l.maxPixelsPerUnit && l.mesh)
+                return l.mesh.get();
         return this;
     }
 

@@ -12,24 +12,33 @@ std::vector<Renderer*>& List() {
 }
 }  // namespace
 
-const std::vector<Renderer*>& Renderer::enabledRenderers() { return List(); }
-
-Renderer::~Renderer() { std::erase(List(), this); }
-
-void Renderer::OnEnable() {
-    if (std::find(List().begin(), List().end(), this) == List().end()) List().push_back(this);
+const std::vector<Renderer*>& Renderer::enabledRenderers() {
+    return List();
 }
 
-void Renderer::OnDisable() { std::erase(List(), this); }
+Renderer::~Renderer() {
+    std::erase(List(), this);
+}
+
+void Renderer::OnEnable() {
+    if (std::find(List().begin(), List().end(), this) == List().end())
+        List().push_back(this);
+}
+
+void Renderer::OnDisable() {
+    std::erase(List(), this);
+}
 
 const std::shared_ptr<Mesh>& Renderer::sharedMesh() const {
-    if (!m_pMesh && !m_sPrimitive.empty()) m_pMesh = Mesh::Primitive(m_sPrimitive);
+    if (!m_pMesh && !m_sPrimitive.empty())
+        m_pMesh = Mesh::Primitive(m_sPrimitive);
     return m_pMesh;
 }
 
 std::shared_ptr<Material> Renderer::sharedMaterial() {
     if (m_lMaterials.empty() || !m_lMaterials[0]) {
-        if (m_lMaterials.empty()) m_lMaterials.resize(1);
+        if (m_lMaterials.empty())
+            m_lMaterials.resize(1);
         m_lMaterials[0] = Material::Create(m_oColor);
         m_bOwnsMaterial = true;
     }
@@ -47,7 +56,8 @@ std::shared_ptr<Material> Renderer::material() {
 
 void Renderer::SetColor(Color c) {
     m_oColor = c;
-    if (m_bOwnsMaterial && !m_lMaterials.empty() && m_lMaterials[0]) m_lMaterials[0]->color = c;
+    if (m_bOwnsMaterial && !m_lMaterials.empty() && m_lMaterials[0])
+        m_lMaterials[0]->color = c;
 }
 
 void Renderer::Reflect(FieldVisitor& v) {

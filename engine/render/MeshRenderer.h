@@ -20,7 +20,9 @@ public:
     const std::shared_ptr<Mesh>& sharedMesh() const;
     void SetSharedMesh(std::shared_ptr<Mesh> m) { m_pMesh = std::move(m); }
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return m_lMaterials; }
-    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) { m_lMaterials = std::move(m); }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+        m_lMaterials = std::move(m);
+    }
     // The first material; made from m_oColor when there is none.
     std::shared_ptr<Material> sharedMaterial();
     void SetSharedMaterial(std::shared_ptr<Material> m) { m_lMaterials = {std::move(m)}; }

@@ -16,15 +16,23 @@ std::vector<ParticleSystem*>& List() {
 }
 }  // namespace
 
-const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() { return List(); }
-ParticleSystem::~ParticleSystem() { std::erase(List(), this); }
-void ParticleSystem::OnEnable() {
-    if (std::find(List().begin(), List().end(), this) == List().end()) List().push_back(this);
+const std::vector<ParticleSystem*>& ParticleSystem::enabledSystems() {
+    return List();
 }
-void ParticleSystem::OnDisable() { std::erase(List(), this); }
+ParticleSystem::~ParticleSystem() {
+    std::erase(List(), this);
+}
+void ParticleSystem::OnEnable() {
+    if (std::find(List().begin(), List().end(), this) == List().end())
+        List().push_back(this);
+}
+void ParticleSystem::OnDisable() {
+    std::erase(List(), this);
+}
 
 void ParticleSystem::Awake() {
-    if (m_bPlayOnAwake) Play();
+    if (m_bPlayOnAwake)
+        Play();
 }
 
 void ParticleSystem::Play() {
@@ -35,7 +43,8 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop(bool clear) {
     m_bPlaying = false;
-    if (clear) m_lParticles.clear();
+    if (clear)
+        m_lParticles.clear();
 }
 
 void ParticleSystem::Emit(int count) {

@@ -47,7 +47,7 @@ public:
     float m_fDuration = 1;
     bool m_bPlayOnAwake = false;
     bool m_bUnscaledTime = false;
-    uint32_t m_iSeed = 0;  // 0: seeded from the object
+    uint32_t m_iSeed = 0;          // 0: seeded from the object
     Texture2D* texture = nullptr;  // null: soft round dots
 
     void Reflect(FieldVisitor& v) override;

@@ -31,10 +31,15 @@ namespace {
 bool g_alive = false;
 unsigned g_generation = 0;
 }  // namespace
-bool ContextAlive() { return g_alive; }
-unsigned ContextGeneration() { return g_generation; }
+bool ContextAlive() {
+    return g_alive;
+}
+unsigned ContextGeneration() {
+    return g_generation;
+}
 void SetContextAlive(bool alive) {
-    if (alive && !g_alive) ++g_generation;
+    if (alive && !g_alive)
+        ++g_generation;
     g_alive = alive;
 }
 }  // namespace gl
@@ -46,12 +51,14 @@ void UIFrame::Clear() {
 }
 
 UIDrawList& UIFrame::Get(const Camera* camera, int sortingOrder, const Camera* after) {
-    if (!after) after = camera;
+    if (!after)
+        after = camera;
     for (size_t i = 0; i < m_iUsed; ++i)
         if (m_lEntries[i]->camera == camera && m_lEntries[i]->after == after &&
             m_lEntries[i]->sortingOrder == sortingOrder)
             return m_lEntries[i]->list;
-    if (m_iUsed == m_lEntries.size()) m_lEntries.push_back(std::make_unique<Entry>());
+    if (m_iUsed == m_lEntries.size())
+        m_lEntries.push_back(std::make_unique<Entry>());
     Entry& e = *m_lEntries[m_iUsed];
     e.camera = camera;
     e.after = after;
@@ -62,7 +69,9 @@ UIDrawList& UIFrame::Get(const Camera* camera, int sortingOrder, const Camera* a
     return e.list;
 }
 
-UIDrawList& UIFrame::Overlay(int sortingOrder) { return Get(nullptr, sortingOrder, nullptr); }
+UIDrawList& UIFrame::Overlay(int sortingOrder) {
+    return Get(nullptr, sortingOrder, nullptr);
+}
 UIDrawList& UIFrame::ForCamera(const Camera* camera, int sortingOrder, const Camera* after) {
     return Get(camera, sortingOrder, after);
 }
@@ -180,7 +189,8 @@ struct Program {
     std::map<std::string, GLint, std::less<>> uniforms;
     GLint U(const char* name) {
         auto it = uniforms.find(std::string_view(name));
-        if (it != uniforms.end()) return it->second;
+        if (it != uniforms.end())
+            return it->second;
         GLint loc = glGetUniformLocation(id, name);
         uniforms.emplace(name, loc);
         return loc;
@@ -238,27 +248,49 @@ uint64_t MixBytes(uint64_t h, const void* p, size_t n) {
 }
 
 KeyCode MapKey(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_a && k <= SDLK_z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_LEFT: return KeyCode::Left;
-        case SDLK_RIGHT: return KeyCode::Right;
-        case SDLK_UP: return KeyCode::Up;
-        case SDLK_DOWN: return KeyCode::Down;
-        case SDLK_HOME: return KeyCode::Home;
-        case SDLK_END: return KeyCode::End;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        default: return KeyCode::None;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        case SDLK_HOME:
+            return KeyCode::Home;
+        case SDLK_END:
+            return KeyCode::End;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -296,8 +328,8 @@ RenderSystem::RenderSystem(Runtime& runtime, Options options)
     Impl& I = *m_pImpl;
     // Off-screen without a display server: go straight to the off-screen driver rather than
     // probing the display servers (which print their failures to stderr).
-    if (m_oOptions.mode == Mode::Offscreen && !SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") &&
-        !SDL_getenv("WAYLAND_DISPLAY"))
+    if (m_oOptions.mode == Mode::Offscreen && !SDL_getenv("SDL_VIDEODRIVER") &&
+        !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log::Error("Render: SDL video init failed: {}", SDL_GetError());
@@ -321,14 +353,17 @@ RenderSystem::RenderSystem(Runtime& runtime, Options options)
     }
     auto tryContext = [&](bool es) {
         SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        I.window = SDL_CreateWindow(m_oOptions.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (!I.window) return false;
+        I.window = SDL_CreateWindow(m_oOptions.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!I.window)
+            return false;
         I.context = SDL_GL_CreateContext(I.window);
         if (!I.context) {
             SDL_DestroyWindow(I.window);
@@ -344,10 +379,12 @@ RenderSystem::RenderSystem(Runtime& runtime, Options options)
     }
     SDL_GL_MakeCurrent(I.window, I.context);
     gl::SetContextAlive(true);
-    if (!offscreen) SDL_GL_SetSwapInterval(m_oOptions.vsync ? 1 : 0);
+    if (!offscreen)
+        SDL_GL_SetSwapInterval(m_oOptions.vsync ? 1 : 0);
     SDL_StopTextInput();
     log::Info("Render: {} ({}), {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)), offscreen ? "off-screen" : "window");
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              offscreen ? "off-screen" : "window");
 
     std::string header = I.es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     I.lit = Link(header, kLitVS, kLitFS);
@@ -359,13 +396,17 @@ RenderSystem::RenderSystem(Runtime& runtime, Options options)
     glBindVertexArray(I.quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex), reinterpret_cast<void*>(offsetof(UIVertex, clip)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, clip)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, I.quadIbo);
     glBindVertexArray(0);
 
@@ -391,7 +432,8 @@ RenderSystem::RenderSystem(Runtime& runtime, Options options)
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, I.targetW, I.targetH);
         glBindFramebuffer(GL_FRAMEBUFFER, I.fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, I.colorRb);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, I.depthRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  I.depthRb);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             log::Error("Render: off-screen framebuffer incomplete");
             return;
@@ -399,7 +441,8 @@ RenderSystem::RenderSystem(Runtime& runtime, Options options)
     } else {
         SDL_GL_GetDrawableSize(I.window, &I.targetW, &I.targetH);
         float ddpi = 0;
-        if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0) Screen::SetDpi(ddpi);
+        if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0)
+            Screen::SetDpi(ddpi);
     }
     Screen::SetSize(I.targetW, I.targetH);
     I.ok = true;
@@ -437,21 +480,33 @@ RenderSystem::~RenderSystem() {
         gl::SetContextAlive(false);
         SDL_GL_DeleteContext(I.context);
     }
-    if (I.window) SDL_DestroyWindow(I.window);
+    if (I.window)
+        SDL_DestroyWindow(I.window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (g_current == this) g_current = m_pPrevious;
+    if (g_current == this)
+        g_current = m_pPrevious;
 }
 
-RenderSystem* RenderSystem::Current() { return g_current; }
-bool RenderSystem::ok() const { return m_pImpl->ok; }
-int RenderSystem::pixelWidth() const { return m_pImpl->targetW; }
-int RenderSystem::pixelHeight() const { return m_pImpl->targetH; }
+RenderSystem* RenderSystem::Current() {
+    return g_current;
+}
+bool RenderSystem::ok() const {
+    return m_pImpl->ok;
+}
+int RenderSystem::pixelWidth() const {
+    return m_pImpl->targetW;
+}
+int RenderSystem::pixelHeight() const {
+    return m_pImpl->targetH;
+}
 bool RenderSystem::windowShown() const {
-    return m_pImpl->window && !(SDL_GetWindowFlags(m_pImpl->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+    return m_pImpl->window &&
+           !(SDL_GetWindowFlags(m_pImpl->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
 }
 
 bool RenderSystem::hasInputFocus() const {
-    if (m_oOptions.mode != Mode::Window || !m_pImpl->window) return true;
+    if (m_oOptions.mode != Mode::Window || !m_pImpl->window)
+        return true;
     Uint32 flags = SDL_GetWindowFlags(m_pImpl->window);
     return (flags & SDL_WINDOW_INPUT_FOCUS) && !(flags & SDL_WINDOW_MINIMIZED);
 }
@@ -474,17 +529,23 @@ void RenderSystem::RemoveUIDrawer(int id) {
 }
 
 void RenderSystem::WaitEvents(double seconds) {
-    if (!m_pImpl->ok) return;
+    if (!m_pImpl->ok)
+        return;
     SDL_WaitEventTimeout(nullptr, std::max(0, static_cast<int>(seconds * 1000)));
 }
 
 void RenderSystem::PumpEvents() {
     Impl& I = *m_pImpl;
-    if (!I.window) return;
+    if (!I.window)
+        return;
     int winW = 1, winH = 1;
     SDL_GetWindowSize(I.window, &winW, &winH);
-    float sx = m_oOptions.mode == Mode::Offscreen ? 1.0f : static_cast<float>(I.targetW) / std::max(1, winW);
-    float sy = m_oOptions.mode == Mode::Offscreen ? 1.0f : static_cast<float>(I.targetH) / std::max(1, winH);
+    float sx = m_oOptions.mode == Mode::Offscreen
+                   ? 1.0f
+                   : static_cast<float>(I.targetW) / std::max(1, winW);
+    float sy = m_oOptions.mode == Mode::Offscreen
+                   ? 1.0f
+                   : static_cast<float>(I.targetH) / std::max(1, winH);
     int h = m_oOptions.mode == Mode::Offscreen ? I.targetH : winH;
     auto toScreen = [&](int x, int y) { return Vec2(x * sx, (h - y) * sy); };
     // An off-screen run has no person at the device: its input comes only from scripts and
@@ -492,13 +553,15 @@ void RenderSystem::PumpEvents() {
     const bool devices = m_oOptions.mode == Mode::Window;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (!devices && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) continue;
+        if (!devices && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT)
+            continue;
         switch (e.type) {
             case SDL_QUIT:
                 m_oRuntime.RequestQuit();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     if (m_oOptions.mode == Mode::Window) {
                         SDL_GL_GetDrawableSize(I.window, &I.targetW, &I.targetH);
                         Screen::SetSize(I.targetW, I.targetH);
@@ -532,8 +595,10 @@ void RenderSystem::PumpEvents() {
                     for (bool taken = true; taken; ++id) {
                         taken = false;
                         for (auto& [k, v] : I.touchIds)
-                            if (v == id) taken = true;
-                        if (!taken) break;
+                            if (v == id)
+                                taken = true;
+                        if (!taken)
+                            break;
                     }
                     I.touchIds[e.tfinger.fingerId] = id;
                     Input::PushPointerDown(id, p, false);
@@ -548,7 +613,8 @@ void RenderSystem::PumpEvents() {
                 break;
             }
             case SDL_KEYDOWN:
-                if (!e.key.repeat) Input::PushKey(MapKey(e.key.keysym.sym), true);
+                if (!e.key.repeat)
+                    Input::PushKey(MapKey(e.key.keysym.sym), true);
                 break;
             case SDL_KEYUP:
                 Input::PushKey(MapKey(e.key.keysym.sym), false);
@@ -597,7 +663,8 @@ void BindInstanceAttributes(size_t offset) {
     const GLsizei stride = sizeof(InstanceData);
     auto attr = [&](GLuint loc, GLint n, size_t at) {
         glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset + at));
+        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset + at));
         glVertexAttribDivisor(loc, 1);
     };
     for (GLuint c = 0; c < 4; ++c) attr(4 + c, 4, offsetof(InstanceData, model) + c * 16);
@@ -609,15 +676,18 @@ void BindInstanceAttributes(size_t offset) {
 
 void UploadMesh(Mesh& m) {
     Mesh::Gpu& g = m.gpu();
-    if (g.vao && g.generation != gl::ContextGeneration()) g = {};
-    if (g.vao && g.version == m.version()) return;
+    if (g.vao && g.generation != gl::ContextGeneration())
+        g = {};
+    if (g.vao && g.version == m.version())
+        return;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
         g.generation = gl::ContextGeneration();
     }
-    if (m.normals.size() != m.vertices.size()) m.RecalculateNormals();
+    if (m.normals.size() != m.vertices.size())
+        m.RecalculateNormals();
     struct V {
         float p[3], n[3], uv[2];
         uint8_t c[4];
@@ -632,31 +702,48 @@ void UploadMesh(Mesh& m) {
         v.uv[1] = uv.y;
         Color c = i < m.colors.size() ? m.colors[i] : Color::White();
         float cc[4] = {c.r, c.g, c.b, c.a};
-        for (int k = 0; k < 4; ++k) v.c[k] = static_cast<uint8_t>(std::clamp(cc[k], 0.0f, 1.0f) * 255 + 0.5f);
+        for (int k = 0; k < 4; ++k)
+            v.c[k] = static_cast<uint8_t>(std::clamp(cc[k], 0.0f, 1.0f) * 255 + 0.5f);
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(V)), data.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles().size() * 4), m.triangles().data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(V)), data.data(),
                  GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles().size() * 4),
+                 m.triangles().data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, p)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, p)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, n)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, n)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<void*>(offsetof(V, c)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, c)));
     glBindVertexArray(0);
     g.version = m.version();
 }
 
 }  // namespace
 
+void RenderSystem::Prepare(Mesh& mesh) {
+    if (!gl::ContextAlive())
+        return;
+    UploadMesh(mesh);
+    for (auto& lod : mesh.lods)
+        if (lod.mesh)
+            UploadMesh(*lod.mesh);
+    glBindVertexArray(0);
+}
+
 bool RenderSystem::RenderFrame(bool force) {
     Impl& I = *m_pImpl;
-    if (!I.ok) return false;
+    if (!I.ok)
+        return false;
     SDL_GL_MakeCurrent(I.window, I.context);
     if (m_oOptions.mode == Mode::Window) {
         SDL_GL_GetDrawableSize(I.window, &I.targetW, &I.targetH);
@@ -671,7 +758,8 @@ bool RenderSystem::RenderFrame(bool force) {
     uint64_t h = Mix(static_cast<uint64_t>(I.targetW), static_cast<uint64_t>(I.targetH));
     bool particlesAlive = false;
     for (ParticleSystem* p : ParticleSystem::enabledSystems())
-        if (p->gameObject() && p->gameObject()->activeInHierarchy() && p->particleCount() > 0) particlesAlive = true;
+        if (p->gameObject() && p->gameObject()->activeInHierarchy() && p->particleCount() > 0)
+            particlesAlive = true;
     for (Camera* c : cameras) {
         Mat4 vp = c->viewProjectionMatrix();
         h = MixBytes(h, &vp, sizeof vp);
@@ -682,16 +770,20 @@ bool RenderSystem::RenderFrame(bool force) {
     std::vector<Renderer*> renderers;
     for (Renderer* r : Renderer::enabledRenderers()) {
         GameObject* go = r->gameObject();
-        if (!go || !go->activeInHierarchy() || !r->visible() || !r->sharedMesh()) continue;
+        if (!go || !go->activeInHierarchy() || !r->visible() || !r->sharedMesh())
+            continue;
         renderers.push_back(r);
         const Mat4& m = r->transform()->localToWorldMatrix();
         h = MixBytes(h, &m, sizeof m);
         h = Mix(h, reinterpret_cast<uintptr_t>(r->sharedMesh().get()) ^ r->sharedMesh()->version());
         h = Mix(h, static_cast<uint64_t>(go->layer()));
         for (auto& mat : r->sharedMaterials()) {
-            if (!mat) continue;
+            if (!mat)
+                continue;
             h = MixBytes(h, &mat->color, sizeof mat->color);
-            h = Mix(h, mat->mainTexture ? mat->mainTexture->contentVersion() ^ reinterpret_cast<uintptr_t>(mat->mainTexture.get()) : 0);
+            h = Mix(h, mat->mainTexture ? mat->mainTexture->contentVersion() ^
+                                              reinterpret_cast<uintptr_t>(mat->mainTexture.get())
+                                        : 0);
             h = Mix(h, mat->properties().Hash());
         }
         h = Mix(h, r->propertyBlock().Hash());
@@ -700,8 +792,10 @@ bool RenderSystem::RenderFrame(bool force) {
     }
     for (size_t i = 0; i < I.ui.entries().size(); ++i) {
         auto& e = *I.ui.entries()[i];
-        if (e.list.empty()) continue;
-        h = Mix(h, e.list.Hash() ^ reinterpret_cast<uintptr_t>(e.camera) ^ static_cast<uint64_t>(e.sortingOrder));
+        if (e.list.empty())
+            continue;
+        h = Mix(h, e.list.Hash() ^ reinterpret_cast<uintptr_t>(e.camera) ^
+                       static_cast<uint64_t>(e.sortingOrder));
         h = Mix(h, reinterpret_cast<uintptr_t>(e.after));
     }
     bool skipAllowed = m_oOptions.mode == Mode::Window && m_oOptions.skipUnchangedFrames;
@@ -733,8 +827,10 @@ bool RenderSystem::RenderFrame(bool force) {
     };
 
     // Draws a UI list with the given matrix; returns draw calls.
-    auto drawList = [&](const UIDrawList& list, const Mat4& viewProj, Vec2 pixelOffset, bool depthTest) {
-        if (list.empty()) return 0;
+    auto drawList = [&](const UIDrawList& list, const Mat4& viewProj, Vec2 pixelOffset,
+                        bool depthTest) {
+        if (list.empty())
+            return 0;
         const auto& verts = list.vertices();
         size_t quads = verts.size() / 4;
         glBindVertexArray(I.quadVao);
@@ -744,15 +840,21 @@ bool RenderSystem::RenderFrame(bool force) {
             for (size_t q = 0; q < n; ++q) {
                 uint32_t b = static_cast<uint32_t>(q * 4);
                 uint32_t* o = &idx[q * 6];
-                o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b; o[4] = b + 2; o[5] = b + 3;
+                o[0] = b;
+                o[1] = b + 1;
+                o[2] = b + 2;
+                o[3] = b;
+                o[4] = b + 2;
+                o[5] = b + 3;
             }
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, I.quadIbo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4),
+                         idx.data(), GL_STATIC_DRAW);
             I.quadIboQuads = n;
         }
         glBindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UIVertex)), verts.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UIVertex)),
+                     verts.data(), GL_STREAM_DRAW);
         glUseProgram(I.quad.id);
         glUniformMatrix4fv(I.quad.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
         glUniform2f(I.quad.U("uPixelOffset"), pixelOffset.x, pixelOffset.y);
@@ -778,10 +880,12 @@ bool RenderSystem::RenderFrame(bool force) {
                 glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
             } else {
                 glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-                glStencilOp(GL_KEEP, GL_KEEP, b.op == UIDrawList::Op::MaskWrite ? GL_INCR : GL_DECR);
+                glStencilOp(GL_KEEP, GL_KEEP,
+                            b.op == UIDrawList::Op::MaskWrite ? GL_INCR : GL_DECR);
             }
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstVertex / 4 * 6 * 4)));
+            glDrawElements(
+                GL_TRIANGLES, static_cast<GLsizei>(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
+                reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstVertex / 4 * 6 * 4)));
             ++calls;
         }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -794,9 +898,11 @@ bool RenderSystem::RenderFrame(bool force) {
     auto sortedEntries = [&](const Camera* cam) {
         std::vector<UIFrame::Entry*> out;
         for (auto& e : I.ui.entries())
-            if (e->after == cam && !e->list.empty()) out.push_back(e.get());
+            if (e->after == cam && !e->list.empty())
+                out.push_back(e.get());
         std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) {
-            return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->sequence < b->sequence;
+            return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                      : a->sequence < b->sequence;
         });
         return out;
     };
@@ -804,9 +910,12 @@ bool RenderSystem::RenderFrame(bool force) {
     Vec3 light = I.lightDir;
     for (Camera* cam : cameras) {
         Rect pr = cam->pixelRect();
-        GLint vx = static_cast<GLint>(std::lround(pr.x)), vy = static_cast<GLint>(std::lround(pr.y));
-        GLsizei vw = static_cast<GLsizei>(std::lround(pr.width)), vh = static_cast<GLsizei>(std::lround(pr.height));
-        if (vw <= 0 || vh <= 0) continue;
+        GLint vx = static_cast<GLint>(std::lround(pr.x)),
+              vy = static_cast<GLint>(std::lround(pr.y));
+        GLsizei vw = static_cast<GLsizei>(std::lround(pr.width)),
+                vh = static_cast<GLsizei>(std::lround(pr.height));
+        if (vw <= 0 || vh <= 0)
+            continue;
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
@@ -819,11 +928,15 @@ bool RenderSystem::RenderFrame(bool force) {
                 clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
                 break;
             }
-            case CameraClearFlags::Depth: clear = GL_DEPTH_BUFFER_BIT; break;
-            case CameraClearFlags::Nothing: break;
+            case CameraClearFlags::Depth:
+                clear = GL_DEPTH_BUFFER_BIT;
+                break;
+            case CameraClearFlags::Nothing:
+                break;
         }
         glDepthMask(GL_TRUE);
-        if (clear) glClear(clear);
+        if (clear)
+            glClear(clear);
         glDisable(GL_SCISSOR_TEST);
 
         Mat4 view = cam->worldToCameraMatrix();
@@ -833,32 +946,39 @@ bool RenderSystem::RenderFrame(bool force) {
         uint32_t mask = cam->cullingMask();
 
         // Screen pixels per world unit: at any depth (orthographic) or per unit of depth.
-        const float pixelsPerUnit = cam->orthographic()
-                                        ? vh / (2.0f * std::max(cam->orthographicSize(), 1e-4f))
-                                        : vh / (2.0f * std::tan(glm::radians(cam->fieldOfView()) * 0.5f));
+        const float pixelsPerUnit =
+            cam->orthographic() ? vh / (2.0f * std::max(cam->orthographicSize(), 1e-4f))
+                                : vh / (2.0f * std::tan(glm::radians(cam->fieldOfView()) * 0.5f));
         std::vector<DrawItem> items;
         for (Renderer* r : renderers) {
-            if (!(mask & (1u << (r->gameObject()->layer() & 31)))) continue;
+            if (!(mask & (1u << (r->gameObject()->layer() & 31))))
+                continue;
             Mesh* mesh = r->sharedMesh().get();
-            if (mesh->vertices.empty() || mesh->triangles().empty()) continue;
+            if (mesh->vertices.empty() || mesh->triangles().empty())
+                continue;
             const Mat4& model = r->transform()->localToWorldMatrix();
             // Frustum test on the bounding sphere.
             const Bounds& b = mesh->bounds();
             Vec4 c = viewProj * model * Vec4(b.center, 1);
-            float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+            float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                    glm::length(Vec3(model[2]))});
             float radius = glm::length(b.extents) * scale;
             Vec4 cv = view * model * Vec4(b.center, 1);
-            if (cv.z + radius < cam->nearClipPlane() || cv.z - radius > cam->farClipPlane()) continue;
+            if (cv.z + radius < cam->nearClipPlane() || cv.z - radius > cam->farClipPlane())
+                continue;
             (void)c;
             if (!mesh->lods.empty()) {
                 float density = pixelsPerUnit * scale;
-                if (!cam->orthographic()) density /= std::max(cv.z - radius, cam->nearClipPlane());
+                if (!cam->orthographic())
+                    density /= std::max(cv.z - radius, cam->nearClipPlane());
                 mesh = mesh->ForDensity(density);
             }
             bool transparent = false;
             for (auto& mat : r->sharedMaterials())
-                if (mat && (mat->transparent || mat->color.a < 0.999f)) transparent = true;
-            if (r->color().a < 0.999f && r->sharedMaterials().empty()) transparent = true;
+                if (mat && (mat->transparent || mat->color.a < 0.999f))
+                    transparent = true;
+            if (r->color().a < 0.999f && r->sharedMaterials().empty())
+                transparent = true;
             items.push_back({r, mesh, model, cv.z, transparent});
         }
         // One record per sub-mesh, with its material resolved into instance data.
@@ -868,13 +988,17 @@ bool RenderSystem::RenderFrame(bool force) {
             const auto& block = it.renderer->propertyBlock();
             glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
             for (int sub = 0; sub < it.mesh->subMeshCount(); ++sub) {
-                Material* mat = mats.empty() ? nullptr : mats[std::min<size_t>(sub, mats.size() - 1)].get();
+                Material* mat =
+                    mats.empty() ? nullptr : mats[std::min<size_t>(sub, mats.size() - 1)].get();
                 auto prop = [&](const char* name, float def) {
-                    return block.HasFloat(name) ? block.GetFloat(name) : mat ? mat->GetFloat(name, def) : def;
+                    return block.HasFloat(name) ? block.GetFloat(name)
+                           : mat                ? mat->GetFloat(name, def)
+                                                : def;
                 };
                 Color col = block.GetColor("_Color", mat ? mat->color : it.renderer->color());
                 Color fill = block.HasColor("_FillColor") ? block.GetColor("_FillColor")
-                             : mat ? mat->GetColor("_FillColor", Color::White()) : Color::White();
+                             : mat ? mat->GetColor("_FillColor", Color::White())
+                                   : Color::White();
                 float strength = prop("_Strength", 1.0f);
                 DrawRecord r;
                 r.mesh = it.mesh;
@@ -885,30 +1009,38 @@ bool RenderSystem::RenderFrame(bool force) {
                 std::memcpy(r.data.model, &it.model[0][0], sizeof r.data.model);
                 for (int c = 0; c < 3; ++c)
                     for (int k = 0; k < 3; ++k) r.data.normal[c * 3 + k] = nm[c][k];
-                r.data.color[0] = col.r, r.data.color[1] = col.g, r.data.color[2] = col.b, r.data.color[3] = col.a;
+                r.data.color[0] = col.r, r.data.color[1] = col.g, r.data.color[2] = col.b,
+                r.data.color[3] = col.a;
                 r.data.params[0] = prop("_Rim", 0.35f);
                 r.data.params[1] = prop("_Ambient", 1.0f);
                 r.data.params[2] = prop("_Emission", 0.0f);
                 r.data.params[3] = strength >= 1 ? 2.0f : std::max(0.0f, strength);
-                r.data.fill[0] = fill.r, r.data.fill[1] = fill.g, r.data.fill[2] = fill.b, r.data.fill[3] = fill.a;
+                r.data.fill[0] = fill.r, r.data.fill[1] = fill.g, r.data.fill[2] = fill.b,
+                r.data.fill[3] = fill.a;
                 records.push_back(r);
             }
             ++st.meshes;
         }
-        std::stable_sort(records.begin(), records.end(), [](const DrawRecord& a, const DrawRecord& b) {
-            if (a.transparent != b.transparent) return !a.transparent;
-            if (a.transparent) return a.distance > b.distance;
-            if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
-            if (a.texture != b.texture) return a.texture < b.texture;
-            return a.distance < b.distance;  // front to back within a batch
-        });
+        std::stable_sort(records.begin(), records.end(),
+                         [](const DrawRecord& a, const DrawRecord& b) {
+                             if (a.transparent != b.transparent)
+                                 return !a.transparent;
+                             if (a.transparent)
+                                 return a.distance > b.distance;
+                             if (a.mesh != b.mesh)
+                                 return a.mesh < b.mesh;
+                             if (a.subMesh != b.subMesh)
+                                 return a.subMesh < b.subMesh;
+                             if (a.texture != b.texture)
+                                 return a.texture < b.texture;
+                             return a.distance < b.distance;  // front to back within a batch
+                         });
         // Opaque batches front to back by their nearest instance, so that the depth test
         // spares most hidden fragments; transparent records keep their back-to-front order.
         {
             auto sameBatch = [](const DrawRecord& a, const DrawRecord& b) {
-                return !a.transparent && !b.transparent && a.mesh == b.mesh && a.subMesh == b.subMesh &&
-                       a.texture == b.texture;
+                return !a.transparent && !b.transparent && a.mesh == b.mesh &&
+                       a.subMesh == b.subMesh && a.texture == b.texture;
             };
             std::vector<std::pair<size_t, size_t>> batches;
             size_t opaqueEnd = 0;
@@ -918,18 +1050,21 @@ bool RenderSystem::RenderFrame(bool force) {
                 batches.emplace_back(i, j);
                 opaqueEnd = i = j;
             }
-            std::stable_sort(batches.begin(), batches.end(),
-                             [&](auto& a, auto& b) { return records[a.first].distance < records[b.first].distance; });
+            std::stable_sort(batches.begin(), batches.end(), [&](auto& a, auto& b) {
+                return records[a.first].distance < records[b.first].distance;
+            });
             std::vector<DrawRecord> ordered;
             ordered.reserve(records.size());
-            for (auto [from, to] : batches) ordered.insert(ordered.end(), records.begin() + from, records.begin() + to);
+            for (auto [from, to] : batches)
+                ordered.insert(ordered.end(), records.begin() + from, records.begin() + to);
             ordered.insert(ordered.end(), records.begin() + opaqueEnd, records.end());
             records.swap(ordered);
         }
         std::vector<InstanceData> instances(records.size());
         for (size_t i = 0; i < records.size(); ++i) instances[i] = records[i].data;
         glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
                      instances.data(), GL_STREAM_DRAW);
 
         glUseProgram(I.lit.id);
@@ -972,9 +1107,10 @@ bool RenderSystem::RenderFrame(bool force) {
             BindInstanceAttributes(i * sizeof(InstanceData));
             bindTexture(r.texture);
             const auto& sm = r.mesh->subMeshes()[r.subMesh];
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                                    reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * 4),
-                                    static_cast<GLsizei>(j - i));
+            glDrawElementsInstanced(
+                GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * 4),
+                static_cast<GLsizei>(j - i));
             ++st.drawCalls;
             st.triangles += static_cast<long>(sm.indexCount / 3) * static_cast<long>(j - i);
             i = j;
@@ -988,12 +1124,14 @@ bool RenderSystem::RenderFrame(bool force) {
         Vec3 right = cam->transform()->right(), up = cam->transform()->up();
         for (ParticleSystem* ps : ParticleSystem::enabledSystems()) {
             GameObject* go = ps->gameObject();
-            if (!go || !go->activeInHierarchy() || !(mask & (1u << (go->layer() & 31)))) continue;
+            if (!go || !go->activeInHierarchy() || !(mask & (1u << (go->layer() & 31))))
+                continue;
             Texture2D* tex = ps->texture ? ps->texture : I.dot.get();
             for (const auto& p : ps->particles()) {
                 float s = ps->SizeAt(p) * 0.5f;
                 Vec3 corners[4] = {p.position - right * s - up * s, p.position - right * s + up * s,
-                                   p.position + right * s + up * s, p.position + right * s - up * s};
+                                   p.position + right * s + up * s,
+                                   p.position + right * s - up * s};
                 const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
                 I.particleList.AddQuad(tex, corners, uvs, ps->ColorAt(p));
                 ++st.particles;
@@ -1011,7 +1149,8 @@ bool RenderSystem::RenderFrame(bool force) {
 
     // Screen-space interface over everything.
     glViewport(0, 0, I.targetW, I.targetH);
-    Mat4 ortho = glm::orthoLH_NO(0.0f, static_cast<float>(I.targetW), 0.0f, static_cast<float>(I.targetH), -1000.0f, 1000.0f);
+    Mat4 ortho = glm::orthoLH_NO(0.0f, static_cast<float>(I.targetW), 0.0f,
+                                 static_cast<float>(I.targetH), -1000.0f, 1000.0f);
     for (auto* e : sortedEntries(nullptr)) {
         int calls = drawList(e->list, ortho, Vec2(0), false);
         st.drawCalls += calls;
@@ -1019,16 +1158,19 @@ bool RenderSystem::RenderFrame(bool force) {
     }
     glUseProgram(0);
     m_oStats = st;
-    if (m_oOptions.mode == Mode::Window) SDL_GL_SwapWindow(I.window);
+    if (m_oOptions.mode == Mode::Window)
+        SDL_GL_SwapWindow(I.window);
     return true;
 }
 
 std::shared_ptr<Texture2D> RenderSystem::ReadPixels() {
     Impl& I = *m_pImpl;
-    if (!I.ok) return nullptr;
+    if (!I.ok)
+        return nullptr;
     auto tex = std::make_shared<Texture2D>(I.targetW, I.targetH);
     glBindFramebuffer(GL_FRAMEBUFFER, I.fbo);
-    if (!I.fbo) glReadBuffer(GL_BACK);
+    if (!I.fbo)
+        glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // GL rows run bottom-up, as Texture2D keeps them.
     glReadPixels(0, 0, I.targetW, I.targetH, GL_RGBA, GL_UNSIGNED_BYTE, tex->data());
@@ -1038,7 +1180,8 @@ std::shared_ptr<Texture2D> RenderSystem::ReadPixels() {
 
 bool RenderSystem::SaveScreenshot(const std::filesystem::path& file) {
     Impl& I = *m_pImpl;
-    if (!I.ok) return false;
+    if (!I.ok)
+        return false;
     if (m_oOptions.mode == Mode::Window) {
         // Draw without presenting so the back buffer still holds the frame.
         m_oOptions.mode = Mode::Offscreen;

@@ -14,6 +14,7 @@ namespace engine {
 
 class Runtime;
 class Camera;
+class Mesh;
 class Texture2D;
 
 // Filled by the interface each frame: overlay lists are drawn over every camera in screen
@@ -22,7 +23,8 @@ class Texture2D;
 class UIFrame {
 public:
     UIDrawList& Overlay(int sortingOrder = 0);
-    UIDrawList& ForCamera(const Camera* camera, int sortingOrder = 0, const Camera* after = nullptr);
+    UIDrawList& ForCamera(const Camera* camera, int sortingOrder = 0,
+                          const Camera* after = nullptr);
 
     struct Entry {
         const Camera* camera;
@@ -69,6 +71,9 @@ public:
     RenderSystem& operator=(const RenderSystem&) = delete;
 
     static RenderSystem* Current();
+    // Uploads a mesh and its stand-ins now, so that their first draw does not (nothing happens
+    // without a GL context).
+    static void Prepare(Mesh& mesh);
     // False when no GL context could be made (the reason is logged); nothing draws then.
     bool ok() const;
     Mode mode() const { return m_oOptions.mode; }

@@ -15,7 +15,9 @@
 namespace engine {
 namespace {
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 void AppendBytes(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(context);
@@ -25,12 +27,15 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-Texture2D::Texture2D(int width, int height, Color fill) : m_iWidth(std::max(1, width)), m_iHeight(std::max(1, height)) {
+Texture2D::Texture2D(int width, int height, Color fill)
+    : m_iWidth(std::max(1, width)), m_iHeight(std::max(1, height)) {
     m_lPixels.resize(static_cast<size_t>(m_iWidth) * m_iHeight * 4);
     Fill(fill);
 }
 
-Texture2D::~Texture2D() { ReleaseGpu(); }
+Texture2D::~Texture2D() {
+    ReleaseGpu();
+}
 
 Color Texture2D::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, m_iWidth - 1);
@@ -40,7 +45,8 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight) return;
+    if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight)
+        return;
     uint8_t* p = &m_lPixels[(static_cast<size_t>(y) * m_iWidth + x) * 4];
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
@@ -57,7 +63,8 @@ std::vector<Color> Texture2D::GetPixels(int x, int y, int w, int h) const {
 }
 
 void Texture2D::SetPixels(int x, int y, int w, int h, const std::vector<Color>& colors) {
-    if (colors.size() < static_cast<size_t>(std::max(0, w)) * std::max(0, h)) return;
+    if (colors.size() < static_cast<size_t>(std::max(0, w)) * std::max(0, h))
+        return;
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) SetPixel(x + i, y + j, colors[static_cast<size_t>(j) * w + i]);
 }
@@ -65,11 +72,14 @@ void Texture2D::SetPixels(int x, int y, int w, int h, const std::vector<Color>& 
 void Texture2D::WriteBlock(int x, int y, int w, int h, const uint8_t* rgba) {
     for (int j = 0; j < h; ++j) {
         int ty = y + j;
-        if (ty < 0 || ty >= m_iHeight) continue;
+        if (ty < 0 || ty >= m_iHeight)
+            continue;
         int x0 = std::max(0, x), x1 = std::min(m_iWidth, x + w);
-        if (x1 <= x0) continue;
+        if (x1 <= x0)
+            continue;
         std::memcpy(&m_lPixels[(static_cast<size_t>(ty) * m_iWidth + x0) * 4],
-                    rgba + (static_cast<size_t>(j) * w + (x0 - x)) * 4, static_cast<size_t>(x1 - x0) * 4);
+                    rgba + (static_cast<size_t>(j) * w + (x0 - x)) * 4,
+                    static_cast<size_t>(x1 - x0) * 4);
     }
 }
 
@@ -95,7 +105,8 @@ void Texture2D::Apply() {
 void Texture2D::ApplyRows(int yMin, int yMax) {
     yMin = std::clamp(yMin, 0, m_iHeight);
     yMax = std::clamp(yMax, 0, m_iHeight);
-    if (yMax <= yMin) return;
+    if (yMax <= yMin)
+        return;
     if (m_iDirtyMax <= m_iDirtyMin) {
         m_iDirtyMin = yMin;
         m_iDirtyMax = yMax;
@@ -116,51 +127,61 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
 
 std::vector<uint8_t> Texture2D::EncodeToJPG(int quality) const {
     std::vector<uint8_t> out;
-    if (m_iWidth <= 0 || m_iHeight <= 0) return out;
+    if (m_iWidth <= 0 || m_iHeight <= 0)
+        return out;
     std::vector<uint8_t> rgb(static_cast<size_t>(m_iWidth) * m_iHeight * 3);
     for (int y = 0; y < m_iHeight; ++y)
         for (int x = 0; x < m_iWidth; ++x) {
-            const uint8_t* src = m_lPixels.data() + (static_cast<size_t>(m_iHeight - 1 - y) * m_iWidth + x) * 4;
+            const uint8_t* src =
+                m_lPixels.data() + (static_cast<size_t>(m_iHeight - 1 - y) * m_iWidth + x) * 4;
             uint8_t* dst = rgb.data() + (static_cast<size_t>(y) * m_iWidth + x) * 3;
             dst[0] = src[0];
             dst[1] = src[1];
             dst[2] = src[2];
         }
-    stbi_write_jpg_to_func(AppendBytes, &out, m_iWidth, m_iHeight, 3, rgb.data(), std::clamp(quality, 1, 100));
+    stbi_write_jpg_to_func(AppendBytes, &out, m_iWidth, m_iHeight, 3, rgb.data(),
+                           std::clamp(quality, 1, 100));
     return out;
 }
 
 bool Texture2D::SavePNG(const std::filesystem::path& file) const {
     auto bytes = EncodeToPNG();
-    if (bytes.empty()) return false;
+    if (bytes.empty())
+        return false;
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
     std::ofstream f(file, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(f);
 }
 
 std::shared_ptr<Texture2D> Texture2D::DecodePNG(const uint8_t* bytes, size_t size) {
     int w = 0, h = 0, n = 0;
     stbi_uc* px = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
-    if (!px) return nullptr;
+    if (!px)
+        return nullptr;
     auto tex = std::make_shared<Texture2D>(w, h);
     for (int y = 0; y < h; ++y)
-        std::memcpy(tex->data() + static_cast<size_t>(h - 1 - y) * w * 4, px + static_cast<size_t>(y) * w * 4,
-                    static_cast<size_t>(w) * 4);
+        std::memcpy(tex->data() + static_cast<size_t>(h - 1 - y) * w * 4,
+                    px + static_cast<size_t>(y) * w * 4, static_cast<size_t>(w) * 4);
     stbi_image_free(px);
     return tex;
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::filesystem::path& file) {
     auto bytes = Resources::ReadFile(file);
-    if (!bytes) return nullptr;
+    if (!bytes)
+        return nullptr;
     return DecodePNG(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
 }
 
 unsigned Texture2D::GpuHandle() {
-    if (!gl::ContextAlive()) return 0;
-    if (m_iGlName && m_iGlGeneration != gl::ContextGeneration()) m_iGlName = 0;
+    if (!gl::ContextAlive())
+        return 0;
+    if (m_iGlName && m_iGlGeneration != gl::ContextGeneration())
+        m_iGlName = 0;
     bool fresh = m_iGlName == 0;
     if (fresh) {
         glGenTextures(1, &m_iGlName);
@@ -184,8 +205,9 @@ unsigned Texture2D::GpuHandle() {
         m_bNeedsFullUpload = false;
         m_iDirtyMin = m_iDirtyMax = 0;
     } else if (m_iDirtyMax > m_iDirtyMin) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_iDirtyMin, m_iWidth, m_iDirtyMax - m_iDirtyMin, GL_RGBA,
-                        GL_UNSIGNED_BYTE, m_lPixels.data() + static_cast<size_t>(m_iDirtyMin) * m_iWidth * 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, m_iDirtyMin, m_iWidth, m_iDirtyMax - m_iDirtyMin,
+                        GL_RGBA, GL_UNSIGNED_BYTE,
+                        m_lPixels.data() + static_cast<size_t>(m_iDirtyMin) * m_iWidth * 4);
         m_iDirtyMin = m_iDirtyMax = 0;
     }
     return m_iGlName;
@@ -200,11 +222,13 @@ void Texture2D::ReleaseGpu() {
 }
 
 void RegisterTextureLoader() {
-    Resources::RegisterLoader("Texture2D", {".png"}, [](const std::filesystem::path& file, const std::string&) {
-        auto tex = Texture2D::LoadFile(file);
-        if (!tex) log::Warn("Texture2D: cannot decode {}", file.string());
-        return std::static_pointer_cast<Asset>(tex);
-    });
+    Resources::RegisterLoader("Texture2D", {".png"},
+                              [](const std::filesystem::path& file, const std::string&) {
+                                  auto tex = Texture2D::LoadFile(file);
+                                  if (!tex)
+                                      log::Warn("Texture2D: cannot decode {}", file.string());
+                                  return std::static_pointer_cast<Asset>(tex);
+                              });
 }
 
 }  // namespace engine

@@ -10,9 +10,13 @@
 namespace engine {
 namespace {
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
-Vec4 ClipVec(const Rect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
+Vec4 ClipVec(const Rect& r) {
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
 
 uint64_t Mix(uint64_t h, uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
@@ -29,7 +33,9 @@ void UIDrawList::Clear() {
     m_iDepth = 0;
 }
 
-UIDrawList::Op UIDrawList::CurrentOp() const { return m_bWritingMask ? Op::MaskWrite : Op::Draw; }
+UIDrawList::Op UIDrawList::CurrentOp() const {
+    return m_bWritingMask ? Op::MaskWrite : Op::Draw;
+}
 
 void UIDrawList::Push(Texture2D* texture, const UIVertex v[4]) {
     Op op = CurrentOp();
@@ -44,7 +50,8 @@ void UIDrawList::Push(Texture2D* texture, const UIVertex v[4]) {
 
 void UIDrawList::AddQuad(Texture2D* texture, const Vec3 corners[4], const Vec2 uvs[4], Color color,
                          const Rect& clip) {
-    if (clip.width <= 0 || clip.height <= 0) return;
+    if (clip.width <= 0 || clip.height <= 0)
+        return;
     UIVertex v[4];
     Vec4 c = ClipVec(clip);
     for (int i = 0; i < 4; ++i) {
@@ -59,15 +66,17 @@ void UIDrawList::AddQuad(Texture2D* texture, const Vec3 corners[4], const Vec2 u
     Push(texture, v);
 }
 
-void UIDrawList::AddRect(Texture2D* texture, const Rect& r, const Rect& uv, Color color, const Rect& clip,
-                         float z) {
-    const Vec3 corners[4] = {{r.x, r.y, z}, {r.x, r.yMax(), z}, {r.xMax(), r.yMax(), z}, {r.xMax(), r.y, z}};
-    const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.x, uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.y}};
+void UIDrawList::AddRect(Texture2D* texture, const Rect& r, const Rect& uv, Color color,
+                         const Rect& clip, float z) {
+    const Vec3 corners[4] = {
+        {r.x, r.y, z}, {r.x, r.yMax(), z}, {r.xMax(), r.yMax(), z}, {r.xMax(), r.y, z}};
+    const Vec2 uvs[4] = {
+        {uv.x, uv.y}, {uv.x, uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.y}};
     AddQuad(texture, corners, uvs, color, clip);
 }
 
-void UIDrawList::AddSprite(const Sprite& sprite, const Rect& rect, Color color, bool sliced, const Rect& clip,
-                           float z) {
+void UIDrawList::AddSprite(const Sprite& sprite, const Rect& rect, Color color, bool sliced,
+                           const Rect& clip, float z) {
     Texture2D* tex = sprite.texture().get();
     Rect uv = sprite.uvRect();
     if (!sliced || !sprite.hasBorder() || !tex) {
@@ -86,17 +95,19 @@ void UIDrawList::AddSprite(const Sprite& sprite, const Rect& rect, Color color, 
     float vs[4] = {uv.y, (sr.y + b.y) / th, (sr.yMax() - b.w) / th, uv.yMax()};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-            if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+            if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0)
+                continue;
             AddRect(tex, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},
                     {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]}, color, clip, z);
         }
 }
 
-void UIDrawList::AddText(Font& font, const TextLayout& layout, Vec2 origin, Color color, const Rect& clip,
-                         float z) {
+void UIDrawList::AddText(Font& font, const TextLayout& layout, Vec2 origin, Color color,
+                         const Rect& clip, float z) {
     Texture2D* tex = font.atlas().get();
     for (const auto& g : layout.glyphs)
-        AddRect(tex, {origin.x + g.rect.x, origin.y + g.rect.y, g.rect.width, g.rect.height}, g.uv, color, clip, z);
+        AddRect(tex, {origin.x + g.rect.x, origin.y + g.rect.y, g.rect.width, g.rect.height}, g.uv,
+                color, clip, z);
 }
 
 void UIDrawList::BeginMask() {
@@ -105,14 +116,16 @@ void UIDrawList::BeginMask() {
 }
 
 void UIDrawList::EndMask() {
-    if (!m_bWritingMask || m_lMaskStack.empty()) return;
+    if (!m_bWritingMask || m_lMaskStack.empty())
+        return;
     m_bWritingMask = false;
     m_lMaskStack.back().endBatch = static_cast<uint32_t>(m_lBatches.size());
     ++m_iDepth;
 }
 
 void UIDrawList::PopMask() {
-    if (m_lMaskStack.empty() || m_bWritingMask) return;
+    if (m_lMaskStack.empty() || m_bWritingMask)
+        return;
     MaskRange r = m_lMaskStack.back();
     m_lMaskStack.pop_back();
     // Erase by drawing the same shape again, decrementing where the nested level matches.

@@ -14,15 +14,24 @@ namespace engine {
 float EvaluateListEase(ListEase e, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (e) {
-        case ListEase::Linear: return t;
-        case ListEase::InQuad: return t * t;
-        case ListEase::OutQuad: return 1 - (1 - t) * (1 - t);
-        case ListEase::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-        case ListEase::InCubic: return t * t * t;
-        case ListEase::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-        case ListEase::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-        case ListEase::InQuint: return t * t * t * t * t;
-        case ListEase::OutQuint: return 1 - std::pow(1 - t, 5.0f);
+        case ListEase::Linear:
+            return t;
+        case ListEase::InQuad:
+            return t * t;
+        case ListEase::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case ListEase::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case ListEase::InCubic:
+            return t * t * t;
+        case ListEase::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case ListEase::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case ListEase::InQuint:
+            return t * t * t * t * t;
+        case ListEase::OutQuint:
+            return 1 - std::pow(1 - t, 5.0f);
         case ListEase::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1;
             return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
@@ -31,7 +40,9 @@ float EvaluateListEase(ListEase e, float t) {
     return t;
 }
 
-ScrollRect* RectListBase::scrollRect() const { return GetComponent<ScrollRect>(); }
+ScrollRect* RectListBase::scrollRect() const {
+    return GetComponent<ScrollRect>();
+}
 RectTransform* RectListBase::content() const {
     ScrollRect* s = scrollRect();
     return s ? s->content() : nullptr;
@@ -52,16 +63,20 @@ void RectListBase::SetSpacing(float v) {
 
 float RectListBase::viewportSize() const {
     ScrollRect* s = scrollRect();
-    if (!s) return 0;
+    if (!s)
+        return 0;
     Rect r = s->viewport()->rect();
     return axis == Axis::Vertical ? r.height : r.width;
 }
 
-float RectListBase::CellStart(int index) const { return m_fPaddingHead + index * (CellSize() + m_fSpacing); }
+float RectListBase::CellStart(int index) const {
+    return m_fPaddingHead + index * (CellSize() + m_fSpacing);
+}
 
 float RectListBase::maxScrollPosition() const {
     int n = DataCount();
-    float total = m_fPaddingHead + m_fPaddingTail + n * CellSize() + std::max(0, n - 1) * m_fSpacing;
+    float total =
+        m_fPaddingHead + m_fPaddingTail + n * CellSize() + std::max(0, n - 1) * m_fSpacing;
     return std::max(0.0f, total - viewportSize());
 }
 
@@ -90,7 +105,8 @@ void RectListBase::EnsureContent() {
 void RectListBase::ResizeContent() {
     EnsureContent();
     int n = DataCount();
-    float total = m_fPaddingHead + m_fPaddingTail + n * CellSize() + std::max(0, n - 1) * m_fSpacing;
+    float total =
+        m_fPaddingHead + m_fPaddingTail + n * CellSize() + std::max(0, n - 1) * m_fSpacing;
     RectTransform* c = content();
     if (axis == Axis::Vertical)
         c->SetSizeDelta({0, total});
@@ -100,7 +116,8 @@ void RectListBase::ResizeContent() {
 
 float RectListBase::scrollPosition() const {
     RectTransform* c = content();
-    if (!c) return 0;
+    if (!c)
+        return 0;
     return axis == Axis::Vertical ? c->anchoredPosition().y : -c->anchoredPosition().x;
 }
 
@@ -112,7 +129,8 @@ void RectListBase::SetScrollPosition(float p) {
         c->SetAnchoredPosition({c->anchoredPosition().x, p});
     else
         c->SetAnchoredPosition({-p, c->anchoredPosition().y});
-    if (ScrollRect* s = scrollRect()) s->StopMovement();
+    if (ScrollRect* s = scrollRect())
+        s->StopMovement();
     UpdateCells();
 }
 
@@ -128,11 +146,13 @@ void RectListBase::JumpTo(int index, float alignment) {
     SetScrollPosition(TargetFor(index, alignment));
 }
 
-void RectListBase::ScrollTo(int index, float duration, ListEase ease, float alignment, std::function<void()> onComplete) {
+void RectListBase::ScrollTo(int index, float duration, ListEase ease, float alignment,
+                            std::function<void()> onComplete) {
     ResizeContent();
     if (duration <= 0) {
         JumpTo(index, alignment);
-        if (onComplete) onComplete();
+        if (onComplete)
+            onComplete();
         return;
     }
     m_bAnimating = true;
@@ -142,16 +162,19 @@ void RectListBase::ScrollTo(int index, float duration, ListEase ease, float alig
     m_fAnimDuration = duration;
     m_eAnimEase = ease;
     m_fnComplete = std::move(onComplete);
-    if (ScrollRect* s = scrollRect()) s->StopMovement();
+    if (ScrollRect* s = scrollRect())
+        s->StopMovement();
 }
 
 void RectListBase::Refresh() {
     for (auto& r : m_lCells)
-        if (RectListCellBase* c = r.Get(); c && c->IsVisible() && c->m_iIndex >= 0) c->BindIndex(c->m_iIndex);
+        if (RectListCellBase* c = r.Get(); c && c->IsVisible() && c->m_iIndex >= 0)
+            c->BindIndex(c->m_iIndex);
 }
 
 void RectListBase::UpdateContents() {
-    if (RectListContext* ctx = BaseContext()) ctx->dataCount = DataCount();
+    if (RectListContext* ctx = BaseContext())
+        ctx->dataCount = DataCount();
     ResizeContent();
     m_bDirty = true;
     UpdateCells();
@@ -161,14 +184,16 @@ void RectListBase::UpdateContents() {
 size_t RectListBase::visibleCellCount() const {
     size_t n = 0;
     for (auto& r : m_lCells)
-        if (RectListCellBase* c = r.Get(); c && c->IsVisible()) ++n;
+        if (RectListCellBase* c = r.Get(); c && c->IsVisible())
+            ++n;
     return n;
 }
 
 void RectListBase::UpdateCells() {
     RectTransform* c = content();
     GameObject* tpl = CellTemplate();
-    if (!c || !tpl) return;
+    if (!c || !tpl)
+        return;
     std::erase_if(m_lCells, [](const Ref<RectListCellBase>& r) { return !r.Get(); });
     float pos = scrollPosition();
     float view = viewportSize();
@@ -177,12 +202,15 @@ void RectListBase::UpdateCells() {
     int first = 0, last = -1;
     if (n > 0 && step > 0) {
         // Cell i covers [start_i, start_i + size): visible when it overlaps [pos, pos + view).
-        first = std::max(0, static_cast<int>(std::floor((pos - m_fPaddingHead - CellSize()) / step)) + 1);
-        last = std::min(n - 1, static_cast<int>(std::ceil((pos + view - m_fPaddingHead) / step)) - 1);
+        first = std::max(
+            0, static_cast<int>(std::floor((pos - m_fPaddingHead - CellSize()) / step)) + 1);
+        last =
+            std::min(n - 1, static_cast<int>(std::ceil((pos + view - m_fPaddingHead) / step)) - 1);
     }
     // Cells whose entries left the window go back to the pool first.
     std::vector<RectListCellBase*> free;
-    std::vector<RectListCellBase*> byIndex(static_cast<size_t>(std::max(0, last - first + 1)), nullptr);
+    std::vector<RectListCellBase*> byIndex(static_cast<size_t>(std::max(0, last - first + 1)),
+                                           nullptr);
     for (auto& r : m_lCells) {
         RectListCellBase* cell = r.Get();
         if (cell->m_iIndex >= first && cell->m_iIndex <= last && cell->IsVisible() && !m_bDirty &&
@@ -213,8 +241,10 @@ void RectListBase::UpdateCells() {
             rebind = true;
         }
         cell->m_iIndex = i;
-        if (!cell->IsVisible()) cell->SetVisible(true);
-        if (rebind) cell->BindIndex(i);
+        if (!cell->IsVisible())
+            cell->SetVisible(true);
+        if (rebind)
+            cell->BindIndex(i);
         RectTransform* rt = cell->gameObject()->rectTransform();
         float start = CellStart(i);
         if (axis == Axis::Vertical) {
@@ -232,7 +262,8 @@ void RectListBase::UpdateCells() {
     }
     for (RectListCellBase* cell : free) {
         cell->m_iIndex = -1;
-        if (cell->IsVisible()) cell->SetVisible(false);
+        if (cell->IsVisible())
+            cell->SetVisible(false);
     }
     if (pos != m_fLastPosition) {
         m_fLastPosition = pos;
@@ -240,7 +271,9 @@ void RectListBase::UpdateCells() {
     }
 }
 
-void RectListBase::Start() { UpdateContents(); }
+void RectListBase::Start() {
+    UpdateContents();
+}
 
 void RectListBase::LateUpdate() {
     if (m_bAnimating) {
@@ -259,12 +292,15 @@ void RectListBase::LateUpdate() {
             auto done = std::move(m_fnComplete);
             m_fnComplete = nullptr;
             UpdateCells();
-            if (done) done();
+            if (done)
+                done();
             return;
         }
     }
-    if (ScrollRect* s = scrollRect(); s && s->dragging()) m_bAnimating = false;
-    if (scrollPosition() != m_fLastPosition) UpdateCells();
+    if (ScrollRect* s = scrollRect(); s && s->dragging())
+        m_bAnimating = false;
+    if (scrollPosition() != m_fLastPosition)
+        UpdateCells();
 }
 
 void RectListBase::Reflect(FieldVisitor& v) {

@@ -19,7 +19,18 @@ class ScrollRect;
 class RectListBase;
 
 // Easing kinds of the list's scrolling animation.
-enum class ListEase { Linear = 0, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InQuint, OutQuint, OutBack };
+enum class ListEase {
+    Linear = 0,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuint,
+    OutQuint,
+    OutBack
+};
 float EvaluateListEase(ListEase ease, float t);
 
 // The state shared between a list and its cells.
@@ -72,7 +83,8 @@ public:
     // Puts entry `index` at `alignment` of the viewport (0 start, 0.5 middle, 1 end) now.
     void JumpTo(int index, float alignment);
     // The same over `duration` seconds of real time with an easing; `onComplete` when there.
-    void ScrollTo(int index, float duration, ListEase ease, float alignment, std::function<void()> onComplete = {});
+    void ScrollTo(int index, float duration, ListEase ease, float alignment,
+                  std::function<void()> onComplete = {});
     bool isScrolling() const { return m_bAnimating; }
 
     // Scroll offset from the head (0 at the top), in content units; clamped to the list.
@@ -155,7 +167,8 @@ private:
 template <class TItem, class TContext>
 void RectListCell<TItem, TContext>::BindIndex(int index) {
     auto* list = dynamic_cast<RectList<TItem, TContext>*>(m_pList);
-    if (!list || index < 0 || index >= list->DataCount()) return;
+    if (!list || index < 0 || index >= list->DataCount())
+        return;
     m_pContext = &list->Context();
     UpdateContent(list->ItemsSource()[static_cast<size_t>(index)]);
 }

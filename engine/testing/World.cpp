@@ -1,8 +1,8 @@
 #include "engine/testing/World.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <random>
-#include <unistd.h>
 
 #include "engine/core/Paths.h"
 #include "engine/core/Resources.h"
@@ -18,10 +18,11 @@ std::filesystem::path MakeTempDir(const char* prefix) {
     std::random_device rd;
     auto base = std::filesystem::temp_directory_path();
     for (;;) {
-        auto p = base / (std::string(prefix) + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-                         std::to_string(rd() % 100000));
+        auto p = base / (std::string(prefix) + "-" + std::to_string(getpid()) + "-" +
+                         std::to_string(counter++) + "-" + std::to_string(rd() % 100000));
         std::error_code ec;
-        if (std::filesystem::create_directories(p, ec)) return p;
+        if (std::filesystem::create_directories(p, ec))
+            return p;
     }
 }
 
@@ -51,7 +52,9 @@ World::~World() {
     g_world = m_pPrevious;
 }
 
-World* World::Current() { return g_world; }
+World* World::Current() {
+    return g_world;
+}
 
 void World::RunFrames(int n) {
     for (int i = 0; i < n; ++i) m_pRuntime->Frame(m_oOptions.frameSeconds);
@@ -68,7 +71,8 @@ void World::Advance(double seconds) {
 
 bool World::RunUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
-        if (done()) return true;
+        if (done())
+            return true;
         m_pRuntime->Frame(m_oOptions.frameSeconds);
     }
     return done();

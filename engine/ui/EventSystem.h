@@ -16,10 +16,10 @@ struct PointerEventData {
     Vec2 delta{0, 0};
     Vec2 pressPosition{0, 0};
     Vec2 scrollDelta{0, 0};
-    Ref<GameObject> pointerEnter;   // the topmost hit under the pointer
-    Ref<GameObject> pointerPress;   // the object that took the press
-    Ref<GameObject> pointerDrag;    // the object being dragged
-    Ref<GameObject> pointerClick;   // the object that will take the click
+    Ref<GameObject> pointerEnter;  // the topmost hit under the pointer
+    Ref<GameObject> pointerPress;  // the object that took the press
+    Ref<GameObject> pointerDrag;   // the object being dragged
+    Ref<GameObject> pointerClick;  // the object that will take the click
     bool dragging = false;
     bool eligibleForClick = false;
     bool used = false;
@@ -111,13 +111,15 @@ public:
             bool handled = false;
             for (auto& r : comps) {
                 Component* c = r.Get();
-                if (!c || !c->isActiveAndEnabled()) continue;
+                if (!c || !c->isActiveAndEnabled())
+                    continue;
                 if (auto* h = dynamic_cast<H*>(c)) {
                     fn(*h);
                     handled = true;
                 }
             }
-            if (handled || !node.Get()) return node.Get();
+            if (handled || !node.Get())
+                return node.Get();
         }
         return nullptr;
     }
@@ -125,7 +127,8 @@ public:
     static GameObject* FindHandler(GameObject* go) {
         for (GameObject* n = go; n; n = n->parentObject())
             for (auto& c : n->components())
-                if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return n;
+                if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get()))
+                    return n;
         return nullptr;
     }
 };

@@ -13,7 +13,9 @@
 namespace engine {
 
 void SetVertexColor(UIVertex& v, Color c) {
-    auto b = [](float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
+    auto b = [](float f) {
+        return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f));
+    };
     v.color[0] = b(c.r);
     v.color[1] = b(c.g);
     v.color[2] = b(c.b);
@@ -27,16 +29,20 @@ Color GetVertexColor(const UIVertex& v) {
 // ---- Graphic ------------------------------------------------------------------------------
 
 void Graphic::SetColor(Color c) {
-    if (c == m_oColor) return;
+    if (c == m_oColor)
+        return;
     m_oColor = c;
     m_bDirty = true;
 }
 
-RectTransform* Graphic::rectTransform() const { return gameObject()->rectTransform(); }
+RectTransform* Graphic::rectTransform() const {
+    return gameObject()->rectTransform();
+}
 
 Canvas* Graphic::canvas() const {
     for (GameObject* n = gameObject(); n; n = n->parentObject())
-        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled()) return c;
+        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled())
+            return c;
     return nullptr;
 }
 
@@ -62,9 +68,11 @@ const UIMesh& Graphic::GetMesh() {
     uint64_t cv = ContentVersion();
     if (m_bDirty || lv != m_iLayoutVersion || cv != m_iContentVersion) {
         m_lMesh.clear();
-        if (rt) OnPopulateMesh(m_lMesh);
+        if (rt)
+            OnPopulateMesh(m_lMesh);
         for (auto& c : gameObject()->components())
-            if (auto* mod = dynamic_cast<IMeshModifier*>(c.get()); mod && c->enabled()) mod->ModifyMesh(m_lMesh);
+            if (auto* mod = dynamic_cast<IMeshModifier*>(c.get()); mod && c->enabled())
+                mod->ModifyMesh(m_lMesh);
         m_bDirty = false;
         m_iLayoutVersion = lv;
         m_iContentVersion = cv;
@@ -75,7 +83,8 @@ const UIMesh& Graphic::GetMesh() {
 bool Graphic::Raycast(Vec2 screenPoint) const {
     RectTransform* rt = rectTransform();
     Canvas* cv = canvas();
-    if (!rt || !cv) return false;
+    if (!rt || !cv)
+        return false;
     Canvas* root = cv->rootCanvas();
     Vec3 world = root->ScreenToWorld(screenPoint);
     Vec3 local = rt->InverseTransformPoint(world);
@@ -105,7 +114,8 @@ void Image::SetFillMethod(FillMethod m) {
 }
 void Image::SetFillAmount(float f) {
     f = std::clamp(f, 0.0f, 1.0f);
-    if (f == m_fFillAmount) return;
+    if (f == m_fFillAmount)
+        return;
     m_fFillAmount = f;
     SetVerticesDirty();
 }
@@ -122,19 +132,24 @@ void Image::SetPreserveAspect(bool p) {
     SetVerticesDirty();
 }
 
-Texture2D* Image::mainTexture() const { return m_oSprite ? m_oSprite->texture().get() : nullptr; }
+Texture2D* Image::mainTexture() const {
+    return m_oSprite ? m_oSprite->texture().get() : nullptr;
+}
 
 float Image::preferredWidth() const {
-    if (!m_oSprite) return 0;
+    if (!m_oSprite)
+        return 0;
     return m_oSprite->rect().width * 100.0f / m_oSprite->pixelsPerUnit();
 }
 float Image::preferredHeight() const {
-    if (!m_oSprite) return 0;
+    if (!m_oSprite)
+        return 0;
     return m_oSprite->rect().height * 100.0f / m_oSprite->pixelsPerUnit();
 }
 
 void Image::SetNativeSize() {
-    if (!m_oSprite) return;
+    if (!m_oSprite)
+        return;
     rectTransform()->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, preferredWidth());
     rectTransform()->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, preferredHeight());
     SetVerticesDirty();
@@ -156,8 +171,10 @@ void Image::OnPopulateMesh(UIMesh& mesh) {
             r.width = w;
         }
     }
-    if (m_eType == Type::Sliced && m_oSprite && m_oSprite->hasBorder()) return Sliced(mesh, r);
-    if (m_eType == Type::Filled) return Filled(mesh, r);
+    if (m_eType == Type::Sliced && m_oSprite && m_oSprite->hasBorder())
+        return Sliced(mesh, r);
+    if (m_eType == Type::Filled)
+        return Filled(mesh, r);
     Rect uv = m_oSprite ? m_oSprite->uvRect() : Rect{0, 0, 1, 1};
     AddQuad(mesh, r, uv, m_oColor);
 }
@@ -183,7 +200,8 @@ void Image::Sliced(UIMesh& mesh, const Rect& r) const {
     float vs[4] = {uv.yMin(), uv.yMin() + ub.y / th, uv.yMax() - ub.w / th, uv.yMax()};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) {
-            if (xs[x + 1] - xs[x] <= 0 || ys[y + 1] - ys[y] <= 0) continue;
+            if (xs[x + 1] - xs[x] <= 0 || ys[y + 1] - ys[y] <= 0)
+                continue;
             AddQuad(mesh, {xs[x], ys[y], xs[x + 1] - xs[x], ys[y + 1] - ys[y]},
                     {us[x], vs[y], us[x + 1] - us[x], vs[y + 1] - vs[y]}, m_oColor);
         }
@@ -192,7 +210,8 @@ void Image::Sliced(UIMesh& mesh, const Rect& r) const {
 void Image::Filled(UIMesh& mesh, const Rect& r) const {
     Rect uv = m_oSprite ? m_oSprite->uvRect() : Rect{0, 0, 1, 1};
     float f = m_fFillAmount;
-    if (f <= 0) return;
+    if (f <= 0)
+        return;
     if (m_eFillMethod == FillMethod::Horizontal || m_eFillMethod == FillMethod::Vertical) {
         Rect q = r, u = uv;
         if (m_eFillMethod == FillMethod::Horizontal) {
@@ -214,7 +233,9 @@ void Image::Filled(UIMesh& mesh, const Rect& r) const {
         return;
     }
     // Radial: a fan around the centre, cut at the fill angle; each step a degenerate quad.
-    float total = m_eFillMethod == FillMethod::Radial90 ? 90.0f : m_eFillMethod == FillMethod::Radial180 ? 180.0f : 360.0f;
+    float total = m_eFillMethod == FillMethod::Radial90    ? 90.0f
+                  : m_eFillMethod == FillMethod::Radial180 ? 180.0f
+                                                           : 360.0f;
     float startDeg[4] = {-90, 0, 90, 180};  // bottom, right, top, left
     float start = startDeg[std::clamp(m_iFillOrigin, 0, 3)] * math::kDeg2Rad;
     Vec2 c = r.center();
@@ -264,7 +285,9 @@ void Image::Reflect(FieldVisitor& v) {
 
 // ---- RawImage -----------------------------------------------------------------------------
 
-void RawImage::OnPopulateMesh(UIMesh& mesh) { AddQuad(mesh, rectTransform()->rect(), uvRect, m_oColor); }
+void RawImage::OnPopulateMesh(UIMesh& mesh) {
+    AddQuad(mesh, rectTransform()->rect(), uvRect, m_oColor);
+}
 
 void RawImage::Reflect(FieldVisitor& v) {
     Graphic::Reflect(v);
@@ -283,12 +306,16 @@ struct Run {
 };
 
 bool ParseHex(std::string_view s, Color& out) {
-    if (!s.empty() && s[0] == '#') s.remove_prefix(1);
-    if (s.size() != 6 && s.size() != 8) return false;
+    if (!s.empty() && s[0] == '#')
+        s.remove_prefix(1);
+    if (s.size() != 6 && s.size() != 8)
+        return false;
     for (char ch : s)
-        if (!std::isxdigit(static_cast<unsigned char>(ch))) return false;
+        if (!std::isxdigit(static_cast<unsigned char>(ch)))
+            return false;
     std::string h(s);
-    if (h.size() == 6) h += "ff";
+    if (h.size() == 6)
+        h += "ff";
     out = Color::Hex(static_cast<uint32_t>(std::stoul(h, nullptr, 16)));
     return true;
 }
@@ -317,10 +344,11 @@ Run ParseMarkup(const std::string& text, Color base, bool rich) {
                         known = false;
                     }
                 } else if (tag == "/color") {
-                    if (stack.size() > 1) stack.pop_back();
+                    if (stack.size() > 1)
+                        stack.pop_back();
                     run.colours.push_back({cps, stack.back()});
-                } else if (tag == "b" || tag == "/b" || tag == "i" || tag == "/i" || tag.rfind("size=", 0) == 0 ||
-                           tag == "/size") {
+                } else if (tag == "b" || tag == "/b" || tag == "i" || tag == "/i" ||
+                           tag.rfind("size=", 0) == 0 || tag == "/size") {
                 } else {
                     known = false;
                 }
@@ -331,7 +359,8 @@ Run ParseMarkup(const std::string& text, Color base, bool rich) {
             }
         }
         unsigned char ch = static_cast<unsigned char>(text[i]);
-        if ((ch & 0xC0) != 0x80) ++cps;
+        if ((ch & 0xC0) != 0x80)
+            ++cps;
         run.plain += text[i];
         ++i;
     }
@@ -340,14 +369,18 @@ Run ParseMarkup(const std::string& text, Color base, bool rich) {
 }  // namespace
 
 void Text::SetDefaultLanguage(std::string language) {
-    if (language == g_language) return;
+    if (language == g_language)
+        return;
     g_language = std::move(language);
     ++g_languageVersion;
 }
-const std::string& Text::DefaultLanguage() { return g_language; }
+const std::string& Text::DefaultLanguage() {
+    return g_language;
+}
 
 void Text::SetText(std::string t) {
-    if (t == m_sText) return;
+    if (t == m_sText)
+        return;
     m_sText = std::move(t);
     SetVerticesDirty();
 }
@@ -384,16 +417,35 @@ void Text::SetMinSize(float s) {
     SetVerticesDirty();
 }
 float Text::minSize() const {
-    if (m_fMinSize > 0) return std::min(m_fMinSize, m_fFontSize);
+    if (m_fMinSize > 0)
+        return std::min(m_fMinSize, m_fFontSize);
     return std::min(m_fFontSize, std::max(8.0f, std::round(m_fFontSize * 0.5f)));
 }
 namespace {
+// East Asian wide and full-width characters take about two Latin letters' room.
+bool IsWide(uint32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
+           (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+// A caption, not a sentence: one line of at most kShortCaption columns. Counting columns rather
+// than characters keeps a Chinese or Japanese sentence, as wide as a long English one, wrapping
+// at full size instead of shrinking onto one line.
 bool IsShortCaption(const std::string& plain) {
-    return plain.find('\n') == std::string::npos && Font::DecodeUtf8(plain).size() <= Text::kShortCaption;
+    if (plain.find('\n') != std::string::npos)
+        return false;
+    size_t columns = 0;
+    for (uint32_t c : Font::DecodeUtf8(plain)) columns += IsWide(c) ? 2 : 1;
+    return columns <= Text::kShortCaption;
 }
 }  // namespace
 
-bool Text::isShortCaption() const { return IsShortCaption(plainText()); }
+bool Text::isShortCaption() const {
+    return IsShortCaption(plainText());
+}
 
 void Text::SetFont(std::shared_ptr<Font> f) {
     m_oFont = std::move(f);
@@ -401,7 +453,8 @@ void Text::SetFont(std::shared_ptr<Font> f) {
 }
 
 Font* Text::font() const {
-    if (m_oFont) return m_oFont.get();
+    if (m_oFont)
+        return m_oFont.get();
     static std::string cachedLang;
     static std::shared_ptr<Font> cached;
     if (!cached || cachedLang != g_language) {
@@ -421,24 +474,31 @@ uint64_t Text::ContentVersion() const {
     return (f ? f->atlasVersion() : 0) * 1000003u + (m_oFont ? 0 : g_languageVersion);
 }
 
-std::string Text::plainText() const { return ParseMarkup(m_sText, m_oColor, m_bRichText).plain; }
+std::string Text::plainText() const {
+    return ParseMarkup(m_sText, m_oColor, m_bRichText).plain;
+}
 
 float Text::preferredWidth() const {
     Font* f = font();
-    if (!f) return 0;
+    if (!f)
+        return 0;
     return f->Measure(plainText(), m_fFontSize, 0).x;
 }
 
 float Text::preferredHeight() const {
     Font* f = font();
-    if (!f) return 0;
-    float wrap = m_eHorizontal == HorizontalWrapMode::Wrap && rectTransform() ? rectTransform()->rect().width : 0;
+    if (!f)
+        return 0;
+    float wrap = m_eHorizontal == HorizontalWrapMode::Wrap && rectTransform()
+                     ? rectTransform()->rect().width
+                     : 0;
     return f->Measure(plainText(), m_fFontSize, wrap).y;
 }
 
 void Text::OnPopulateMesh(UIMesh& mesh) {
     Font* f = font();
-    if (!f || m_sText.empty()) return;
+    if (!f || m_sText.empty())
+        return;
     Run run = ParseMarkup(m_sText, m_oColor, m_bRichText);
     Rect r = rectTransform()->rect();
     TextSettings s;
@@ -460,11 +520,14 @@ void Text::OnPopulateMesh(UIMesh& mesh) {
     Color current = m_oColor;
     for (const GlyphQuad& g : layout.glyphs) {
         while (cp < cps.size() && cps[cp] != g.codepoint) ++cp;
-        while (colourAt < run.colours.size() && run.colours[colourAt].first <= cp) current = run.colours[colourAt++].second;
+        while (colourAt < run.colours.size() && run.colours[colourAt].first <= cp)
+            current = run.colours[colourAt++].second;
         Color c = current;
         c.a *= m_oColor.a;
-        AddQuad(mesh, {r.xMin() + g.rect.x, r.yMin() + g.rect.y, g.rect.width, g.rect.height}, g.uv, c);
-        if (cp < cps.size()) ++cp;
+        AddQuad(mesh, {r.xMin() + g.rect.x, r.yMin() + g.rect.y, g.rect.width, g.rect.height}, g.uv,
+                c);
+        if (cp < cps.size())
+            ++cp;
     }
 }
 
@@ -483,9 +546,12 @@ void Text::Reflect(FieldVisitor& v) {
 
 // ---- effects ------------------------------------------------------------------------------
 
-Graphic* BaseMeshEffect::graphic() const { return GetComponent<Graphic>(); }
+Graphic* BaseMeshEffect::graphic() const {
+    return GetComponent<Graphic>();
+}
 void BaseMeshEffect::SetGraphicDirty() const {
-    if (Graphic* g = graphic()) g->SetVerticesDirty();
+    if (Graphic* g = graphic())
+        g->SetVerticesDirty();
 }
 
 void Shadow::SetEffectColor(Color c) {
@@ -507,14 +573,16 @@ void Shadow::ApplyShadow(UIMesh& mesh, size_t start, size_t end, float x, float 
         v.position.x += x;
         v.position.y += y;
         Color c = m_oEffectColor;
-        if (m_bUseGraphicAlpha) c.a *= mesh[i].color[3] / 255.0f;
+        if (m_bUseGraphicAlpha)
+            c.a *= mesh[i].color[3] / 255.0f;
         SetVertexColor(v, c);
         mesh.push_back(v);
     }
 }
 
 void Shadow::CopiesFirst(UIMesh& mesh, size_t originalCount) {
-    std::rotate(mesh.begin(), mesh.begin() + static_cast<std::ptrdiff_t>(originalCount), mesh.end());
+    std::rotate(mesh.begin(), mesh.begin() + static_cast<std::ptrdiff_t>(originalCount),
+                mesh.end());
 }
 
 void Shadow::ModifyMesh(UIMesh& mesh) {
@@ -539,15 +607,20 @@ void Outline::ModifyMesh(UIMesh& mesh) {
     CopiesFirst(mesh, n);
 }
 
-void Mask::Reflect(FieldVisitor& v) { v.Visit("showMaskGraphic", showMaskGraphic); }
+void Mask::Reflect(FieldVisitor& v) {
+    v.Visit("showMaskGraphic", showMaskGraphic);
+}
 
 Rect RectMask2D::ScreenRect() const {
     RectTransform* rt = gameObject()->rectTransform();
-    if (!rt) return UIDrawList::kNoClip;
+    if (!rt)
+        return UIDrawList::kNoClip;
     Canvas* cv = nullptr;
     for (GameObject* n = gameObject(); n && !cv; n = n->parentObject())
-        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled()) cv = c;
-    if (!cv) return UIDrawList::kNoClip;
+        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled())
+            cv = c;
+    if (!cv)
+        return UIDrawList::kNoClip;
     Canvas* root = cv->rootCanvas();
     auto corners = rt->GetWorldCorners();
     Vec2 mn(1e9f), mx(-1e9f);

@@ -90,7 +90,13 @@ class Image : public Graphic {
     TC_COMPONENT(Image)
 public:
     enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
-    enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+    enum class FillMethod {
+        Horizontal = 0,
+        Vertical = 1,
+        Radial90 = 2,
+        Radial180 = 3,
+        Radial360 = 4
+    };
 
     const std::shared_ptr<Sprite>& sprite() const { return m_oSprite; }
     void SetSprite(std::shared_ptr<Sprite> s);
@@ -175,7 +181,8 @@ public:
     // The smallest size best fit goes to; 0 means half the font size (at least 8).
     float minSize() const;
     void SetMinSize(float s);
-    // Up to this many characters on one line a text counts as a short caption.
+    // Up to this many columns on one line (a wide East Asian character takes two) a text counts
+    // as a short caption.
     static constexpr size_t kShortCaption = 24;
     bool isShortCaption() const;
     // The size the text was last drawn at (below fontSize() when best fit shrank it).

@@ -18,16 +18,21 @@ namespace engine {
 size_t InputField::CountCharacters(const std::string& s) {
     size_t n = 0;
     for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
+        if ((c & 0xC0) != 0x80)
+            ++n;
     return n;
 }
 
-Text* InputField::textComponent() const { return m_oTextComponent.Get(); }
+Text* InputField::textComponent() const {
+    return m_oTextComponent.Get();
+}
 void InputField::SetTextComponent(Text* t) {
     m_oTextComponent = Ref<Text>(t);
     UpdateLabel();
 }
-Graphic* InputField::placeholder() const { return m_oPlaceholder.Get(); }
+Graphic* InputField::placeholder() const {
+    return m_oPlaceholder.Get();
+}
 void InputField::SetPlaceholder(Graphic* g) {
     m_oPlaceholder = Ref<Graphic>(g);
     UpdateLabel();
@@ -39,14 +44,17 @@ void InputField::SetText(std::string t) {
         size_t n = 0, i = 0;
         for (; i < t.size(); ++i) {
             if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) {
-                if (n == static_cast<size_t>(characterLimit)) break;
+                if (n == static_cast<size_t>(characterLimit))
+                    break;
                 ++n;
             }
         }
         t.resize(i);
     }
-    if (!multiLine()) std::erase_if(t, [](char c) { return c == '\n' || c == '\r'; });
-    if (t == m_sText) return;
+    if (!multiLine())
+        std::erase_if(t, [](char c) { return c == '\n' || c == '\r'; });
+    if (t == m_sText)
+        return;
     m_sText = std::move(t);
     UpdateLabel();
     onValueChanged.Invoke(m_sText);
@@ -58,7 +66,8 @@ void InputField::SetTextWithoutNotify(std::string t) {
 }
 
 void InputField::ActivateInputField() {
-    if (!IsInteractable() || m_bFocused) return;
+    if (!IsInteractable() || m_bFocused)
+        return;
     m_bFocused = true;
     m_dCaretStart = Time::unscaledTime();
     EventSystem::SetSelectedGameObject(gameObject());
@@ -67,16 +76,22 @@ void InputField::ActivateInputField() {
 }
 
 void InputField::DeactivateInputField() {
-    if (!m_bFocused) return;
+    if (!m_bFocused)
+        return;
     m_bFocused = false;
     Input::StopTextInput();
-    if (EventSystem::currentSelected() == gameObject()) EventSystem::SetSelectedGameObject(nullptr);
+    if (EventSystem::currentSelected() == gameObject())
+        EventSystem::SetSelectedGameObject(nullptr);
     UpdateLabel();
     onEndEdit.Invoke(m_sText);
 }
 
-void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
-void InputField::OnDeselect() { DeactivateInputField(); }
+void InputField::OnPointerClick(PointerEventData&) {
+    ActivateInputField();
+}
+void InputField::OnDeselect() {
+    DeactivateInputField();
+}
 void InputField::OnDisable() {
     DeactivateInputField();
     Selectable::OnDisable();
@@ -85,15 +100,18 @@ void InputField::OnDisable() {
 void InputField::Append(const std::string& s) {
     std::string t = m_sText;
     for (char c : s) {
-        if (c == '\r') continue;
-        if (c == '\n' && !multiLine()) continue;
+        if (c == '\r')
+            continue;
+        if (c == '\n' && !multiLine())
+            continue;
         t += c;
     }
     SetText(t);
 }
 
 void InputField::Backspace() {
-    if (m_sText.empty()) return;
+    if (m_sText.empty())
+        return;
     std::string t = m_sText;
     size_t i = t.size();
     do {
@@ -104,9 +122,12 @@ void InputField::Backspace() {
 }
 
 void InputField::Update() {
-    if (!m_bFocused) return;
-    if (!Input::inputString().empty()) Append(Input::inputString());
-    if (Input::GetKeyDown(KeyCode::Backspace)) Backspace();
+    if (!m_bFocused)
+        return;
+    if (!Input::inputString().empty())
+        Append(Input::inputString());
+    if (Input::GetKeyDown(KeyCode::Backspace))
+        Backspace();
     if (Input::GetKeyDown(KeyCode::Return)) {
         if (lineType == LineType::MultiLineNewline)
             Append("\n");
@@ -129,12 +150,14 @@ void InputField::UpdateLabel() {
         if (m_bFocused) {
             shown += Input::compositionString();
             bool caretOn = std::fmod(Time::unscaledTime() - m_dCaretStart, 1.0) < 0.5;
-            if (caretOn) shown += "|";
+            if (caretOn)
+                shown += "|";
         }
         label->SetSupportRichText(false);
         label->SetText(shown);
     }
-    if (Graphic* p = m_oPlaceholder.Get()) p->gameObject()->SetActive(m_sText.empty() && !m_bFocused);
+    if (Graphic* p = m_oPlaceholder.Get())
+        p->gameObject()->SetActive(m_sText.empty() && !m_bFocused);
 }
 
 void InputField::Reflect(FieldVisitor& v) {
@@ -153,18 +176,27 @@ void Dropdown::OptionData::Reflect(FieldVisitor& v) {
     v.Visit("m_Image", image);
 }
 
-Text* Dropdown::captionText() const { return m_oCaptionText.Get(); }
+Text* Dropdown::captionText() const {
+    return m_oCaptionText.Get();
+}
 void Dropdown::SetCaptionText(Text* t) {
     m_oCaptionText = Ref<Text>(t);
     RefreshShownValue();
 }
-RectTransform* Dropdown::templateRect() const { return m_oTemplate.Get(); }
-void Dropdown::SetTemplate(RectTransform* t) { m_oTemplate = Ref<RectTransform>(t); }
+RectTransform* Dropdown::templateRect() const {
+    return m_oTemplate.Get();
+}
+void Dropdown::SetTemplate(RectTransform* t) {
+    m_oTemplate = Ref<RectTransform>(t);
+}
 
 void Dropdown::SetValue(int v) {
-    if (options.empty()) v = 0;
-    else v = std::clamp(v, 0, static_cast<int>(options.size()) - 1);
-    if (v == m_iValue) return;
+    if (options.empty())
+        v = 0;
+    else
+        v = std::clamp(v, 0, static_cast<int>(options.size()) - 1);
+    if (v == m_iValue)
+        return;
     m_iValue = v;
     RefreshShownValue();
     onValueChanged.Invoke(v);
@@ -188,12 +220,14 @@ void Dropdown::ClearOptions() {
 
 void Dropdown::RefreshShownValue() {
     if (Text* c = m_oCaptionText.Get())
-        c->SetText(m_iValue >= 0 && m_iValue < static_cast<int>(options.size()) ? options[static_cast<size_t>(m_iValue)].text
-                                                                              : std::string());
+        c->SetText(m_iValue >= 0 && m_iValue < static_cast<int>(options.size())
+                       ? options[static_cast<size_t>(m_iValue)].text
+                       : std::string());
 }
 
 void Dropdown::OnPointerClick(PointerEventData&) {
-    if (!IsInteractable()) return;
+    if (!IsInteractable())
+        return;
     if (IsExpanded())
         Hide();
     else
@@ -202,11 +236,14 @@ void Dropdown::OnPointerClick(PointerEventData&) {
 
 void Dropdown::Show() {
     RectTransform* tpl = m_oTemplate.Get();
-    if (!tpl || IsExpanded() || options.empty()) return;
+    if (!tpl || IsExpanded() || options.empty())
+        return;
     Canvas* cv = nullptr;
     for (GameObject* n = gameObject(); n && !cv; n = n->parentObject())
-        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled()) cv = c;
-    if (!cv) return;
+        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled())
+            cv = c;
+    if (!cv)
+        return;
     Canvas* root = cv->rootCanvas();
 
     // A full-screen blocker under the list closes it when tapped.
@@ -218,7 +255,8 @@ void Dropdown::Show() {
     bb->transition = Transition::None;
     Ref<Dropdown> self(this);
     bb->onClick.AddListener([self] {
-        if (Dropdown* d = self.Get()) d->Hide();
+        if (Dropdown* d = self.Get())
+            d->Hide();
     });
     m_oBlocker = Ref<GameObject>(blocker);
 
@@ -233,10 +271,13 @@ void Dropdown::Show() {
         for (size_t i = 0; i < options.size(); ++i) {
             GameObject* row = Instantiate(proto, proto->transform()->parent(), false);
             row->SetName("Item " + std::to_string(i) + ": " + options[i].text);
-            if (Text* t = row->GetComponentInChildren<Text>(true)) t->SetText(options[i].text);
-            if (auto* tg = row->GetComponent<Toggle>()) tg->SetIsOnWithoutNotify(static_cast<int>(i) == m_iValue);
+            if (Text* t = row->GetComponentInChildren<Text>(true))
+                t->SetText(options[i].text);
+            if (auto* tg = row->GetComponent<Toggle>())
+                tg->SetIsOnWithoutNotify(static_cast<int>(i) == m_iValue);
             Button* b = row->GetComponent<Button>();
-            if (!b) b = row->AddComponent<Button>();
+            if (!b)
+                b = row->AddComponent<Button>();
             int index = static_cast<int>(i);
             b->onClick.AddListener([self, index] {
                 if (Dropdown* d = self.Get()) {
@@ -251,8 +292,10 @@ void Dropdown::Show() {
 }
 
 void Dropdown::Hide() {
-    if (GameObject* l = m_oList.Get()) Destroy(l);
-    if (GameObject* b = m_oBlocker.Get()) Destroy(b);
+    if (GameObject* l = m_oList.Get())
+        Destroy(l);
+    if (GameObject* b = m_oBlocker.Get())
+        Destroy(b);
     m_oList.Reset();
     m_oBlocker.Reset();
 }

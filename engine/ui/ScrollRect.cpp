@@ -12,7 +12,8 @@
 namespace engine {
 namespace {
 float RubberDelta(float overStretching, float viewSize) {
-    return (1 - 1 / (std::abs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+    return (1 - 1 / (std::abs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
 }
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
     smoothTime = std::max(0.0001f, smoothTime);
@@ -31,13 +32,20 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 }
 }  // namespace
 
-RectTransform* ScrollRect::content() const { return m_oContent.Get(); }
-void ScrollRect::SetContent(RectTransform* c) { m_oContent = Ref<RectTransform>(c); }
+RectTransform* ScrollRect::content() const {
+    return m_oContent.Get();
+}
+void ScrollRect::SetContent(RectTransform* c) {
+    m_oContent = Ref<RectTransform>(c);
+}
 RectTransform* ScrollRect::viewport() const {
-    if (auto* v = m_oViewport.Get()) return v;
+    if (auto* v = m_oViewport.Get())
+        return v;
     return gameObject()->rectTransform();
 }
-void ScrollRect::SetViewport(RectTransform* v) { m_oViewport = Ref<RectTransform>(v); }
+void ScrollRect::SetViewport(RectTransform* v) {
+    m_oViewport = Ref<RectTransform>(v);
+}
 
 void ScrollRect::Bounds(Rect& view, Rect& contentRect) const {
     RectTransform* vp = viewport();
@@ -59,12 +67,14 @@ void ScrollRect::Bounds(Rect& view, Rect& contentRect) const {
 
 Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
     Vec2 offset(0, 0);
-    if (movementType == MovementType::Unrestricted) return offset;
+    if (movementType == MovementType::Unrestricted)
+        return offset;
     Rect view, c;
     Bounds(view, c);
     Vec2 cmin = c.position() + delta, cmax = c.position() + c.size() + delta;
     for (int a = 0; a < 2; ++a) {
-        if ((a == 0 && !horizontal) || (a == 1 && !vertical)) continue;
+        if ((a == 0 && !horizontal) || (a == 1 && !vertical))
+            continue;
         float vmin = a == 0 ? view.xMin() : view.yMin();
         float vmax = a == 0 ? view.xMax() : view.yMax();
         float csize = cmax[a] - cmin[a], vsize = vmax - vmin;
@@ -82,9 +92,12 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
 
 void ScrollRect::SetContentPosition(Vec2 p) {
     RectTransform* ct = content();
-    if (!ct) return;
-    if (!horizontal) p.x = ct->anchoredPosition().x;
-    if (!vertical) p.y = ct->anchoredPosition().y;
+    if (!ct)
+        return;
+    if (!horizontal)
+        p.x = ct->anchoredPosition().x;
+    if (!vertical)
+        p.y = ct->anchoredPosition().y;
     if (p != ct->anchoredPosition()) {
         ct->SetAnchoredPosition(p);
         onValueChanged.Invoke(normalizedPosition());
@@ -94,18 +107,23 @@ void ScrollRect::SetContentPosition(Vec2 p) {
 Vec2 ScrollRect::LocalPointer(Vec2 screen) const {
     Canvas* cv = nullptr;
     for (GameObject* n = gameObject(); n && !cv; n = n->parentObject())
-        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled()) cv = c;
-    if (!cv) return screen;
+        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled())
+            cv = c;
+    if (!cv)
+        return screen;
     // In the content's parent space, so that moving the content by the delta follows the finger.
     RectTransform* ct = content();
     Transform* space = ct && ct->parent() ? ct->parent() : viewport();
     return Vec2(space->InverseTransformPoint(cv->rootCanvas()->ScreenToWorld(screen)));
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { m_vVelocity = {0, 0}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    m_vVelocity = {0, 0};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
-    if (!isActiveAndEnabled() || !content()) return;
+    if (!isActiveAndEnabled() || !content())
+        return;
     m_bDragging = true;
     m_vPointerStart = LocalPointer(e.pressPosition);
     m_vContentStart = content()->anchoredPosition();
@@ -113,41 +131,51 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
-    if (!m_bDragging || !content()) return;
+    if (!m_bDragging || !content())
+        return;
     Vec2 pointer = LocalPointer(e.position);
     Vec2 pos = m_vContentStart + (pointer - m_vPointerStart);
     Vec2 offset = CalculateOffset(pos - content()->anchoredPosition());
     pos += offset;
     if (movementType == MovementType::Elastic) {
         Rect view = viewport()->rect();
-        if (offset.x != 0) pos.x -= RubberDelta(offset.x, view.width);
-        if (offset.y != 0) pos.y -= RubberDelta(offset.y, view.height);
+        if (offset.x != 0)
+            pos.x -= RubberDelta(offset.x, view.width);
+        if (offset.y != 0)
+            pos.y -= RubberDelta(offset.y, view.height);
     }
     SetContentPosition(pos);
 }
 
 void ScrollRect::OnEndDrag(PointerEventData&) {
-    if (!m_bDragging) return;
+    if (!m_bDragging)
+        return;
     m_bDragging = false;
     onEndDrag.Invoke();
 }
 
 void ScrollRect::OnScroll(PointerEventData& e) {
-    if (!content()) return;
+    if (!content())
+        return;
     Vec2 d = e.scrollDelta;
-    if (vertical && !horizontal) d = {0, d.y};
-    if (horizontal && !vertical) d = {d.y != 0 ? d.y : d.x, 0};
+    if (vertical && !horizontal)
+        d = {0, d.y};
+    if (horizontal && !vertical)
+        d = {d.y != 0 ? d.y : d.x, 0};
     d.y = -d.y;  // wheel up scrolls the content down the list
     Vec2 pos = content()->anchoredPosition() + d * scrollSensitivity;
-    if (movementType == MovementType::Clamped) pos += CalculateOffset(pos - content()->anchoredPosition());
+    if (movementType == MovementType::Clamped)
+        pos += CalculateOffset(pos - content()->anchoredPosition());
     SetContentPosition(pos);
 }
 
 void ScrollRect::LateUpdate() {
     RectTransform* ct = content();
-    if (!ct) return;
+    if (!ct)
+        return;
     float dt = Time::unscaledDeltaTime();
-    if (dt <= 0) return;
+    if (dt <= 0)
+        return;
     Vec2 offset = CalculateOffset({0, 0});
     if (!m_bDragging && (offset != Vec2(0, 0) || m_vVelocity != Vec2(0, 0))) {
         Vec2 pos = ct->anchoredPosition();
@@ -155,11 +183,13 @@ void ScrollRect::LateUpdate() {
             if (movementType == MovementType::Elastic && offset[a] != 0) {
                 float speed = m_vVelocity[a];
                 pos[a] = SmoothDamp(pos[a], pos[a] + offset[a], speed, elasticity, dt);
-                if (std::abs(speed) < 1) speed = 0;
+                if (std::abs(speed) < 1)
+                    speed = 0;
                 m_vVelocity[a] = speed;
             } else if (inertia) {
                 m_vVelocity[a] *= std::pow(decelerationRate, dt);
-                if (std::abs(m_vVelocity[a]) < 1) m_vVelocity[a] = 0;
+                if (std::abs(m_vVelocity[a]) < 1)
+                    m_vVelocity[a] = 0;
                 pos[a] += m_vVelocity[a] * dt;
             } else {
                 m_vVelocity[a] = 0;
@@ -198,7 +228,8 @@ Vec2 ScrollRect::normalizedPosition() const {
 
 void ScrollRect::SetNormalizedPosition(Vec2 p) {
     RectTransform* ct = content();
-    if (!ct) return;
+    if (!ct)
+        return;
     Rect view, c;
     Bounds(view, c);
     Vec2 pos = ct->anchoredPosition();
@@ -213,8 +244,12 @@ void ScrollRect::SetNormalizedPosition(Vec2 p) {
     m_vVelocity = {0, 0};
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float v) { SetNormalizedPosition({v, normalizedPosition().y}); }
-void ScrollRect::SetVerticalNormalizedPosition(float v) { SetNormalizedPosition({normalizedPosition().x, v}); }
+void ScrollRect::SetHorizontalNormalizedPosition(float v) {
+    SetNormalizedPosition({v, normalizedPosition().y});
+}
+void ScrollRect::SetVerticalNormalizedPosition(float v) {
+    SetNormalizedPosition({normalizedPosition().x, v});
+}
 
 void ScrollRect::Reflect(FieldVisitor& v) {
     v.Visit("m_Content", m_oContent);

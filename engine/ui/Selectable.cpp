@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Asset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Reflect.h"
-#include "engine/core/Asset.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 
@@ -27,17 +27,22 @@ void SpriteState::Reflect(FieldVisitor& v) {
 // ---- Selectable ---------------------------------------------------------------------------
 
 void Selectable::Awake() {
-    if (!m_oTargetGraphic.Get()) m_oTargetGraphic = Ref<Graphic>(GetComponent<Graphic>());
+    if (!m_oTargetGraphic.Get())
+        m_oTargetGraphic = Ref<Graphic>(GetComponent<Graphic>());
 }
 
 void Selectable::SetInteractable(bool b) {
-    if (m_bInteractable == b) return;
+    if (m_bInteractable == b)
+        return;
     m_bInteractable = b;
-    if (!b) m_bPressed = false;
+    if (!b)
+        m_bPressed = false;
     ApplyState();
 }
 
-bool Selectable::IsInteractable() const { return m_bInteractable && CanvasGroup::IsInteractable(gameObject()); }
+bool Selectable::IsInteractable() const {
+    return m_bInteractable && CanvasGroup::IsInteractable(gameObject());
+}
 
 void Selectable::OnDisable() {
     m_bPressed = false;
@@ -46,14 +51,18 @@ void Selectable::OnDisable() {
 
 void Selectable::ApplyState() {
     Graphic* g = m_oTargetGraphic.Get();
-    if (!g) return;
+    if (!g)
+        return;
     bool usable = IsInteractable();
     if (transition == Transition::ColorTint) {
-        Color c = !usable ? colors.disabledColor : m_bPressed ? colors.pressedColor : colors.normalColor;
+        Color c = !usable      ? colors.disabledColor
+                  : m_bPressed ? colors.pressedColor
+                               : colors.normalColor;
         g->SetTint(c);
     } else if (transition == Transition::SpriteSwap) {
         auto* img = dynamic_cast<Image*>(g);
-        if (!img) return;
+        if (!img)
+            return;
         if (!m_bHasNormalSprite) {
             m_oNormalSprite = img->sprite();
             m_bHasNormalSprite = true;
@@ -63,12 +72,14 @@ void Selectable::ApplyState() {
             s = spriteState.disabledSprite;
         else if (m_bPressed && spriteState.pressedSprite)
             s = spriteState.pressedSprite;
-        if (img->sprite() != s) img->SetSprite(s);
+        if (img->sprite() != s)
+            img->SetSprite(s);
     }
 }
 
 void Selectable::OnPointerDown(PointerEventData&) {
-    if (!IsInteractable()) return;
+    if (!IsInteractable())
+        return;
     m_bPressed = true;
     ApplyState();
 }
@@ -89,7 +100,8 @@ void Selectable::Reflect(FieldVisitor& v) {
 // ---- Button -------------------------------------------------------------------------------
 
 void Button::OnPointerClick(PointerEventData&) {
-    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    if (!isActiveAndEnabled() || !IsInteractable())
+        return;
     onClick.Invoke();
 }
 
@@ -101,7 +113,8 @@ void Button::Press() {
 // ---- Toggle -------------------------------------------------------------------------------
 
 void Toggle::SetIsOn(bool on) {
-    if (m_bIsOn == on) return;
+    if (m_bIsOn == on)
+        return;
     m_bIsOn = on;
     ShowState();
     onValueChanged.Invoke(on);
@@ -113,11 +126,13 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 }
 
 void Toggle::ShowState() {
-    if (Graphic* g = m_oGraphic.Get()) g->SetAlphaMultiplier(m_bIsOn ? 1.0f : 0.0f);
+    if (Graphic* g = m_oGraphic.Get())
+        g->SetAlphaMultiplier(m_bIsOn ? 1.0f : 0.0f);
 }
 
 void Toggle::OnPointerClick(PointerEventData&) {
-    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    if (!isActiveAndEnabled() || !IsInteractable())
+        return;
     SetIsOn(!m_bIsOn);
 }
 
@@ -129,31 +144,45 @@ void Toggle::Reflect(FieldVisitor& v) {
 
 // ---- Slider -------------------------------------------------------------------------------
 
-RectTransform* Slider::fillRect() const { return m_oFillRect.Get(); }
+RectTransform* Slider::fillRect() const {
+    return m_oFillRect.Get();
+}
 void Slider::SetFillRect(RectTransform* r) {
     m_oFillRect = Ref<RectTransform>(r);
     UpdateVisuals();
 }
-RectTransform* Slider::handleRect() const { return m_oHandleRect.Get(); }
-
-float Slider::normalizedValue() const {
-    return maxValue == minValue ? 0.0f : std::clamp((m_fValue - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+RectTransform* Slider::handleRect() const {
+    return m_oHandleRect.Get();
 }
 
-void Slider::SetNormalizedValue(float n) { SetValue(minValue + (maxValue - minValue) * n); }
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+float Slider::normalizedValue() const {
+    return maxValue == minValue
+               ? 0.0f
+               : std::clamp((m_fValue - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+}
+
+void Slider::SetNormalizedValue(float n) {
+    SetValue(minValue + (maxValue - minValue) * n);
+}
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 void Slider::Set(float v, bool notify) {
     v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
-    if (wholeNumbers) v = std::round(v);
+    if (wholeNumbers)
+        v = std::round(v);
     if (v == m_fValue) {
         UpdateVisuals();
         return;
     }
     m_fValue = v;
     UpdateVisuals();
-    if (notify) onValueChanged.Invoke(v);
+    if (notify)
+        onValueChanged.Invoke(v);
 }
 
 void Slider::UpdateVisuals() {
@@ -183,24 +212,29 @@ void Slider::SetFromPointer(Vec2 screen) {
     RectTransform* rt = gameObject()->rectTransform();
     Canvas* cv = nullptr;
     for (GameObject* n = gameObject(); n && !cv; n = n->parentObject())
-        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled()) cv = c;
-    if (!rt || !cv) return;
+        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled())
+            cv = c;
+    if (!rt || !cv)
+        return;
     Vec3 local = rt->InverseTransformPoint(cv->rootCanvas()->ScreenToWorld(screen));
     Rect r = rt->rect();
     bool vertical = direction == Direction::BottomToTop || direction == Direction::TopToBottom;
     bool reverse = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
-    float t = vertical ? (r.height > 0 ? (local.y - r.yMin()) / r.height : 0) : (r.width > 0 ? (local.x - r.xMin()) / r.width : 0);
+    float t = vertical ? (r.height > 0 ? (local.y - r.yMin()) / r.height : 0)
+                       : (r.width > 0 ? (local.x - r.xMin()) / r.width : 0);
     t = std::clamp(t, 0.0f, 1.0f);
     SetNormalizedValue(reverse ? 1 - t : t);
 }
 
 void Slider::OnPointerDown(PointerEventData& e) {
     Selectable::OnPointerDown(e);
-    if (IsInteractable()) SetFromPointer(e.position);
+    if (IsInteractable())
+        SetFromPointer(e.position);
 }
 
 void Slider::OnDrag(PointerEventData& e) {
-    if (IsInteractable()) SetFromPointer(e.position);
+    if (IsInteractable())
+        SetFromPointer(e.position);
 }
 
 void Slider::Reflect(FieldVisitor& v) {

@@ -32,9 +32,11 @@ State g_state;
 
 // Interface trees end where a node has no rectangle (3D content parented under a canvas).
 void Collect(GameObject* go, std::vector<Graphic*>& out) {
-    if (!go->activeInHierarchy() || !go->rectTransform()) return;
+    if (!go->activeInHierarchy() || !go->rectTransform())
+        return;
     for (auto& c : go->components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.push_back(g);
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled())
+            out.push_back(g);
     for (size_t i = 0; i < go->children().size(); ++i) Collect(go->children()[i].get(), out);
 }
 
@@ -68,10 +70,12 @@ public:
 
     void Add(Graphic* g, const Rect& clip) {
         const UIMesh& mesh = g->GetMesh();
-        if (mesh.empty()) return;
+        if (mesh.empty())
+            return;
         Color mul = g->tint();
         mul.a *= g->alphaMultiplier() * CanvasGroup::EffectiveAlpha(g->gameObject());
-        if (mul.a <= 0.001f) return;
+        if (mul.a <= 0.001f)
+            return;
         const Mat4& m = g->rectTransform()->localToWorldMatrix();
         Item item{g->mainTexture(), {}, clip, m_lQuads.size(), 0};
         Vec2 mn(1e30f), mx(-1e30f);
@@ -84,29 +88,35 @@ public:
                 mx = glm::max(mx, Vec2(q.corners[k]));
             }
             q.color = GetVertexColor(mesh[i]) * mul;
-            if (q.color.a <= 0.001f) continue;
+            if (q.color.a <= 0.001f)
+                continue;
             m_lQuads.push_back(q);
         }
         item.count = m_lQuads.size() - item.first;
-        if (item.count == 0) return;
+        if (item.count == 0)
+            return;
         item.bounds = {mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
         item.order = m_lItems.size();
         for (const Item& prev : m_lItems)
             if (prev.bounds.Overlaps(item.bounds) || prev.bounds == item.bounds)
-                item.depth = std::max(item.depth, prev.depth + (prev.texture == item.texture ? 0 : 1));
+                item.depth =
+                    std::max(item.depth, prev.depth + (prev.texture == item.texture ? 0 : 1));
         m_lItems.push_back(item);
     }
 
     // Everything collected so far goes to the list (masks flush before they start and end).
     void Flush() {
         std::stable_sort(m_lItems.begin(), m_lItems.end(), [](const Item& a, const Item& b) {
-            if (a.depth != b.depth) return a.depth < b.depth;
-            if (a.texture != b.texture) return std::less<Texture2D*>()(a.texture, b.texture);
+            if (a.depth != b.depth)
+                return a.depth < b.depth;
+            if (a.texture != b.texture)
+                return std::less<Texture2D*>()(a.texture, b.texture);
             return a.order < b.order;
         });
         for (const Item& it : m_lItems)
             for (size_t i = it.first; i < it.first + it.count; ++i)
-                m_pList->AddQuad(it.texture, m_lQuads[i].corners, m_lQuads[i].uvs, m_lQuads[i].color, it.clip);
+                m_pList->AddQuad(it.texture, m_lQuads[i].corners, m_lQuads[i].uvs,
+                                 m_lQuads[i].color, it.clip);
         m_lItems.clear();
         m_lQuads.clear();
     }
@@ -133,25 +143,31 @@ struct CanvasLists {
 };
 
 void DrawNode(GameObject* go, Emitter& out, Rect clip, CanvasLists& lists) {
-    if (!go->activeInHierarchy() || !go->rectTransform()) return;
-    if (auto* rm = go->GetComponent<RectMask2D>(); rm && rm->enabled()) clip = Intersect(clip, rm->ScreenRect());
+    if (!go->activeInHierarchy() || !go->rectTransform())
+        return;
+    if (auto* rm = go->GetComponent<RectMask2D>(); rm && rm->enabled())
+        clip = Intersect(clip, rm->ScreenRect());
     auto* mask = go->GetComponent<Mask>();
     bool masking = mask && mask->enabled() && go->GetComponent<Graphic>();
     if (masking) {
         out.Flush();
         out.list().BeginMask();
         for (auto* g : go->GetComponents<Graphic>())
-            if (g->enabled()) out.Add(g, clip);
+            if (g->enabled())
+                out.Add(g, clip);
         out.Flush();
         out.list().EndMask();
         if (mask->showMaskGraphic)
             for (auto* g : go->GetComponents<Graphic>())
-                if (g->enabled()) out.Add(g, clip);
+                if (g->enabled())
+                    out.Add(g, clip);
     } else {
         for (auto& c : go->components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) out.Add(g, clip);
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled())
+                out.Add(g, clip);
     }
-    for (size_t i = 0; i < go->children().size(); ++i) DrawNode(go->children()[i].get(), out, clip, lists);
+    for (size_t i = 0; i < go->children().size(); ++i)
+        DrawNode(go->children()[i].get(), out, clip, lists);
     if (masking) {
         out.Flush();
         out.list().PopMask();
@@ -166,19 +182,24 @@ void DrawNode(GameObject* go, Emitter& out, Rect clip, CanvasLists& lists) {
 GameObject* FindBelowShownNode(std::string_view path) {
     size_t slash = path.find('/');
     Runtime* rt = Runtime::Current();
-    if (slash == std::string_view::npos || !rt) return nullptr;
+    if (slash == std::string_view::npos || !rt)
+        return nullptr;
     std::string_view head = path.substr(0, slash), rest = path.substr(slash + 1);
     GameObject* found = nullptr;
     for (Scene* scene : rt->LoadedScenes())
         for (GameObject* root : scene->GetRootGameObjects()) {
-            if (root->hidden()) continue;
+            if (root->hidden())
+                continue;
             root->Walk([&](const GameObject* go) {
-                if (go->GetName() != head || !go->activeInHierarchy()) return false;
+                if (go->GetName() != head || !go->activeInHierarchy())
+                    return false;
                 Transform* t = go->transform()->Find(rest);
-                if (t && t->gameObject()->activeInHierarchy()) found = t->gameObject();
+                if (t && t->gameObject()->activeInHierarchy())
+                    found = t->gameObject();
                 return found != nullptr;
             });
-            if (found) return found;
+            if (found)
+                return found;
         }
     return nullptr;
 }
@@ -194,8 +215,10 @@ void UISystem::Install(Runtime& runtime) {
     ShotScript::SetButtonResolver([](const std::string& name) -> std::optional<Vec2> {
         UpdateLayout();
         GameObject* go = GameObject::Find(name);
-        if (!go) go = FindBelowShownNode(name);
-        if (!go || !go->rectTransform()) return std::nullopt;
+        if (!go)
+            go = FindBelowShownNode(name);
+        if (!go || !go->rectTransform())
+            return std::nullopt;
         return ScreenCenter(go);
     });
     g_state.hooks.push_back(runtime.AddHook(FramePhase::Input, [] {
@@ -206,7 +229,8 @@ void UISystem::Install(Runtime& runtime) {
         // The renderer may come and go (tests make their own); attach to the current one.
         RenderSystem* r = RenderSystem::Current();
         if (r != g_state.renderer) {
-            if (g_state.renderer && g_state.drawer) g_state.renderer->RemoveUIDrawer(g_state.drawer);
+            if (g_state.renderer && g_state.drawer)
+                g_state.renderer->RemoveUIDrawer(g_state.drawer);
             g_state.renderer = r;
             g_state.drawer = r ? r->AddUIDrawer([](UIFrame& f) { UISystem::Draw(f); }) : 0;
         }
@@ -238,7 +262,8 @@ void UISystem::Draw(UIFrame& frame) {
     UpdateLayout();
     for (Canvas* c : Canvas::AllInDrawOrder()) {
         const Camera* cam = c->eventCamera();
-        UIDrawList& list = cam ? frame.ForCamera(cam, c->sortingOrder()) : frame.Overlay(c->sortingOrder());
+        UIDrawList& list =
+            cam ? frame.ForCamera(cam, c->sortingOrder()) : frame.Overlay(c->sortingOrder());
         Emitter out(list);
         CanvasLists lists{frame, cam, c->sortingOrder()};
         DrawNode(c->gameObject(), out, UIDrawList::kNoClip, lists);
@@ -249,7 +274,8 @@ void UISystem::Draw(UIFrame& frame) {
 Rect UISystem::ScreenRect(const RectTransform* rt) {
     Canvas* cv = nullptr;
     for (GameObject* n = rt->gameObject(); n && !cv; n = n->parentObject())
-        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled()) cv = c;
+        if (auto* c = n->GetComponent<Canvas>(); c && c->enabled())
+            cv = c;
     auto corners = rt->GetWorldCorners();
     Vec2 mn(1e9f), mx(-1e9f);
     for (auto& w : corners) {
@@ -261,7 +287,8 @@ Rect UISystem::ScreenRect(const RectTransform* rt) {
 }
 
 Vec2 UISystem::ScreenCenter(const GameObject* go) {
-    if (!go || !go->rectTransform()) return {0, 0};
+    if (!go || !go->rectTransform())
+        return {0, 0};
     return ScreenRect(go->rectTransform()).center();
 }
 

@@ -35,7 +35,8 @@ public:
 
     float CellSize() const override { return cellSize; }
     engine::GameObject* CellTemplate() const override {
-        if (auto* go = cellTemplate.Get()) return go;
+        if (auto* go = cellTemplate.Get())
+            return go;
         return cellPrefab ? cellPrefab->Root() : nullptr;
     }
     int DataCount() const { return Base::DataCount(); }
@@ -47,7 +48,9 @@ public:
     float Spacing() const { return this->spacing(); }
     void SetSpacing(float v) { engine::RectListBase::SetSpacing(v); }
 
-    void OnCellClicked(std::function<void(int)> callback) { this->Context().OnCellClicked = std::move(callback); }
+    void OnCellClicked(std::function<void(int)> callback) {
+        this->Context().OnCellClicked = std::move(callback);
+    }
     void UpdateData(std::vector<T> items) { this->UpdateContents(std::move(items)); }
 
     void ScrollTo(int index, float duration, engine::ListEase easing, Alignment alignment) {
@@ -59,7 +62,8 @@ public:
         engine::RectListBase::JumpTo(index, GetAlignment(alignment));
     }
     void UpdateSelection(int index) {
-        if (index == this->Context().SelectedIndex) return;
+        if (index == this->Context().SelectedIndex)
+            return;
         this->Context().SelectedIndex = index;
         this->Refresh();
     }

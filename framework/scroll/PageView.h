@@ -25,7 +25,9 @@ public:
 // A horizontal pager that snaps to whole pages and advances by itself every AutoTime seconds
 // of real time. A subclass supplies the data and fills the pages.
 template <class T>
-class PageView : public engine::Component, public engine::IBeginDragHandler, public engine::IEndDragHandler {
+class PageView : public engine::Component,
+                 public engine::IBeginDragHandler,
+                 public engine::IEndDragHandler {
 public:
     bool IsAuto = true;
     float AutoTime = 2;
@@ -36,14 +38,20 @@ public:
     virtual std::vector<T> GetData() = 0;
     virtual void OnBindItemHolder(engine::GameObject* bannerItem, int position) = 0;
 
-    void AddOnBannerChangedListener(std::shared_ptr<OnPageChangedListener<T>> l) { onPageChangedListener = std::move(l); }
+    void AddOnBannerChangedListener(std::shared_ptr<OnPageChangedListener<T>> l) {
+        onPageChangedListener = std::move(l);
+    }
 
     void InitBanner() {
         mData = GetData();
-        if (mData.empty()) return;
+        if (mData.empty())
+            return;
         engine::GameObject* container = Container.Get();
-        engine::GameObject* tpl = ItemTemplateNode.Get() ? ItemTemplateNode.Get() : (ItemTemplate ? ItemTemplate->Root() : nullptr);
-        if (!container || !tpl) return;
+        engine::GameObject* tpl = ItemTemplateNode.Get()
+                                      ? ItemTemplateNode.Get()
+                                      : (ItemTemplate ? ItemTemplate->Root() : nullptr);
+        if (!container || !tpl)
+            return;
         mItemWidths.clear();
         pageItems.clear();
         float maxH = 0;
@@ -69,13 +77,16 @@ public:
             layout->childForceExpandWidth = layout->childForceExpandHeight = false;
         }
         engine::LayoutRebuilder::ForceRebuildLayoutImmediate(crt);
-        if (auto* s = GetComponent<engine::ScrollRect>()) s->inertia = false;
+        if (auto* s = GetComponent<engine::ScrollRect>())
+            s->inertia = false;
     }
 
     int NearestPage() const {
         engine::GameObject* c = Container.Get();
-        if (!c || itemWidth == 0) return 0;
-        return static_cast<int>(std::nearbyint(-c->rectTransform()->anchoredPosition().x / itemWidth));
+        if (!c || itemWidth == 0)
+            return 0;
+        return static_cast<int>(
+            std::nearbyint(-c->rectTransform()->anchoredPosition().x / itemWidth));
     }
 
     void OnBeginDrag(engine::PointerEventData&) override { StopRoutines(); }
@@ -86,8 +97,10 @@ public:
         else
             curIndex = NearestPage();
         int n = static_cast<int>(pageItems.size());
-        if (curIndex >= n) curIndex = n - 1;
-        if (curIndex < 0) curIndex = 0;
+        if (curIndex >= n)
+            curIndex = n - 1;
+        if (curIndex < 0)
+            curIndex = 0;
         isSkip = true;
         isAnimating = true;
         translateAnim = this->StartRoutine(TranslateRoutine());
@@ -114,8 +127,10 @@ protected:
 
     void OnDisable() override {
         curIndex = NearestPage();
-        if (engine::GameObject* c = Container.Get(); c && curIndex >= 0 && curIndex < static_cast<int>(mItemWidths.size()))
-            c->rectTransform()->SetAnchoredPosition({mItemWidths[static_cast<size_t>(curIndex)], 0});
+        if (engine::GameObject* c = Container.Get();
+            c && curIndex >= 0 && curIndex < static_cast<int>(mItemWidths.size()))
+            c->rectTransform()->SetAnchoredPosition(
+                {mItemWidths[static_cast<size_t>(curIndex)], 0});
         StopRoutines();
     }
 
@@ -133,15 +148,18 @@ protected:
 
 private:
     void StopRoutines() {
-        if (translateAnim) this->StopRoutine(translateAnim);
-        if (autoChanger) this->StopRoutine(autoChanger);
+        if (translateAnim)
+            this->StopRoutine(translateAnim);
+        if (autoChanger)
+            this->StopRoutine(autoChanger);
         translateAnim = autoChanger = 0;
     }
 
     engine::Routine TranslateRoutine() {
         while (isAnimating) {
             engine::GameObject* c = Container.Get();
-            if (!c || curIndex < 0 || curIndex >= static_cast<int>(mItemWidths.size())) break;
+            if (!c || curIndex < 0 || curIndex >= static_cast<int>(mItemWidths.size()))
+                break;
             float target = mItemWidths[static_cast<size_t>(curIndex)];
             float x = c->rectTransform()->anchoredPosition().x;
             float nx = x + (target - x) * 0.08f;
@@ -153,8 +171,8 @@ private:
             co_await engine::WaitRealSeconds(0.01);
         }
         if (onPageChangedListener && curIndex >= 0 && curIndex < static_cast<int>(pageItems.size()))
-            onPageChangedListener->OnChanged(pageItems[static_cast<size_t>(curIndex)].Get(), curIndex,
-                                             mData[static_cast<size_t>(curIndex)]);
+            onPageChangedListener->OnChanged(pageItems[static_cast<size_t>(curIndex)].Get(),
+                                             curIndex, mData[static_cast<size_t>(curIndex)]);
         co_await engine::NextFrame();
     }
 
@@ -171,7 +189,8 @@ private:
             int n = static_cast<int>(pageItems.size());
             curIndex = n > 0 ? (curIndex + 1) % n : 0;
             isAnimating = true;
-            if (translateAnim) this->StopRoutine(translateAnim);
+            if (translateAnim)
+                this->StopRoutine(translateAnim);
             translateAnim = this->StartRoutine(TranslateRoutine());
             co_await engine::WaitRealSeconds(AutoTime);
         }

@@ -5,11 +5,13 @@
 namespace framework {
 
 void ScrollListItem::SetWidth(float w) {
-    if (layoutRect && width() != w) layoutRect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, w);
+    if (layoutRect && width() != w)
+        layoutRect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, w);
 }
 
 void ScrollListItem::SetHeight(float h) {
-    if (layoutRect && height() != h) layoutRect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, h);
+    if (layoutRect && height() != h)
+        layoutRect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, h);
 }
 
 GridPos::GridPos(int x_, int y_, int colCount, int rowCount, float w, float h)

@@ -144,7 +144,8 @@ public:
     BaseScrollList(engine::ScrollRect* area, engine::GameObject* itemTemplate) {
         m_oScrollArea = engine::Ref<engine::ScrollRect>(area);
         m_oContent = engine::Ref<engine::RectTransform>(area->content());
-        if (auto* c = m_oContent.Get()) c->SetLocalPosition({0, 0, 0});
+        if (auto* c = m_oContent.Get())
+            c->SetLocalPosition({0, 0, 0});
         m_oItemTemplate = engine::Ref<engine::GameObject>(itemTemplate);
         if (itemTemplate) {
             engine::Rect r = itemTemplate->rectTransform()->rect();
@@ -153,19 +154,23 @@ public:
         }
         engine::GameObject* host = area->gameObject();
         auto* adapter = host->GetComponent<ScrollListAdapter>();
-        if (!adapter) adapter = host->AddComponent<ScrollListAdapter>();
+        if (!adapter)
+            adapter = host->AddComponent<ScrollListAdapter>();
         _proxy = engine::Ref<ScrollListAdapter>(adapter);
         m_iUpdateId = adapter->onUpdate.AddListener([this] { Update(); });
-        m_iScrollId = area->onValueChanged.AddListener([this](engine::Vec2) { _updateData.isRefresh = true; });
+        m_iScrollId = area->onValueChanged.AddListener(
+            [this](engine::Vec2) { _updateData.isRefresh = true; });
     }
     ~BaseScrollList() override {
         Destroy();
-        if (auto* p = _proxy.Get()) p->onUpdate.RemoveListener(m_iUpdateId);
+        if (auto* p = _proxy.Get())
+            p->onUpdate.RemoveListener(m_iUpdateId);
     }
 
     // Removes the scroll listener.
     void Destroy() {
-        if (auto* s = m_oScrollArea.Get(); s && m_iScrollId) s->onValueChanged.RemoveListener(m_iScrollId);
+        if (auto* s = m_oScrollArea.Get(); s && m_iScrollId)
+            s->onValueChanged.RemoveListener(m_iScrollId);
         m_iScrollId = 0;
     }
 
@@ -182,7 +187,8 @@ public:
 
     bool CheckItemShowing(int index) const override {
         for (auto& [m, item] : _showingItems)
-            if (item->index == index) return true;
+            if (item->index == index)
+                return true;
         return false;
     }
 
@@ -195,16 +201,20 @@ public:
         MarkAll();
     }
     void Insert(int index, const T& data) override {
-        if (index < 0 || index > ItemCount()) throw std::out_of_range("Index was out of range.");
+        if (index < 0 || index > ItemCount())
+            throw std::out_of_range("Index was out of range.");
         _itemModels.insert(_itemModels.begin() + index, NewModel(data));
         MarkAll();
-        if (index <= lastStartIndex) _updateData.keepPaddingType = EKeepPaddingType::END;
+        if (index <= lastStartIndex)
+            _updateData.keepPaddingType = EKeepPaddingType::END;
     }
     void RemoveAt(int index) override {
-        if (index < 0 || index >= ItemCount()) throw std::out_of_range("Index was out of range.");
+        if (index < 0 || index >= ItemCount())
+            throw std::out_of_range("Index was out of range.");
         _itemModels.erase(_itemModels.begin() + index);
         MarkAll();
-        if (index <= lastStartIndex) _updateData.keepPaddingType = EKeepPaddingType::END;
+        if (index <= lastStartIndex)
+            _updateData.keepPaddingType = EKeepPaddingType::END;
     }
     bool Remove(const T& data) override {
         for (size_t i = 0; i < _itemModels.size(); ++i)
@@ -224,7 +234,8 @@ public:
             for (size_t i = kids.size(); i-- > 0;) {
                 engine::GameObject* k = kids[i].get();
                 k->SetActive(false);
-                if (auto* item = k->GetComponent<ScrollListItem>()) _recycledItems.push_back(item);
+                if (auto* item = k->GetComponent<ScrollListItem>())
+                    _recycledItems.push_back(item);
             }
         }
         MarkAll();
@@ -239,7 +250,8 @@ public:
 
     engine::Vec2 GetDistanceToEnd() const override {
         engine::RectTransform* c = content();
-        if (!c) return {0, 0};
+        if (!c)
+            return {0, 0};
         engine::Vec3 lp = c->localPosition();
         return {std::max(0.0f, ContentWidth() - m_vViewportSize.x + std::min(lp.x, 0.0f)),
                 std::max(0.0f, ContentHeight() - m_vViewportSize.y - std::max(lp.y, 0.0f))};
@@ -250,7 +262,8 @@ public:
         UpdateData data = _updateData;
         _updateData.Reset();
         engine::ScrollRect* s = scrollArea();
-        if (!s || !content()) return;
+        if (!s || !content())
+            return;
         engine::Rect vr = s->viewport()->rect();
         m_vViewportSize = {vr.width, vr.height};
         if (m_vViewportSize == engine::Vec2(0, 0)) {
@@ -271,7 +284,8 @@ public:
             if (item->index >= 0 && item->index < ItemCount() &&
                 CheckSize(_itemModels[static_cast<size_t>(item->index)], item))
                 changed = true;
-        if (changed) _updateData.isRefresh = _updateData.isResizeContent = true;
+        if (changed)
+            _updateData.isRefresh = _updateData.isResizeContent = true;
     }
 
 protected:
@@ -300,7 +314,8 @@ protected:
 
     void BaseScrollTo(engine::Vec2 p) {
         engine::RectTransform* c = content();
-        if (!c) return;
+        if (!c)
+            return;
         float x = std::min(p.x, ContentWidth() - m_vViewportSize.x);
         float y = std::min(p.y, ContentHeight() - m_vViewportSize.y);
         c->SetLocalPosition({-std::max(x, 0.0f), std::max(y, 0.0f), 0});
@@ -322,7 +337,8 @@ protected:
         ScrollListItem* item = nullptr;
         if (_recycledItems.empty()) {
             engine::GameObject* go = engine::Instantiate(m_oItemTemplate.Get(), content(), false);
-            if (!go->activeSelf()) go->SetActive(true);
+            if (!go->activeSelf())
+                go->SetActive(true);
             item = go->AddComponent<ScrollListItem>();
             item->layoutRect = go->rectTransform();
             item->layoutRect->SetAnchors({0, 1}, {0, 1});
@@ -330,7 +346,8 @@ protected:
         } else {
             for (size_t k = _recycledItems.size(); k-- > 0;) {
                 ScrollListItem* r = _recycledItems[k];
-                if (r->index == i && r->data.has_value() && std::any_cast<const T&>(r->data) == data) {
+                if (r->index == i && r->data.has_value() &&
+                    std::any_cast<const T&>(r->data) == data) {
                     _recycledItems.erase(_recycledItems.begin() + static_cast<std::ptrdiff_t>(k));
                     r->gameObject()->SetActive(true);
                     onRenderItem.Invoke(r, data, false);
@@ -346,7 +363,8 @@ protected:
         item->data = m.data;
         item->SetWidth(m.width);
         item->SetHeight(m.height);
-        if (!item->gameObject()->activeSelf()) item->gameObject()->SetActive(true);
+        if (!item->gameObject()->activeSelf())
+            item->gameObject()->SetActive(true);
         onRenderItem.Invoke(item, data, true);
         return item;
     }
@@ -355,13 +373,16 @@ protected:
     // after the other from `padding` with `gap`, until the viewport is covered (at least one
     // when any remain). Returns the first shown index (the count when none reaches the start).
     int ShowRun(float start, float padding, float gap, float viewport, bool vertical) {
-        auto extent = [vertical](const ScrollListItemModel& m) { return vertical ? m.height : m.width; };
+        auto extent = [vertical](const ScrollListItemModel& m) {
+            return vertical ? m.height : m.width;
+        };
         int n = ItemCount();
         float pos = padding;
         int i = 0;
         for (; i < n; ++i) {
             float size = extent(_itemModels[static_cast<size_t>(i)]);
-            if (start <= pos + size) break;
+            if (start <= pos + size)
+                break;
             pos += size + gap;
         }
         int first = i;
@@ -370,10 +391,12 @@ protected:
         while (i < n) {
             ScrollListItem* item = CreateItem(i, before);
             _showingItems[_itemModels[static_cast<size_t>(i)].id] = item;
-            item->layoutRect->SetLocalPosition(vertical ? engine::Vec3(0, -pos, 0) : engine::Vec3(pos, 0, 0));
+            item->layoutRect->SetLocalPosition(vertical ? engine::Vec3(0, -pos, 0)
+                                                        : engine::Vec3(pos, 0, 0));
             pos += (vertical ? item->height() : item->width()) + gap;
             ++i;
-            if (!(pos - start < viewport)) break;
+            if (!(pos - start < viewport))
+                break;
         }
         PutAway(before);
         return first;
@@ -424,7 +447,8 @@ template <class T>
 class VerticalScrollList : public BaseScrollList<T> {
 public:
     VerticalLayoutSettings layout;
-    VerticalScrollList(engine::ScrollRect* area, engine::GameObject* tpl, const VerticalLayoutSettings* settings = nullptr)
+    VerticalScrollList(engine::ScrollRect* area, engine::GameObject* tpl,
+                       const VerticalLayoutSettings* settings = nullptr)
         : BaseScrollList<T>(area, tpl), layout(settings ? *settings : VerticalLayoutSettings{}) {}
 
     void ScrollToItem(int index) override {
@@ -444,7 +468,9 @@ protected:
         float contentH = this->ContentHeight();
         if (data.keepPaddingType == EKeepPaddingType::END) {
             engine::Vec3 lp = c->localPosition();
-            c->SetLocalPosition({lp.x, (contentH - data.tempLastContentRect.height) + this->contentRenderStartPos, lp.z});
+            c->SetLocalPosition(
+                {lp.x, (contentH - data.tempLastContentRect.height) + this->contentRenderStartPos,
+                 lp.z});
         }
         float y = c->localPosition().y;
         if (y < 0)
@@ -455,7 +481,8 @@ protected:
         return this->ShowRun(y, layout.paddingTop, layout.gap, this->m_vViewportSize.y, true);
     }
     bool CheckSize(ScrollListItemModel& m, ScrollListItem* item) override {
-        if (item->height() == m.height) return false;
+        if (item->height() == m.height)
+            return false;
         m.height = item->height();
         return true;
     }
@@ -465,7 +492,8 @@ template <class T>
 class HorizontalScrollList : public BaseScrollList<T> {
 public:
     HorizontalLayoutSettings layout;
-    HorizontalScrollList(engine::ScrollRect* area, engine::GameObject* tpl, const HorizontalLayoutSettings* settings = nullptr)
+    HorizontalScrollList(engine::ScrollRect* area, engine::GameObject* tpl,
+                         const HorizontalLayoutSettings* settings = nullptr)
         : BaseScrollList<T>(area, tpl), layout(settings ? *settings : HorizontalLayoutSettings{}) {}
 
     void ScrollToItem(int index) override {
@@ -485,16 +513,20 @@ protected:
         float contentW = this->ContentWidth();
         if (data.keepPaddingType == EKeepPaddingType::END) {
             engine::Vec3 lp = c->localPosition();
-            c->SetLocalPosition({-((contentW - data.tempLastContentRect.width) + this->contentRenderStartPos), lp.y, lp.z});
+            c->SetLocalPosition(
+                {-((contentW - data.tempLastContentRect.width) + this->contentRenderStartPos), lp.y,
+                 lp.z});
         }
         float lx = c->localPosition().x;
         float start = lx > 0 ? 0 : -lx;
-        if (start > contentW - this->m_vViewportSize.x) start = contentW - this->m_vViewportSize.x;
+        if (start > contentW - this->m_vViewportSize.x)
+            start = contentW - this->m_vViewportSize.x;
         this->contentRenderStartPos = start;
         return this->ShowRun(start, layout.paddingLeft, layout.gap, this->m_vViewportSize.x, false);
     }
     bool CheckSize(ScrollListItemModel& m, ScrollListItem* item) override {
-        if (item->width() == m.width) return false;
+        if (item->width() == m.width)
+            return false;
         m.width = item->width();
         return true;
     }
@@ -507,7 +539,8 @@ public:
     int rowCount = 0, colCount = 0;
     float _bigW = 0, _bigH = 0;
 
-    GridScrollList(engine::ScrollRect* area, engine::GameObject* tpl, const GridLayoutSettings* settings = nullptr)
+    GridScrollList(engine::ScrollRect* area, engine::GameObject* tpl,
+                   const GridLayoutSettings* settings = nullptr)
         : BaseScrollList<T>(area, tpl), layout(settings ? *settings : GridLayoutSettings{}) {}
 
     void ScrollToItem(int index) override {
@@ -535,7 +568,8 @@ protected:
         switch (layout.constraint) {
             case EGridConstraint::FLEXIBLE: {
                 float usable = this->m_vViewportSize.x - layout.paddingLeft - layout.paddingRight;
-                layout.constraintCount = _bigW > 0 ? static_cast<int>((usable + layout.gapX) / _bigW) : 0;
+                layout.constraintCount =
+                    _bigW > 0 ? static_cast<int>((usable + layout.gapX) / _bigW) : 0;
                 if (n >= 1 && layout.constraintCount > 0) {
                     rowCount = (n - 1) / layout.constraintCount + 1;
                     bodyH = rowCount * _bigH - layout.gapY;
@@ -573,23 +607,27 @@ protected:
         std::vector<GridPos> cells;
         int n = this->ItemCount();
         if (colCount >= 1 && rowCount >= 1) {
-            GridPos start(static_cast<int>(sx / _bigW), static_cast<int>(sy / _bigH), colCount, rowCount, _bigW, _bigH);
+            GridPos start(static_cast<int>(sx / _bigW), static_cast<int>(sy / _bigH), colCount,
+                          rowCount, _bigW, _bigH);
             first = start.index;
             GridPos end(static_cast<int>((sx + this->m_vViewportSize.x) / _bigW),
-                        static_cast<int>((sy + this->m_vViewportSize.y) / _bigH), colCount, rowCount, _bigW, _bigH);
+                        static_cast<int>((sy + this->m_vViewportSize.y) / _bigH), colCount,
+                        rowCount, _bigW, _bigH);
             if (layout.constraint == EGridConstraint::FIXED_ROW_COUNT) {
                 for (int x = start.x; x <= end.x; ++x)
                     for (int y = start.y; y <= end.y; ++y) {
                         GridPos g(x, y, colCount, rowCount, _bigW, _bigH);
                         g.AxisFlip();
-                        if (g.index < 0 || g.index >= n) break;
+                        if (g.index < 0 || g.index >= n)
+                            break;
                         cells.push_back(g);
                     }
             } else {
                 for (int y = start.y; y <= end.y; ++y)
                     for (int x = start.x; x <= end.x; ++x) {
                         GridPos g(x, y, colCount, rowCount, _bigW, _bigH);
-                        if (g.index < 0 || g.index >= n) break;
+                        if (g.index < 0 || g.index >= n)
+                            break;
                         cells.push_back(g);
                     }
             }
@@ -599,14 +637,17 @@ protected:
         for (const GridPos& g : cells) {
             ScrollListItem* item = this->CreateItem(g.index, before);
             this->_showingItems[this->_itemModels[static_cast<size_t>(g.index)].id] = item;
-            item->layoutRect->SetLocalPosition({g.pixelX + layout.paddingLeft, -g.pixelY - layout.paddingTop, 0});
+            item->layoutRect->SetLocalPosition(
+                {g.pixelX + layout.paddingLeft, -g.pixelY - layout.paddingTop, 0});
         }
         this->PutAway(before);
         return first;
     }
     bool CheckSize(ScrollListItemModel&, ScrollListItem* item) override {
-        if (item->width() != this->itemDefaultfSize.x) item->SetWidth(this->itemDefaultfSize.x);
-        if (item->height() != this->itemDefaultfSize.y) item->SetHeight(this->itemDefaultfSize.y);
+        if (item->width() != this->itemDefaultfSize.x)
+            item->SetWidth(this->itemDefaultfSize.x);
+        if (item->height() != this->itemDefaultfSize.y)
+            item->SetHeight(this->itemDefaultfSize.y);
         return false;
     }
 };
@@ -620,7 +661,8 @@ public:
     Settings layout;
     List* GetList() {
         if (!_list)
-            if (auto* s = GetComponent<engine::ScrollRect>()) _list = std::make_unique<List>(s, itemTemplate.Get(), &layout);
+            if (auto* s = GetComponent<engine::ScrollRect>())
+                _list = std::make_unique<List>(s, itemTemplate.Get(), &layout);
         return _list.get();
     }
     void Reflect(engine::FieldVisitor& v) override {
@@ -640,7 +682,8 @@ class TurbochargedHorizontalScrollList
     : public TurbochargedScrollList<HorizontalScrollList<std::string>, HorizontalLayoutSettings> {
     TC_COMPONENT(TurbochargedHorizontalScrollList)
 };
-class TurbochargedGridScrollList : public TurbochargedScrollList<GridScrollList<std::string>, GridLayoutSettings> {
+class TurbochargedGridScrollList
+    : public TurbochargedScrollList<GridScrollList<std::string>, GridLayoutSettings> {
     TC_COMPONENT(TurbochargedGridScrollList)
 };
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
 #include "engine/testing/World.h"
 
@@ -25,7 +25,8 @@ Result Exec(const std::string& args, const std::string& env = "") {
     Result r;
     std::string cmd = env + " '" + TC_PROGRAM + "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
+    if (!p)
+        return r;
     std::array<char, 4096> buf{};
     size_t n;
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
@@ -41,7 +42,8 @@ TEST(Program, VersionHelpAndAHeadlessRunIntoItsDataFolder) {
 
     Result h = Exec("--help");
     EXPECT_EQ(h.status, 0);
-    for (const char* opt : {"--headless", "--data-dir", "--frames"}) EXPECT_NE(h.out.find(opt), std::string::npos) << opt;
+    for (const char* opt : {"--headless", "--data-dir", "--frames"})
+        EXPECT_NE(h.out.find(opt), std::string::npos) << opt;
 
     auto dir = engine::testing::MakeTempDir("tc-program");
     Result run = Exec("--headless --frames 10 --data-dir '" + dir.string() + "'");
@@ -55,7 +57,11 @@ TEST(Program, VersionHelpAndAHeadlessRunIntoItsDataFolder) {
 TEST(Program, OptionsThatCannotWorkAreRefusedWithAReason) {
     auto dir = engine::testing::MakeTempDir("tc-program-bad");
     auto file = dir / "plain-file";
-    { FILE* f = std::fopen(file.c_str(), "w"); ASSERT_TRUE(f); std::fclose(f); }
+    {
+        FILE* f = std::fopen(file.c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fclose(f);
+    }
     auto script = [&](const char* name, const char* text) {
         auto path = dir / name;
         FILE* f = std::fopen(path.c_str(), "w");
@@ -71,13 +77,16 @@ TEST(Program, OptionsThatCannotWorkAreRefusedWithAReason) {
         {"--headless --frames -5", "--frames"},
         {"--headless --script steps.json", "--script requires --shot"},
         {"--headless --frames 1 --data-dir '" + file.string() + "'", "is not a folder"},
-        {"--headless --frames 1 --data-dir '" + (file / "sub").string() + "'", "settings store cannot be kept"},
+        {"--headless --frames 1 --data-dir '" + (file / "sub").string() + "'",
+         "settings store cannot be kept"},
         {"--headless --frames 1 --dev-server-url ''" + data, "the URL is empty"},
         {"--headless --frames 1 --dev-server-url 'http://[::1'" + data, "not a URL"},
         {"--headless --frames 1 --dev-server-url ftp://127.0.0.1:1" + data, "not http"},
-        {"--shot '" + (dir / "x.png").string() + "' --script '" + script("w1.json", R"([{"wait": 2147483647}])") + "'" + data,
+        {"--shot '" + (dir / "x.png").string() + "' --script '" +
+             script("w1.json", R"([{"wait": 2147483647}])") + "'" + data,
          "wait needs a frame count"},
-        {"--shot '" + (dir / "x.png").string() + "' --script '" + script("w2.json", R"([{"wait": 99999999999}])") + "'" + data,
+        {"--shot '" + (dir / "x.png").string() + "' --script '" +
+             script("w2.json", R"([{"wait": 99999999999}])") + "'" + data,
          "wait needs a frame count"},
     };
     for (const Case& c : cases) {
@@ -99,18 +108,21 @@ TEST(Program, DesktopRunsSayWhatIsMissingAndStayOffline) {
     size_t count = 0;
     auto occurrences = [&](const std::string& text, const std::string& what) {
         count = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++count;
         return count;
     };
 
-    Result noDisplay = Exec("--frames 1" + data, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    Result noDisplay =
+        Exec("--frames 1" + data, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_EQ(noDisplay.status, 1) << noDisplay.out;
     EXPECT_NE(noDisplay.out.find("no display"), std::string::npos) << noDisplay.out;
     EXPECT_NE(noDisplay.out.find("--headless"), std::string::npos) << noDisplay.out;
     EXPECT_EQ(noDisplay.out.find("XDG_RUNTIME_DIR"), std::string::npos) << noDisplay.out;
 
     // The machine's own sound back end: where it has no device, that is said once, in one line.
-    Result noSound = Exec("--shot '" + (dir / "s.png").string() + "'" + data, "env -u SDL_AUDIODRIVER SDL_VIDEODRIVER=offscreen");
+    Result noSound = Exec("--shot '" + (dir / "s.png").string() + "'" + data,
+                          "env -u SDL_AUDIODRIVER SDL_VIDEODRIVER=offscreen");
     EXPECT_EQ(noSound.status, 0) << noSound.out;
     EXPECT_LE(occurrences(noSound.out, "no sound device"), 1u) << noSound.out;
     EXPECT_EQ(noSound.out.find("ALSA lib"), std::string::npos) << noSound.out;

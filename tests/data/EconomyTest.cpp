@@ -155,7 +155,8 @@ TEST_F(EconomyTest, StarLadderEndsAtLevelOneHundred) {
 
     // With every listed reward claimed, the unlisted level-101 entry lights no marker.
     for (LevelAwardStatData& e : R().m_lLevelAwardDatas)
-        if (e.m_iLevel <= 100) e.m_eStat = RECEIVED_STAT;
+        if (e.m_iLevel <= 100)
+            e.m_eStat = RECEIVED_STAT;
     EXPECT_FALSE(R().HasCanReceiveAward());
     R().AddLevelAwardData({100, CAN_RECEIVE_STAT}, false, true);
     EXPECT_TRUE(R().HasCanReceiveAward());

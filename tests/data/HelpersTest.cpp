@@ -1,22 +1,22 @@
-#include <fstream>
 #include <gtest/gtest.h>
+#include <fstream>
 
 #include "data/Base64Helper.h"
 #include "data/GameTime.h"
 #include "data/JsonTool.h"
 #include "data/MD5.h"
 #include "data/NativePersistent.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/Texture2D.h"
-#include "framework/async/Executors.h"
 #include "data/PrefsConst.h"
 #include "data/PrefsTools.h"
 #include "data/TimeAlgorithm.h"
 #include "data/TimeStamp.h"
 #include "engine/core/Paths.h"
-#include "engine/host/HostInterop.h"
 #include "engine/core/Settings.h"
+#include "engine/host/HostInterop.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/testing/World.h"
+#include "framework/async/Executors.h"
 
 namespace game::testing {
 namespace {

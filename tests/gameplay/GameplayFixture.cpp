@@ -58,7 +58,8 @@ void LevelTest::SetUp() {
     auto pageLoader = hooks.loadPage;
     hooks.loadPage = [this, pageLoader](const std::string& path, Transform* parent) -> Component* {
         ++m_mDialogLoads[path];
-        if (path == "Prefabs/GamePage") return pageLoader(path, parent);
+        if (path == "Prefabs/GamePage")
+            return pageLoader(path, parent);
         GameObject* go = GameObject::CreateUI(path.substr(path.rfind('/') + 1), parent);
         go->SetActive(false);
         auto* d = go->AddComponent<StubDialog>();
@@ -67,17 +68,21 @@ void LevelTest::SetUp() {
         return d;
     };
     hooks.showPage = [](Component* page) {
-        if (auto* d = dynamic_cast<StubDialog*>(page)) ++d->shown;
+        if (auto* d = dynamic_cast<StubDialog*>(page))
+            ++d->shown;
         page->gameObject()->SetActive(true);
     };
-    hooks.report = [this](const std::string& e, const std::string& ev) { m_lReports.emplace_back(e, ev); };
+    hooks.report = [this](const std::string& e, const std::string& ev) {
+        m_lReports.emplace_back(e, ev);
+    };
     hooks.submitTask = [this](const std::string& t) { m_lTasks.push_back(t); };
     GameSounds::SetPlayer([this](std::string_view s) { m_lSounds.emplace_back(s); });
     GamePageUI::SetFocusSource([this] { return m_bFocused; });
 }
 
 void LevelTest::TearDown() {
-    if (GamePageUI* p = m_oPage.Get()) DestroyImmediate(p->gameObject());
+    if (GamePageUI* p = m_oPage.Get())
+        DestroyImmediate(p->gameObject());
     GameSounds::SetPlayer({});
     GamePageUI::SetFocusSource({});
     GameplayHooks::ResetToDefaults();
@@ -116,13 +121,15 @@ std::vector<ModelItem*> LevelTest::OfKind(int id) const {
 std::vector<int> LevelTest::Kinds() const {
     std::vector<int> out;
     for (const auto& m : scene()->m_lModelItems)
-        if (std::find(out.begin(), out.end(), m->m_iModelNo) == out.end()) out.push_back(m->m_iModelNo);
+        if (std::find(out.begin(), out.end(), m->m_iModelNo) == out.end())
+            out.push_back(m->m_iModelNo);
     return out;
 }
 
 void LevelTest::Take(ModelItem* item, double seconds) {
     item->Select();
-    if (seconds > 0) Advance(seconds);
+    if (seconds > 0)
+        Advance(seconds);
 }
 
 std::vector<int> LevelTest::TrayKinds() const {

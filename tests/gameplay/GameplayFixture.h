@@ -22,7 +22,10 @@
 namespace game::testing {
 
 // A dialog page standing in for the level-end dialogs.
-class StubDialog : public engine::Component, public IRemoveItemsDialog, public IAddTimeDialog, public IStarNumberPage {
+class StubDialog : public engine::Component,
+                   public IRemoveItemsDialog,
+                   public IAddTimeDialog,
+                   public IStarNumberPage {
     TC_COMPONENT(StubDialog)
 public:
     std::string path;

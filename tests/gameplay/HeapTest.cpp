@@ -78,20 +78,24 @@ TEST_F(HeapTest, TakingFromASleepingHeapLetsWhatLayOnItFall) {
     // The lowest object with others over it.
     std::vector<ModelItem*> items;
     for (const Ref<ModelItem>& m : scene()->m_lModelItems)
-        if (m) items.push_back(m.Get());
+        if (m)
+            items.push_back(m.Get());
     ModelItem* base = nullptr;
     for (ModelItem* a : items) {
         Vec3 pa = a->transform()->position();
         bool covered = std::any_of(items.begin(), items.end(), [&](ModelItem* b) {
             Vec3 pb = b->transform()->position();
-            return b != a && glm::length(Vec2(pa.x - pb.x, pa.z - pb.z)) < 0.3f && pb.y > pa.y + 0.2f;
+            return b != a && glm::length(Vec2(pa.x - pb.x, pa.z - pb.z)) < 0.3f &&
+                   pb.y > pa.y + 0.2f;
         });
-        if (covered && (!base || pa.y < base->transform()->position().y)) base = a;
+        if (covered && (!base || pa.y < base->transform()->position().y))
+            base = a;
     }
     ASSERT_TRUE(base) << "no stacked objects in this heap";
     std::vector<std::pair<Transform*, float>> before;
     for (ModelItem* m : items)
-        if (m != base) before.emplace_back(m->transform(), m->transform()->position().y);
+        if (m != base)
+            before.emplace_back(m->transform(), m->transform()->position().y);
     Take(base, 1.5);
     float fell = 0;
     for (auto& [t, y] : before) fell = std::max(fell, y - t->position().y);

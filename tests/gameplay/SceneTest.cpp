@@ -7,6 +7,7 @@
 
 #include "config/ScriptableLoad.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -19,10 +20,11 @@
 #include "engine/ui/UISystem.h"
 #include "gameplay/GameplayHooks.h"
 #include "gameplay/GuidePageUI.h"
-#include "gameplay/ScenePose.h"
 #include "gameplay/LevelBus.h"
+#include "gameplay/LevelWarmup.h"
 #include "gameplay/ModelPicker.h"
 #include "gameplay/RandomPos.h"
+#include "gameplay/ScenePose.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 namespace game::testing {
@@ -97,6 +99,32 @@ TEST_F(SceneTest, KindsAreDrawnWithoutRepeatsFromTheLevelPool) {
     }
 }
 
+// Prepared a few templates a frame while the home page shows, a level start reads nothing
+// from disk; what the next level needs stays held until another level is asked for.
+TEST_F(SceneTest, WarmedLevelStartReadsNoTemplate) {
+    LevelWarmup& warmup = LevelWarmup::Instance();
+    warmup.Release();
+    size_t before = Resources::DiskLoads();
+    int frames = 0;
+    while (warmup.Step(100, 2)) ++frames;
+    EXPECT_TRUE(warmup.Ready(100));
+    // The page and the 74 kinds of the pool, two a call.
+    EXPECT_GE(frames, 37);
+    size_t warmed = Resources::DiskLoads();
+    EXPECT_GE(warmed - before, 75u);  // the page and the kinds, at least
+    for (int seed : {1, 2}) {
+        ASSERT_TRUE(StartLevel(100, static_cast<uint32_t>(seed)));
+        EXPECT_EQ(scene()->m_lModelItems.size(), 222u);
+        EXPECT_EQ(Resources::DiskLoads(), warmed) << "seed " << seed;
+        Destroy(m_oPage->gameObject());
+        m_oWorld->RunFrames(1);
+    }
+    // The neighbouring level shares the pool: only the page and kinds not held are read.
+    warmup.Step(95, 1000);
+    EXPECT_EQ(Resources::DiskLoads(), warmed);
+    warmup.Release();
+}
+
 TEST_F(SceneTest, WallsMoveWithTheScreen) {
     GamePageUI* page = StartLevel(3);
     ASSERT_TRUE(page);
@@ -105,7 +133,8 @@ TEST_F(SceneTest, WallsMoveWithTheScreen) {
     Screen::SetSize(1080, 2340);
     page = StartLevel(3);
     ASSERT_TRUE(page);
-    EXPECT_NEAR(scene()->m_oAreaTop->localPosition().z - top.z, (2340 - 1280) / 1280.0f * 0.035f, 1e-5f);
+    EXPECT_NEAR(scene()->m_oAreaTop->localPosition().z - top.z, (2340 - 1280) / 1280.0f * 0.035f,
+                1e-5f);
     EXPECT_NEAR(left.x - scene()->m_oAreaLeft->localPosition().x, 0.0065f, 1e-5f);
     Vec2 same = GameSceneManager::WallOffsets(720, 1280);
     EXPECT_EQ(same, Vec2(0, 0));
@@ -161,7 +190,8 @@ TEST_F(SceneTest, ShakePushesEveryBodyAndFreesThePile) {
     Advance(0.2);
     int moved = 0;
     for (size_t i = 0; i < before.size(); ++i)
-        if (glm::length(scene()->m_lModelItems[i]->transform()->position() - before[i]) > 0.2f) ++moved;
+        if (glm::length(scene()->m_lModelItems[i]->transform()->position() - before[i]) > 0.2f)
+            ++moved;
     EXPECT_EQ(moved, static_cast<int>(before.size()));
 }
 
@@ -281,7 +311,8 @@ TEST_F(SceneTest, PressesThatBeganElsewhereNeverPick) {
         over->AddComponent<Image>();
         Ref<GameObject> ref(over);
         over->AddComponent<Button>()->onClick.AddListener([ref] {
-            if (GameObject* go = ref.Get()) DestroyImmediate(go);
+            if (GameObject* go = ref.Get())
+                DestroyImmediate(go);
         });
         click();
         EXPECT_FALSE(ref.Get());
@@ -321,7 +352,9 @@ TEST_F(SceneTest, TapsJustOffAnObjectStillTakeIt) {
     // Walk right until the ray leaves its colliders.
     Vec2 edge = centre;
     RaycastHit hit;
-    while (edge.x < 720 && Physics::Raycast(cam->ScreenPointToRay(edge), hit, 1000, Physics::kDefaultRaycastLayers, false) &&
+    while (edge.x < 720 &&
+           Physics::Raycast(cam->ScreenPointToRay(edge), hit, 1000, Physics::kDefaultRaycastLayers,
+                            false) &&
            hit.gameObject()->GetComponentInParent<ModelItem>() == lone)
         edge.x += 1;
     EXPECT_EQ(picker->Pick(edge + Vec2(6, 0)), lone);
@@ -344,8 +377,10 @@ TEST_F(SceneTest, HeapFillsThePlayAreaWhateverTheCount) {
         Advance(5);
         Camera* cam = Camera::main();
         ASSERT_TRUE(cam);
-        Rect top = UISystem::ScreenRect(page->transform()->Find("Combo")->gameObject()->rectTransform());
-        Rect tray = UISystem::ScreenRect(page->transform()->Find("Bottom/Tray")->gameObject()->rectTransform());
+        Rect top =
+            UISystem::ScreenRect(page->transform()->Find("Combo")->gameObject()->rectTransform());
+        Rect tray = UISystem::ScreenRect(
+            page->transform()->Find("Bottom/Tray")->gameObject()->rectTransform());
         auto* framing = cam->GetComponent<SceneCameraSync>();
         ASSERT_TRUE(framing);
         // Object centres, and the heap's extent with the room the framing keeps around them.
@@ -353,7 +388,9 @@ TEST_F(SceneTest, HeapFillsThePlayAreaWhateverTheCount) {
         for (const auto& m : scene()->m_lModelItems) {
             Vec3 w = m->transform()->position();
             Vec2 p(cam->WorldToScreenPoint(w));
-            float r = glm::length(Vec2(cam->WorldToScreenPoint(w + cam->transform()->right() * framing->m_fMargin)) - p);
+            float r = glm::length(
+                Vec2(cam->WorldToScreenPoint(w + cam->transform()->right() * framing->m_fMargin)) -
+                p);
             mn = glm::min(mn, p);
             mx = glm::max(mx, p);
             emn = glm::min(emn, p - Vec2(r));
@@ -399,7 +436,8 @@ TEST_F(SceneTest, FlatObjectsFaceThePlayerInTheTray) {
     std::vector<ModelItem*> flat;
     std::set<int> kinds;
     for (const auto& m : scene()->m_lModelItems)
-        if (m->FlatAxis() != Vec3(0, 1, 0) && kinds.insert(m->m_iModelNo).second && flat.size() < 6) flat.push_back(m.Get());
+        if (m->FlatAxis() != Vec3(0, 1, 0) && kinds.insert(m->m_iModelNo).second && flat.size() < 6)
+            flat.push_back(m.Get());
     ASSERT_FALSE(flat.empty()) << "some kinds stand upright and flat";
     for (ModelItem* m : flat) page->SelectModel(m);
     Camera* ui = GameplayHooks::Get().uiCamera();
@@ -409,7 +447,8 @@ TEST_F(SceneTest, FlatObjectsFaceThePlayerInTheTray) {
         Advance(0.8);
         for (ModelItem* m : flat) {
             Vec3 axis = glm::normalize(m->transform()->rotation() * m->FlatAxis());
-            EXPECT_GT(std::abs(glm::dot(axis, view)), 0.99f) << "kind " << m->m_iModelNo << " step " << step;
+            EXPECT_GT(std::abs(glm::dot(axis, view)), 0.99f)
+                << "kind " << m->m_iModelNo << " step " << step;
         }
     }
 }

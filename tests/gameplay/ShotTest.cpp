@@ -44,7 +44,8 @@ protected:
         for (int y = 0; y < px->height(); y += 16)
             for (int x = 0; x < px->width(); x += 16) {
                 Color c = px->GetPixel(x, y);
-                colours.insert(static_cast<uint32_t>(c.r * 31) << 10 | static_cast<uint32_t>(c.g * 31) << 5 |
+                colours.insert(static_cast<uint32_t>(c.r * 31) << 10 |
+                               static_cast<uint32_t>(c.g * 31) << 5 |
                                static_cast<uint32_t>(c.b * 31));
             }
         EXPECT_GT(colours.size(), 20u);
@@ -53,14 +54,16 @@ protected:
 };
 
 TEST_F(ShotTest, Level1Guide) {
-    if (!m_pRenderer->ok()) GTEST_SKIP() << "no GL context here";
+    if (!m_pRenderer->ok())
+        GTEST_SKIP() << "no GL context here";
     ASSERT_TRUE(StartLevel(1));
     Advance(0.5);
     Shot("level-1-guide.png");
 }
 
 TEST_F(ShotTest, Level35MidPlay) {
-    if (!m_pRenderer->ok()) GTEST_SKIP() << "no GL context here";
+    if (!m_pRenderer->ok())
+        GTEST_SKIP() << "no GL context here";
     GamePageUI* page = StartLevel(35, 11);
     ASSERT_TRUE(page);
     Advance(5);
@@ -76,7 +79,8 @@ TEST_F(ShotTest, Level35MidPlay) {
 }
 
 TEST_F(ShotTest, FullTray) {
-    if (!m_pRenderer->ok()) GTEST_SKIP() << "no GL context here";
+    if (!m_pRenderer->ok())
+        GTEST_SKIP() << "no GL context here";
     GamePageUI* page = StartLevel(12, 5);
     ASSERT_TRUE(page);
     Advance(4);

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "gameplay/LevelBus.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "gameplay/LevelBus.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 namespace game::testing {
@@ -18,10 +18,11 @@ class TimerTest : public LevelTest {};
 
 TEST(TimeFormat, RoundsOnceThenSplits) {
     const std::pair<float, const char*> cases[] = {
-        {150, "02:30"},   {95, "01:35"},    {0, "00:00"},     {59.7f, "01:00"}, {59.4f, "00:59"},
+        {150, "02:30"},    {95, "01:35"},   {0, "00:00"},       {59.7f, "01:00"}, {59.4f, "00:59"},
         {119.5f, "02:00"}, {0.4f, "00:00"}, {3599.6f, "60:00"}, {-3, "00:00"},
     };
-    for (auto [seconds, shown] : cases) EXPECT_EQ(GamePageUI::FormatTime(seconds), shown) << seconds;
+    for (auto [seconds, shown] : cases)
+        EXPECT_EQ(GamePageUI::FormatTime(seconds), shown) << seconds;
 }
 
 TEST_F(TimerTest, CountsDownOncePerSecondWithFreezesAndPauses) {
@@ -125,7 +126,8 @@ TEST_F(TimerTest, ThreeRescuesThenTheFinalLossDialog) {
     // Rescues 2 and 3: the video option returns the last object.
     for (int r = 2; r <= 3; ++r) {
         for (int k = 0; k < 7; ++k)
-            if (page->m_lSelectedModels.size() < 7) Take(OfKind(kinds[static_cast<size_t>(k)]).front());
+            if (page->m_lSelectedModels.size() < 7)
+                Take(OfKind(kinds[static_cast<size_t>(k)]).front());
         Advance(1);
         full->removeItems(1);
         full->gameObject()->SetActive(false);

@@ -43,7 +43,8 @@ struct InsertCase {
 TEST_F(TrayTest, InsertionNextToItsKindAndTriples) {
     const InsertCase cases[] = {
         {"AB", 'A', "AAB", false},
-        {"AAB", 'A', "B", true},  // [A, A, A, B]: triple at index 2 leaves the tray at once
+        {"AAB", 'A', "B", true},  // [A, A, A, B]: triple at index 2
+                                  // leaves the tray at once
         {"AABB", 'B', "AA", true},
         {"AB", 'C', "ABC", false},
         {"", 'A', "A", false},
@@ -76,7 +77,8 @@ TEST_F(TrayTest, InsertionNextToItsKindAndTriples) {
         for (size_t i = 0; i < page->m_lSelectedModels.size(); ++i) {
             ModelItem* m = page->m_lSelectedModels[i].Get();
             EXPECT_TRUE(m->IsSelected);
-            EXPECT_LT(glm::length(m->transform()->position() - page->m_aSelectLists[i]->position()), 0.01f);
+            EXPECT_LT(glm::length(m->transform()->position() - page->m_aSelectLists[i]->position()),
+                      0.01f);
         }
         DestroyImmediate(page->gameObject());
         m_oWorld->RunFrames(1);
@@ -174,7 +176,8 @@ TEST_F(TrayTest, GamePageCaptionsFitTheirBoxes) {
     // The buy buttons, as when a prop has run out.
     std::vector<GameObject*> buy;
     page->gameObject()->Walk([&](const GameObject* go) {
-        if (go->GetName() == "Add") buy.push_back(const_cast<GameObject*>(go));
+        if (go->GetName() == "Add")
+            buy.push_back(const_cast<GameObject*>(go));
         return false;
     });
     ASSERT_EQ(buy.size(), 3u);
@@ -183,7 +186,8 @@ TEST_F(TrayTest, GamePageCaptionsFitTheirBoxes) {
     int checked = 0;
     page->gameObject()->Walk([&](const GameObject* go) {
         for (Text* t : go->GetComponents<Text>()) {
-            if (!go->activeInHierarchy() || t->text().empty()) continue;
+            if (!go->activeInHierarchy() || t->text().empty())
+                continue;
             SCOPED_TRACE(go->GetName() + " \"" + t->text() + "\"");
             EXPECT_FALSE(t->GetMesh().empty());
             EXPECT_EQ(t->drawnFontSize(), t->fontSize());
@@ -198,7 +202,9 @@ TEST_F(TrayTest, FreeSlotsWarnWhenOneOrTwoAreLeft) {
     GamePageUI* page = StartLevel(8);
     ASSERT_TRUE(page);
     std::vector<int> kinds = Kinds();
-    auto tint = [&](size_t i) { return page->m_aSelectLists[i]->gameObject()->GetComponent<Image>()->color(); };
+    auto tint = [&](size_t i) {
+        return page->m_aSelectLists[i]->gameObject()->GetComponent<Image>()->color();
+    };
     Color normal = tint(6);
     for (int k = 0; k < 4; ++k) Take(OfKind(kinds[static_cast<size_t>(k)]).front());
     EXPECT_EQ(tint(6), normal);

@@ -4,8 +4,8 @@
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
 #include "native/NDlgUtils.h"
-#include "native/Vibration.h"
 #include "native/SimulatedHost.h"
+#include "native/Vibration.h"
 
 using namespace tc;
 using Platform = engine::host::Platform;

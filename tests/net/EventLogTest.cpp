@@ -163,11 +163,13 @@ TEST_F(EventLogTest, OfflineEventsWaitInABoundedQueueUntilAServerIsNamed) {
     std::set<std::string> sent;
     for (const auto& r : server.Requests(Route::Track))
         for (auto& [k, v] : r.params)
-            if (k == "ev") sent.insert(v);
+            if (k == "ev")
+                sent.insert(v);
     EXPECT_LE(sent.size(), AliLog::kMaxPendingEvents);
     EXPECT_GT(sent.size(), AliLog::kMaxPendingEvents / 2);
     EXPECT_FALSE(sent.count("fail"));
-    for (size_t i = 0; i < extra; ++i) EXPECT_FALSE(sent.count("success level-" + std::to_string(i))) << i;
+    for (size_t i = 0; i < extra; ++i)
+        EXPECT_FALSE(sent.count("success level-" + std::to_string(i))) << i;
     EXPECT_EQ(server.Count(Route::Login), 0u);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "app/autoplay/AutoPlay.h"
@@ -19,25 +20,35 @@ using tc::autoplay::LevelResult;
 class Soak : public shell_test::ShellFixture {};
 
 TEST_F(Soak, LevelsInOneProcessKeepTheRecordValid) {
-    tc::SimulatedHost host;
+    // The simulated device has the window's screen, as the program gives bot runs.
+    tc::SimHostConfig device;
+    device.m_iScreenWidth = 720;
+    device.m_iScreenHeight = 1280;
+    device.m_iBannerWidth = 720;
+    device.m_iBannerHeight = 200;
+    tc::SimulatedHost host(device);
     std::mt19937 random(11);
     const tc::VideoOutcome outcomes[] = {tc::VideoOutcome::Completed, tc::VideoOutcome::Skipped,
                                          tc::VideoOutcome::NotShown, tc::VideoOutcome::NeverAnswered};
     auto drawOutcome = [&] { host.config().m_eVideo = outcomes[random() % 4]; };
     drawOutcome();
     std::vector<LevelResult> seen;
-    AutoPlay bot(world.runtime(), {.levels = 6, .seed = 3, .videos = true, .out = nullptr,
+    // A careless bot, so that full trays, time-outs and lost levels come up.
+    AutoPlay bot(world.runtime(), {.levels = 8, .seed = 3, .videos = true, .out = nullptr,
                                    .onLevel = [&](const LevelResult& r) {
                                        seen.push_back(r);
                                        autoplay_test::ExpectValidRecord(
                                            engine::Settings::GetString(game::LocalGameData::m_sSaveKey, ""),
                                            "after level " + std::to_string(r.level));
                                        drawOutcome();
-                                   }});
+                                   },
+                                   .misplayPercent = 40});
     bot.Prepare();
     tc::app::LaunchStartScene(world.runtime());
     ASSERT_EQ(bot.Run(), 0) << bot.SummaryLine();
-    ASSERT_EQ(seen.size(), 6u);
+    ASSERT_EQ(seen.size(), 8u);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const LevelResult& r) { return !r.won; }))
+        << "the soak never reached a lost level";
     // The levels follow the record: a won level moves it on by one, a lost one keeps it.
     for (size_t i = 1; i < seen.size(); ++i)
         EXPECT_EQ(seen[i].level, seen[i - 1].level + (seen[i - 1].won ? 1 : 0)) << i;

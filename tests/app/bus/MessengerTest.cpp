@@ -45,9 +45,13 @@ struct NoCopy {
 TEST(Messenger, DeliversByTypeAndChannelOnly) {
     Messenger bus;
     std::vector<std::string> got;
-    auto onFind = bus.Subscribe<int>(EventChannel::FindModelItem, [&](const int& v) { got.push_back("int@find " + std::to_string(v)); });
-    auto onFlag = bus.Subscribe<bool>(EventChannel::FindModelItem, [&](const bool&) { got.push_back("bool@find"); });
-    auto onShake = bus.Subscribe<int>(EventChannel::ShakeModel, [&](const int&) { got.push_back("int@shake"); });
+    auto onFind = bus.Subscribe<int>(EventChannel::FindModelItem, [&](const int& v) {
+        got.push_back("int@find " + std::to_string(v));
+    });
+    auto onFlag = bus.Subscribe<bool>(EventChannel::FindModelItem,
+                                      [&](const bool&) { got.push_back("bool@find"); });
+    auto onShake = bus.Subscribe<int>(EventChannel::ShakeModel,
+                                      [&](const int&) { got.push_back("int@shake"); });
     auto onNone = bus.Subscribe<int>([&](const int&) { got.push_back("int@none"); });
 
     bus.Publish(EventChannel::FindModelItem, 0);
@@ -116,18 +120,21 @@ TEST(Messenger, HandlersMayDropSubscriptionsAndPublishAgainDuringADispatch) {
     auto held = std::make_shared<int>(5);
     std::weak_ptr<int> watch = held;
     std::shared_ptr<ISubscription<int>> victim, self, nested;
-    victim = bus.Subscribe<int>("D", [&calls, held](const int&) { calls.push_back("victim " + std::to_string(*held)); });
+    victim = bus.Subscribe<int>(
+        "D", [&calls, held](const int&) { calls.push_back("victim " + std::to_string(*held)); });
     held.reset();
     self = bus.Subscribe<int>("D", [&](const int& v) {
         calls.push_back("self " + std::to_string(v));
-        if (v != 1) return;
+        if (v != 1)
+            return;
         victim.reset();  // the last handle: the subscription goes
         self.reset();    // its own last handle, while this very handler runs
         EXPECT_FALSE(watch.expired()) << "freed while a dispatch may still walk over it";
         bus.Publish("D", 2);  // nested: neither dropped subscription hears it
         calls.push_back("self still runs " + std::to_string(v));
     });
-    nested = bus.Subscribe<int>("D", [&](const int& v) { calls.push_back("nested " + std::to_string(v)); });
+    nested = bus.Subscribe<int>(
+        "D", [&](const int& v) { calls.push_back("nested " + std::to_string(v)); });
     bus.Publish("D", 1);
     EXPECT_TRUE(watch.expired());
     bus.Publish("D", 3);
@@ -157,7 +164,8 @@ TEST(Messenger, RunTimeTypedSubscriptionsAndObjectPublications) {
     EXPECT_EQ(std::any_cast<int>(objects[0]), 9);
     EXPECT_EQ(std::any_cast<int>(objects[1]), 11);
     EXPECT_FALSE(objects[2].has_value());
-    EXPECT_THROW(bus.PublishObject("R", typeid(int), std::any(std::string("no"))), InvalidCastException);
+    EXPECT_THROW(bus.PublishObject("R", typeid(int), std::any(std::string("no"))),
+                 InvalidCastException);
 
     // Values published as objects reach the object-typed subscribers.
     int anyCount = 0;
@@ -203,7 +211,8 @@ TEST(Messenger, RecordsThatCannotBeCopiedGoByReference) {
 TEST(Messenger, RecordMessagesCarryTheirValues) {
     Messenger bus;
     PropertyChangedMessage<int> seen(0, 0, "");
-    auto sub = bus.Subscribe<PropertyChangedMessage<int>>([&](const PropertyChangedMessage<int>& m) { seen = m; });
+    auto sub = bus.Subscribe<PropertyChangedMessage<int>>(
+        [&](const PropertyChangedMessage<int>& m) { seen = m; });
     bus.Publish(PropertyChangedMessage<int>(1, 2, "Gold"));
     EXPECT_EQ(seen.OldValue, 1);
     EXPECT_EQ(seen.NewValue, 2);
@@ -265,8 +274,10 @@ TEST(Messenger, SubscriptionsDroppedWhileOthersPublishAreFreedSafely) {
     while (publishing < 3) std::this_thread::yield();
     for (int i = 0; i < 3000; ++i) {
         auto state = std::make_shared<std::vector<int>>(16, i);
-        auto sub = bus.Subscribe<int>("S", [state, &calls](const int& v) { calls += (*state)[v] >= 0; });
-        if (i % 3 == 0) sub->Dispose();
+        auto sub =
+            bus.Subscribe<int>("S", [state, &calls](const int& v) { calls += (*state)[v] >= 0; });
+        if (i % 3 == 0)
+            sub->Dispose();
         // The last one stays until a publisher has reached it.
         while (i == 2999 && calls == 0) std::this_thread::yield();
     }

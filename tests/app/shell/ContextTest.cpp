@@ -4,13 +4,13 @@
 #include "ShellFixture.h"
 #include "app/shell/AdPageUI.h"
 #include "app/shell/Context.h"
-#include "engine/log/Log.h"
-#include "engine/net/WebRequest.h"
 #include "app/shell/ResourcesViewLocator.h"
 #include "app/shell/ServiceContainer.h"
 #include "app/shell/UIView.h"
 #include "data/Stream.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/log/Log.h"
+#include "engine/net/WebRequest.h"
 #include "framework/async/Exceptions.h"
 
 using namespace game;
@@ -91,7 +91,10 @@ TEST(Context, ParentFallbackAttributesAndNamedContexts) {
 
     // A context disposes only a container it made itself.
     auto shared = std::make_shared<ServiceContainer>();
-    { Context borrowed(shared); borrowed.Dispose(); }
+    {
+        Context borrowed(shared);
+        borrowed.Dispose();
+    }
     EXPECT_FALSE(shared->IsDisposed());
     auto own = parent->GetContainerPtr();
     parent->Dispose();
@@ -119,7 +122,8 @@ TEST_F(LocatorTest, ApplicationContextRegistersTheLocatorAndPagesStartInactive) 
 }
 
 TEST_F(LocatorTest, NormalisedKeysAndAWeakTemplateCache) {
-    EXPECT_EQ(ResourcesViewLocator::Normalize("Prefabs/Loading/LoadingPage.prefab"), "Prefabs/Loading/LoadingPage");
+    EXPECT_EQ(ResourcesViewLocator::Normalize("Prefabs/Loading/LoadingPage.prefab"),
+              "Prefabs/Loading/LoadingPage");
     EXPECT_EQ(ResourcesViewLocator::Normalize("Prefabs/HomePage"), "Prefabs/HomePage");
     ResourcesViewLocator locator;
     engine::Resources::ClearCache();
@@ -168,7 +172,8 @@ TEST_F(LocatorTest, AsynchronousLoadsCompleteOrFailWithNotFound) {
                                                  [&](const float& p) { progress.push_back(p); });
     auto missing = locator.LoadViewAsync<LoadingView>("Prefabs/Missing.prefab", Canvas());
     auto wrongType = locator.LoadViewAsync<AdPageUI>("Prefabs/HomePage", Canvas());
-    ASSERT_TRUE(world.RunUntil([&] { return ok->IsDone() && missing->IsDone() && wrongType->IsDone(); }, 30));
+    ASSERT_TRUE(world.RunUntil(
+        [&] { return ok->IsDone() && missing->IsDone() && wrongType->IsDone(); }, 30));
     ASSERT_FALSE(ok->Exception());
     LoadingView* view = ok->Result().Get();
     ASSERT_TRUE(view);
@@ -184,12 +189,15 @@ TEST_F(LocatorTest, EncryptedLoaderFailsAfterAnHttpError) {
     ResourcesViewLocator locator;
     const std::string url = "http://127.0.0.1:9/bundle.bin";  // nothing listens there
     bool called = false;
-    auto r = locator.LoadAssetWithEncryptAsync<LoadingView>(url, "LoadingPage", Canvas(),
-                                                            [&](ResourcesViewLocator::ViewResult<LoadingView>&) { called = true; });
-    ASSERT_TRUE(world.RunUntil([&] {
-        engine::net::WebRequest::WaitForIo(std::chrono::milliseconds(5));
-        return r->IsDone();
-    }, 2000));
+    auto r = locator.LoadAssetWithEncryptAsync<LoadingView>(
+        url, "LoadingPage", Canvas(),
+        [&](ResourcesViewLocator::ViewResult<LoadingView>&) { called = true; });
+    ASSERT_TRUE(world.RunUntil(
+        [&] {
+            engine::net::WebRequest::WaitForIo(std::chrono::milliseconds(5));
+            return r->IsDone();
+        },
+        2000));
     EXPECT_TRUE(called);
     try {
         std::rethrow_exception(r->Exception());
@@ -212,7 +220,8 @@ TEST(StreamToFile, WritesTheWholeStreamAndRewindsIt) {
 }
 
 TEST(AssetBundleText, ABundleNestedWithoutBoundIsRefused) {
-    std::string deep = "{\"templates\":{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+    std::string deep =
+        "{\"templates\":{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}}";
     EXPECT_FALSE(AssetBundle::LoadFromText(deep));
     EXPECT_TRUE(AssetBundle::LoadFromText("{\"templates\":{}}"));
 }

@@ -92,7 +92,8 @@ TEST_F(Pages, PopupMaskClosesByItsCloseAction) {
     } cases[] = {
         {ViewType::POPUP, CloseAction::HIDE, true, false},
         {ViewType::POPUP, CloseAction::DESTROY, false, false},
-        {ViewType::DIALOG, CloseAction::DESTROY, true, true},  // a dialog's mask only blocks touches
+        {ViewType::DIALOG, CloseAction::DESTROY, true,
+         true},  // a dialog's mask only blocks touches
     };
     for (const auto& c : cases) {
         UIView* page = Page("Prefabs/Loading/LoadingPage");
@@ -216,7 +217,8 @@ TEST_F(Pages, ToastsCutLongTextAndRestartTheirFade) {
     world.Advance(2.0 + 0.4);
     EXPECT_EQ(w->CurrentAlpha(), 0.0f);
     // The native toast hook shows it too.
-    tc::NativeUiHooks::Instance().Toast("native", engine::Color{1, 0, 0, 1}, tc::ToastPlace::MiddleCenter);
+    tc::NativeUiHooks::Instance().Toast("native", engine::Color{1, 0, 0, 1},
+                                        tc::ToastPlace::MiddleCenter);
     EXPECT_EQ(w->message->text(), "native");
     EXPECT_EQ(w->content->childAlignment, engine::TextAnchor::MiddleCenter);
 }

@@ -9,12 +9,12 @@
 #include "app/shell/UIView.h"
 #include "config/Localization.h"
 #include "config/ScriptableLoad.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "gameplay/GamePageUI.h"
 #include "gameplay/GameSceneManager.h"
 #include "gameplay/GameplayHooks.h"
 #include "gameplay/ModelItem.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Selectable.h"
 #include "net/EntryNetwork.h"
 #include "tests/app/shell/ShellFixture.h"
 #include "ui/pages/home/HomePageUI.h"
@@ -39,15 +39,21 @@ protected:
     // First start: the privacy page, agreed by a tap; then the home page's Play.
     GamePageUI* StartLevel(const std::function<void()>& beforePlay = {}) {
         tc::app::LaunchStartScene(world.runtime());
-        EXPECT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
-        if (!Current()) return nullptr;
+        EXPECT_TRUE(
+            world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
+        if (!Current())
+            return nullptr;
         Tap(Node(Current()->gameObject(), "m_oConfirmButton"));
-        EXPECT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
+        EXPECT_TRUE(
+            world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
         auto* home = Current() ? dynamic_cast<HomePageUI*>(Current()) : nullptr;
-        if (!home) return nullptr;
-        if (beforePlay) beforePlay();
+        if (!home)
+            return nullptr;
+        if (beforePlay)
+            beforePlay();
         EXPECT_EQ(home->gameLevelText->text(),
-                  ScriptableLoad::GetLangueData("Level") + std::to_string(LocalGameData::Instance().m_iGameLevel));
+                  ScriptableLoad::GetLangueData("Level") +
+                      std::to_string(LocalGameData::Instance().m_iGameLevel));
         Tap(home->startSortButton->gameObject());
         world.RunFrames(30);
         auto* page = dynamic_cast<GamePageUI*>(Current());
@@ -59,7 +65,8 @@ protected:
     // The objects of the level by kind, those in the play area only.
     std::map<int, std::vector<ModelItem*>> ByKind(GamePageUI* page) {
         std::map<int, std::vector<ModelItem*>> kinds;
-        for (const auto& m : page->m_oSceneManager->m_lModelItems) kinds[m->m_iModelNo].push_back(m.Get());
+        for (const auto& m : page->m_oSceneManager->m_lModelItems)
+            kinds[m->m_iModelNo].push_back(m.Get());
         return kinds;
     }
 };
@@ -68,7 +75,8 @@ TEST_F(PlayFlow, AgreeThenPlayRunsTheLevelAndATripleCombines) {
     LocalGameData::Instance().m_iGameLevel = 2;  // no guide: every object can be taken
     GamePageUI* page = StartLevel();
     ASSERT_TRUE(page);
-    EXPECT_EQ(LocalGameData::Instance().m_iEnergyValue, 90);  // the game page took the level's energy
+    EXPECT_EQ(LocalGameData::Instance().m_iEnergyValue,
+              90);  // the game page took the level's energy
     ASSERT_TRUE(world.RunUntil([&] { return GameSceneManager::m_eGameStat == RUNNING_STAT; }, 600));
     auto kinds = ByKind(page);
     ASSERT_FALSE(kinds.empty());
@@ -99,13 +107,16 @@ TEST_F(PlayFlow, AFullTrayOpensItsDialogAndItsChoicesWork) {
     // One object of each kind until the tray is full: no triple can form.
     int taken = 0;
     for (auto& [no, items] : kinds) {
-        if (taken == page->SlotCount()) break;
+        if (taken == page->SlotCount())
+            break;
         items.front()->Select();
         world.RunFrames(2);
         ++taken;
     }
-    ASSERT_TRUE(world.RunUntil([&] { return engine::GameObject::Find("LoseOfFullGridTipPage"); }, 600));
-    auto* dialog = engine::GameObject::Find("LoseOfFullGridTipPage")->GetComponent<LoseOfFullGridTipPageUI>();
+    ASSERT_TRUE(
+        world.RunUntil([&] { return engine::GameObject::Find("LoseOfFullGridTipPage"); }, 600));
+    auto* dialog =
+        engine::GameObject::Find("LoseOfFullGridTipPage")->GetComponent<LoseOfFullGridTipPageUI>();
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->gameObject()->activeInHierarchy());
     EXPECT_EQ(GameSceneManager::m_eGameStat, PAUSE_STAT);
@@ -127,8 +138,10 @@ TEST_F(PlayFlow, AFullTrayOpensItsDialogAndItsChoicesWork) {
             world.RunFrames(2);
             break;
         }
-    ASSERT_TRUE(world.RunUntil([&] { return engine::GameObject::Find("LoseOfFullGridTipPage"); }, 600));
-    dialog = engine::GameObject::Find("LoseOfFullGridTipPage")->GetComponent<LoseOfFullGridTipPageUI>();
+    ASSERT_TRUE(
+        world.RunUntil([&] { return engine::GameObject::Find("LoseOfFullGridTipPage"); }, 600));
+    dialog =
+        engine::GameObject::Find("LoseOfFullGridTipPage")->GetComponent<LoseOfFullGridTipPageUI>();
     Tap(dialog->exitButton->gameObject());
     world.RunFrames(5);
     engine::GameObject* lose = engine::GameObject::Find("LoseTipPage");
@@ -154,7 +167,8 @@ TEST_F(PlayFlow, TheFinalLossIsShownOnce) {
     page->m_iResurrectionCount = GamePageUI::kMaxRescues;
     int taken = 0;
     for (auto& [no, items] : ByKind(page)) {
-        if (taken == page->SlotCount()) break;
+        if (taken == page->SlotCount())
+            break;
         items.front()->Select();  // all in flight together
         ++taken;
     }
@@ -163,7 +177,8 @@ TEST_F(PlayFlow, TheFinalLossIsShownOnce) {
     for (engine::Transform* t = page->Parent(); t;) {
         for (int i = 0; i < t->childCount(); ++i) {
             engine::GameObject* go = t->GetChild(i)->gameObject();
-            if (go->GetName() != "LoseTipPage") continue;
+            if (go->GetName() != "LoseTipPage")
+                continue;
             ++losePages;
             for (int k = 0; k < go->transform()->childCount(); ++k)
                 masks += go->transform()->GetChild(k)->gameObject()->GetName() == UIView::kMaskName;
@@ -193,7 +208,8 @@ TEST_F(PlayFlow, TheVictorySoundIsHeardWhole) {
     for (auto& [no, items] : ByKind(page)) {
         std::vector<engine::Ref<ModelItem>> three(items.begin(), items.end());
         for (auto& m : three) {
-            if (m) m->Select();
+            if (m)
+                m->Select();
             world.RunFrames(2);
         }
         world.Advance(0.5);
@@ -207,7 +223,8 @@ TEST_F(PlayFlow, TheVictorySoundIsHeardWhole) {
     world.Advance(1.2);
     EXPECT_TRUE(audio->OutcomeAudio()->isPlaying());
     EXPECT_EQ(audio->OutcomeAudio()->clip()->path(), AudioManager::SuccessAudio);
-    ASSERT_TRUE(world.RunUntil([&] { return engine::GameObject::Find("SpecialAwardTipPage"); }, 600));
+    ASSERT_TRUE(
+        world.RunUntil([&] { return engine::GameObject::Find("SpecialAwardTipPage"); }, 600));
 }
 
 // The pause button and Back open the leave-level dialog; Back closes it again and the countdown
@@ -215,7 +232,8 @@ TEST_F(PlayFlow, TheVictorySoundIsHeardWhole) {
 TEST_F(PlayFlow, BackClosesTheLeaveDialogAndTheCountdownResumes) {
     std::vector<bool> banner;
     LocalGameData::Instance().m_iGameLevel = 2;
-    GamePageUI* page = StartLevel([&] { GameplayHooks::Get().showBanner = [&](bool show) { banner.push_back(show); }; });
+    GamePageUI* page = StartLevel(
+        [&] { GameplayHooks::Get().showBanner = [&](bool show) { banner.push_back(show); }; });
     ASSERT_TRUE(page);
     ASSERT_FALSE(banner.empty());
     EXPECT_TRUE(banner.back());
@@ -246,7 +264,8 @@ TEST_F(PlayFlow, BackClosesTheLeaveDialogAndTheCountdownResumes) {
 TEST_F(PlayFlow, PlayWithTooLittleEnergyStaysHome) {
     LocalGameData::Instance().m_iEnergyValue = 9;
     tc::app::LaunchStartScene(world.runtime());
-    ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
+    ASSERT_TRUE(
+        world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
     Tap(Node(Current()->gameObject(), "m_oConfirmButton"));
     ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
     auto* home = dynamic_cast<HomePageUI*>(Current());
@@ -262,7 +281,8 @@ TEST_F(PlayFlow, ALevelTheTableLacksIsRefusedBeforeItsEnergyIsSpent) {
     LocalGameData::Instance().m_iGameLevel = -3;
     LocalGameData::Instance().m_iEnergyValue = 77;
     tc::app::LaunchStartScene(world.runtime());
-    ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
+    ASSERT_TRUE(
+        world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
     Tap(Node(Current()->gameObject(), "m_oConfirmButton"));
     ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
     auto* home = dynamic_cast<HomePageUI*>(Current());
@@ -286,7 +306,8 @@ TEST_F(PlayFlow, TheGamePageRefusesALevelTheTableLacksWithoutSpendingEnergy) {
     ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
     engine::log::Capture log;
     // As a page that skips the home page's check would open it.
-    UIView* page = ApplicationContext::Instance().GetUIView("Prefabs/GamePage", Current()->Parent());
+    UIView* page =
+        ApplicationContext::Instance().GetUIView("Prefabs/GamePage", Current()->Parent());
     ASSERT_TRUE(page);
     page->Show();
     world.RunFrames(10);

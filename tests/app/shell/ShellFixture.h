@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/ApplicationContext.h"
 #include "app/shell/AppManager.h"
+#include "app/shell/ApplicationContext.h"
 #include "app/shell/LoadingHelper.h"
 #include "app/shell/StartScene.h"
 #include "app/shell/ToastUI.h"
@@ -64,7 +64,8 @@ protected:
             m_pCanvas = go->transform();
             auto& ctx = game::ApplicationContext::Instance();
             ctx.SetCanvasTf(m_pCanvas);
-            if (!ctx.Manager()) ctx.GetContainer().Register<game::UIManager>(std::make_shared<game::UIManager>());
+            if (!ctx.Manager())
+                ctx.GetContainer().Register<game::UIManager>(std::make_shared<game::UIManager>());
         }
         return m_pCanvas;
     }

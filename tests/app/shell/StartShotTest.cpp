@@ -23,14 +23,16 @@ TEST_F(StartShot, PrivacyPageThenHomePage) {
     engine::RenderSystem::Options opts;
     opts.mode = engine::RenderSystem::Mode::Offscreen;
     engine::RenderSystem renderer(world.runtime(), opts);
-    if (!renderer.ok()) GTEST_SKIP() << "no GL context here";
+    if (!renderer.ok())
+        GTEST_SKIP() << "no GL context here";
     std::filesystem::create_directories(TC_TEST_SHOTS_DIR);
 
     LocalGameData::Instance().m_bPrivacyPolicyIsAgree = false;
     tc::app::InstantiateStartScene();
     world.RunFrames(3);
     ASSERT_TRUE(renderer.RenderFrame(true));
-    ASSERT_TRUE(renderer.SaveScreenshot(std::filesystem::path(TC_TEST_SHOTS_DIR) / "start-first.png"));
+    ASSERT_TRUE(
+        renderer.SaveScreenshot(std::filesystem::path(TC_TEST_SHOTS_DIR) / "start-first.png"));
     auto pixels = renderer.ReadPixels();
     ASSERT_TRUE(pixels);
     // The green agree button shows near the bottom of the panel.
@@ -39,7 +41,8 @@ TEST_F(StartShot, PrivacyPageThenHomePage) {
     engine::Vec2 c = engine::UISystem::ScreenCenter(agree);
     float sx = static_cast<float>(pixels->width()) / static_cast<float>(engine::Screen::width());
     float sy = static_cast<float>(pixels->height()) / static_cast<float>(engine::Screen::height());
-    engine::Color green = pixels->GetPixel(static_cast<int>(c.x * sx), static_cast<int>(c.y * sy) + 30);
+    engine::Color green =
+        pixels->GetPixel(static_cast<int>(c.x * sx), static_cast<int>(c.y * sy) + 30);
     EXPECT_GT(green.g, green.r + 0.2f);
 
     // The off-screen window's own event pump owns the pointer here; press the button directly.
@@ -50,11 +53,13 @@ TEST_F(StartShot, PrivacyPageThenHomePage) {
     world.Advance(0.6);
     ASSERT_TRUE(LoadingHelper::Visible());
     // The overlay is drawn over every page: the pages' canvas is its parent too.
-    EXPECT_EQ(LoadingHelper::View()->transform()->parent(), engine::GameObject::Find("MainCanvas")->transform());
+    EXPECT_EQ(LoadingHelper::View()->transform()->parent(),
+              engine::GameObject::Find("MainCanvas")->transform());
     EXPECT_EQ(LoadingHelper::View()->transform()->GetSiblingIndex(),
               engine::GameObject::Find("MainCanvas")->transform()->childCount() - 1);
     ASSERT_TRUE(renderer.RenderFrame(true));
-    ASSERT_TRUE(renderer.SaveScreenshot(std::filesystem::path(TC_TEST_SHOTS_DIR) / "start-home.png"));
+    ASSERT_TRUE(
+        renderer.SaveScreenshot(std::filesystem::path(TC_TEST_SHOTS_DIR) / "start-home.png"));
 }
 
 }  // namespace

@@ -1,20 +1,20 @@
 #include "ShellFixture.h"
+#include "app/bus/EventChannel.h"
 #include "app/shell/App.h"
 #include "app/shell/AppManager.h"
-#include "ui/pages/home/HomePageUI.h"
 #include "app/shell/UIView.h"
-#include "ui/pages/policy/PolicyPageUI.h"
+#include "config/Localization.h"
+#include "data/GameDataHooks.h"
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Selectable.h"
 #include "native/NativeRecords.h"
-#include "app/bus/EventChannel.h"
-#include "config/Localization.h"
-#include "data/GameDataHooks.h"
+#include "native/SimulatedHost.h"
 #include "net/EntryNetwork.h"
 #include "net/LogDataManager.h"
-#include "native/SimulatedHost.h"
+#include "ui/pages/home/HomePageUI.h"
+#include "ui/pages/policy/PolicyPageUI.h"
 
 using namespace game;
 using tc::SimHostConfig;
@@ -92,7 +92,8 @@ TEST_F(Startup, LaterStartsOpenTheHomePageAtOnce) {
     ASSERT_TRUE(Manager()->CurrentView());
     EXPECT_EQ(Manager()->CurrentView()->Name(), "HomePage");
     EXPECT_EQ(engine::GameObject::Find("PolicyPage"), nullptr);
-    EXPECT_EQ(am->GetUICamera(), engine::GameObject::Find("UICamera")->GetComponent<engine::Camera>());
+    EXPECT_EQ(am->GetUICamera(),
+              engine::GameObject::Find("UICamera")->GetComponent<engine::Camera>());
     // The home page hides the splash itself, half a second after it starts, once.
     world.RunFrames(2);
     size_t hides = host.CountOf("hideSplashMask");
@@ -111,8 +112,10 @@ TEST_F(Startup, EntryEventCountsStartsWithTheDeviceId) {
         // The Ruveda edition copies every usage event to the host.
         bool found = false;
         for (auto& call : host.Calls())
-            if (call.callMethod == "sendHwLog" && call.callParams.find("app_entry") != std::string::npos) {
-                std::string expected = "count-" + std::to_string(start) + " deviceid-" + host.config().m_sDeviceId;
+            if (call.callMethod == "sendHwLog" &&
+                call.callParams.find("app_entry") != std::string::npos) {
+                std::string expected =
+                    "count-" + std::to_string(start) + " deviceid-" + host.config().m_sDeviceId;
                 EXPECT_NE(call.callParams.find(expected), std::string::npos) << call.callParams;
                 found = true;
             }
@@ -142,7 +145,11 @@ TEST_F(Startup, BannerHeightTable) {
     struct Case {
         int banner, screen;
         float expected;
-    } cases[] = {{0, 1080, 100.0f}, {-5, 1080, 100.0f}, {150, 1080, 100.0f}, {150, 720, 150.0f}, {168, 1440, 84.0f}};
+    } cases[] = {{0, 1080, 100.0f},
+                 {-5, 1080, 100.0f},
+                 {150, 1080, 100.0f},
+                 {150, 720, 150.0f},
+                 {168, 1440, 84.0f}};
     for (const auto& c : cases) {
         AppManager::m_fBannerHeight = 100.0f;
         engine::Screen::SetSize(c.screen, c.screen * 16 / 9);
@@ -152,7 +159,8 @@ TEST_F(Startup, BannerHeightTable) {
         EXPECT_FLOAT_EQ(AppManager::m_fBannerHeight, c.expected) << c.banner << " on " << c.screen;
     }
     engine::Screen::SetSize(720, 1280);
-    ASSERT_TRUE(AppManager::Instance() == nullptr || AppManager::Instance()->GetBannerHeight() == 100.0f);
+    ASSERT_TRUE(AppManager::Instance() == nullptr ||
+                AppManager::Instance()->GetBannerHeight() == 100.0f);
 }
 
 TEST_F(Startup, BackKeyCallsBackOncePerPressAndTheSubCameraFollows) {
@@ -210,18 +218,21 @@ TEST_F(Startup, LaunchLoadsConfigurationAndTheStartScene) {
     ASSERT_TRUE(root);
     EXPECT_EQ(root->GetName(), "MainCanvas");
     world.RunFrames(3);
-    for (const char* name : {"MainCanvas", "SubCamera", "UICamera", "AudioManager", "BgAudio", "ActionAudio"})
+    for (const char* name :
+         {"MainCanvas", "SubCamera", "UICamera", "AudioManager", "BgAudio", "ActionAudio"})
         EXPECT_TRUE(engine::GameObject::Find(name)) << name;
     ASSERT_TRUE(Manager() && Manager()->CurrentView());
     EXPECT_EQ(Manager()->CurrentView()->Name(), "HomePage");
     // Language changes reach the pages through the bus.
     int updates = 0;
-    auto sub = Messenger::Default().Subscribe<int>(EventChannel::UpdateLanguage, [&](const int&) { ++updates; });
+    auto sub = Messenger::Default().Subscribe<int>(EventChannel::UpdateLanguage,
+                                                   [&](const int&) { ++updates; });
     config::SelectLanguage(0);
     EXPECT_EQ(updates, 1);
     // So do the record's publications, by reference.
     const LocalGameData* seen = nullptr;
-    auto rec = Messenger::Default().Subscribe<LocalGameData>([&](const LocalGameData& r) { seen = &r; });
+    auto rec =
+        Messenger::Default().Subscribe<LocalGameData>([&](const LocalGameData& r) { seen = &r; });
     GameDataHooks::Publish(LocalGameData::Instance());
     EXPECT_EQ(seen, &LocalGameData::Instance());
 }

@@ -85,19 +85,21 @@ TEST(UIAutoFixScreens, MovesOnlyOnTallScreens) {
     bar->rectTransform()->SetAnchoredPosition({0, -300});
     UIAutoFix fix;
     fix.UIAdaptList.push_back({AnchorPreSet::TOP, Ref<Transform>(top->transform()), 100, true, 40});
-    fix.UIAdaptList.push_back({AnchorPreSet::MIDDLE, Ref<Transform>(bar->transform()), 50, false, 0});
+    fix.UIAdaptList.push_back(
+        {AnchorPreSet::MIDDLE, Ref<Transform>(bar->transform()), 50, false, 0});
     struct Case {
         int w, h;
         bool moves;
-    } cases[] = {{1080, 2340, true}, {720, 1280, false}, {750, 1624, false}, {1125, 1334, false}, {1080, 1920, false},
-                 {1440, 3200, true}};
+    } cases[] = {{1080, 2340, true},  {720, 1280, false},  {750, 1624, false},
+                 {1125, 1334, false}, {1080, 1920, false}, {1440, 3200, true}};
     for (auto& k : cases) EXPECT_EQ(fix.Applies(k.w, k.h), k.moves) << k.w << "x" << k.h;
 
     Vec3 topBefore = top->transform()->position();
     fix.Apply(1080, 2340);
     EXPECT_NEAR(top->transform()->position().y, topBefore.y - 100, 1e-4);
     EXPECT_NEAR(top->rectTransform()->sizeDelta().y, 140, 1e-4);
-    EXPECT_NEAR(bar->transform()->localPosition().y, -350, 1e-4);  // below the middle: local move down
+    EXPECT_NEAR(bar->transform()->localPosition().y, -350,
+                1e-4);  // below the middle: local move down
 }
 
 TEST(Pools, CountsAndTheDoubleReleaseLine) {
@@ -112,7 +114,8 @@ TEST(Pools, CountsAndTheDoubleReleaseLine) {
     EXPECT_EQ(pool.countInactive(), 1);
     engine::log::Capture cap;
     pool.ReleaseRaw(raw);  // the same list again
-    EXPECT_TRUE(cap.Contains("Internal error. Trying to destroy object that is already released to pool."));
+    EXPECT_TRUE(
+        cap.Contains("Internal error. Trying to destroy object that is already released to pool."));
     EXPECT_EQ(pool.countInactive(), 1);  // refused: it must not be handed out twice
     auto c = pool.Get();
     EXPECT_EQ(c.get(), raw);

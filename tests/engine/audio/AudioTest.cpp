@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <fstream>
+#include <string>
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"

@@ -29,14 +29,18 @@ protected:
     void OnEnable() override { Log("OnEnable"); }
     void Start() override { Log("Start"); }
     void FixedUpdate() override {
-        if (m_bRecordFrames) Log("FixedUpdate");
+        if (m_bRecordFrames)
+            Log("FixedUpdate");
     }
     void Update() override {
-        if (m_bRecordFrames) Log("Update");
-        if (onUpdate) onUpdate(*this);
+        if (m_bRecordFrames)
+            Log("Update");
+        if (onUpdate)
+            onUpdate(*this);
     }
     void LateUpdate() override {
-        if (m_bRecordFrames) Log("LateUpdate");
+        if (m_bRecordFrames)
+            Log("LateUpdate");
     }
     void OnDisable() override { Log("OnDisable"); }
     void OnDestroy() override { Log("OnDestroy"); }

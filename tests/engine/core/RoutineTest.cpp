@@ -13,7 +13,6 @@ class Owner : public Component {
     TC_COMPONENT(Owner)
 };
 
-
 // Records the frame number and the game/real time of each step.
 Routine Steps(std::vector<std::pair<std::string, int64_t>>& out) {
     out.push_back({"begin", Time::frameCount()});
@@ -89,7 +88,8 @@ TEST(Routines, WaitWhileAndNestedRoutines) {
     world.RunFrames(1);
     EXPECT_EQ(log.size(), 2u);
     world.RunFrames(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"released", "child start", "child end", "after child"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"released", "child start", "child end", "after child"}));
 }
 
 TEST(Routines, StopByIdAndStopWithOwner) {

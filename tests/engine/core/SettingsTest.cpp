@@ -2,11 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <fstream>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <fstream>
 
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
@@ -18,7 +18,8 @@ namespace {
 
 unsigned Mode(const std::filesystem::path& path) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return 0;
+    if (stat(path.c_str(), &st) != 0)
+        return 0;
     return st.st_mode & 0777;
 }
 
@@ -58,7 +59,8 @@ TEST(SettingsStore, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
             Settings::SetInt("counter", i);
             Settings::SetString("text", "value-" + std::to_string(i));
             // Tell the parent which write has returned, then go on until killed.
-            if (write(fd[1], &i, sizeof i) != sizeof i) _exit(2);
+            if (write(fd[1], &i, sizeof i) != sizeof i)
+                _exit(2);
         }
     }
     close(fd[1]);
@@ -76,7 +78,9 @@ TEST(SettingsStore, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
     EXPECT_GE(counter, last);
     EXPECT_LE(counter, last + 1);
     std::string text = Settings::GetString("text");
-    EXPECT_TRUE(text == "value-" + std::to_string(counter) || text == "value-" + std::to_string(counter - 1)) << text;
+    EXPECT_TRUE(text == "value-" + std::to_string(counter) ||
+                text == "value-" + std::to_string(counter - 1))
+        << text;
     Settings::Close();
 }
 
@@ -154,7 +158,8 @@ TEST(SettingsStore, ADamagedPageCostsOnlyTheRowsOnIt) {
     const int kRows = 300;
     Settings::Open(file);
     for (int i = 0; i < kRows; ++i)
-        Settings::SetString("key-" + std::to_string(i), std::string(300, static_cast<char>('a' + i % 26)));
+        Settings::SetString("key-" + std::to_string(i),
+                            std::string(300, static_cast<char>('a' + i % 26)));
     Settings::SetString("GameData", "{\"m_iGoldValue\":5000}");
     Settings::Close();
     // Scribble over one table page that does not hold the record.
@@ -167,9 +172,10 @@ TEST(SettingsStore, ADamagedPageCostsOnlyTheRowsOnIt) {
     ASSERT_GT(bytes.size(), 20 * page);
     size_t record = bytes.find("m_iGoldValue") / page;
     size_t victim = bytes.size() / page / 2;
-    if (victim == record) ++victim;
-    std::fill(bytes.begin() + static_cast<long>(victim * page), bytes.begin() + static_cast<long>((victim + 1) * page),
-              '\x5a');
+    if (victim == record)
+        ++victim;
+    std::fill(bytes.begin() + static_cast<long>(victim * page),
+              bytes.begin() + static_cast<long>((victim + 1) * page), '\x5a');
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << bytes;

@@ -117,7 +117,8 @@ TEST_F(Templates, LoadEveryFieldKindAndResolveReferencesByPath) {
     Transform* energy = tree->transform()->Find("Top/Energy");
     ASSERT_NE(energy, nullptr);
     EXPECT_EQ(h->m_oTarget.Get(), energy->gameObject());
-    EXPECT_EQ(h->m_oRecorder.Get(), energy->Find("Value")->gameObject()->GetComponent<tc_test::Recorder>());
+    EXPECT_EQ(h->m_oRecorder.Get(),
+              energy->Find("Value")->gameObject()->GetComponent<tc_test::Recorder>());
     EXPECT_EQ(h->m_oRecorder->m_sTag, "value");
     EXPECT_EQ(h->m_oTf.Get(), tree->transform()->Find("Top"));
     ASSERT_EQ(h->m_lItems.size(), 2u);
@@ -190,7 +191,8 @@ TEST_F(Templates, InstantiateCopiesTheTreeAndRepointsInnerReferences) {
 }
 
 TEST_F(Templates, ResourcesNormalizeAndCacheWeakly) {
-    EXPECT_EQ(Resources::Normalize("Prefabs/Loading/LoadingPage.prefab"), "Prefabs/Loading/LoadingPage");
+    EXPECT_EQ(Resources::Normalize("Prefabs/Loading/LoadingPage.prefab"),
+              "Prefabs/Loading/LoadingPage");
     EXPECT_EQ(Resources::Normalize("Prefabs/Loading/LoadingPage"), "Prefabs/Loading/LoadingPage");
     size_t loads = Resources::DiskLoads();
     auto p1 = Resources::Load<Prefab>("Prefabs/Loading/Page");
@@ -203,7 +205,8 @@ TEST_F(Templates, ResourcesNormalizeAndCacheWeakly) {
     EXPECT_EQ(Resources::DiskLoads(), loads + 4);  // nothing kept them alive
     EXPECT_EQ(Resources::Load<Prefab>("Prefabs/Missing"), nullptr);
     EXPECT_EQ(Resources::Load<TextAsset>("../etc/passwd"), nullptr);
-    EXPECT_EQ(Resources::List("Prefab", "Prefabs"), std::vector<std::string>{"Prefabs/Loading/Page"});
+    EXPECT_EQ(Resources::List("Prefab", "Prefabs"),
+              std::vector<std::string>{"Prefabs/Loading/Page"});
 }
 
 }  // namespace

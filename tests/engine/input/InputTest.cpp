@@ -72,7 +72,8 @@ TEST_F(InputTest, KeysWentDownThisFrameOnly) {
     Input::PushKey(KeyCode::Escape, false);
     world.RunFrames(1);
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Y));
-    EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape)) << "events keep their order behind a deferred one";
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape))
+        << "events keep their order behind a deferred one";
     world.RunFrames(1);
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::Y));
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
@@ -105,17 +106,20 @@ TEST_F(InputTest, TextAndComposition) {
 }
 
 TEST_F(InputTest, ShotScriptsDriveInput) {
-    auto s = ShotScript::Parse(R"([{"wait": 3}, {"tap": [12, 34]}, {"key": "Escape"}, {"tapButton": "Play"}])");
+    auto s = ShotScript::Parse(
+        R"([{"wait": 3}, {"tap": [12, 34]}, {"key": "Escape"}, {"tapButton": "Play"}])");
     ASSERT_EQ(s.steps().size(), 4u);
     std::vector<Vec2> taps;
     bool escape = false;
     world.runtime().AddHook(FramePhase::Executor, [&] {
         for (auto& f : Input::fingers())
-            if (f.wentDown) taps.push_back(f.screenPosition);
+            if (f.wentDown)
+                taps.push_back(f.screenPosition);
         escape = escape || Input::GetKeyDown(KeyCode::Escape);
     });
     ShotScript::SetButtonResolver([](const std::string& name) -> std::optional<Vec2> {
-        if (name == "Play") return Vec2(360, 100);
+        if (name == "Play")
+            return Vec2(360, 100);
         return std::nullopt;
     });
     int64_t before = Time::frameCount();
@@ -126,15 +130,17 @@ TEST_F(InputTest, ShotScriptsDriveInput) {
     EXPECT_FALSE(ShotScript::Parse(R"([{"tapButton": "Missing"}])").Run(world.runtime()));
     ShotScript::SetButtonResolver({});
 
-    for (const char* bad : {"{}", "[1]", R"([{"wait": -1}])", R"([{"tap": [1]}])", R"([{"key": "Nope"}])",
-                            R"([{"jump": 1}])", "not json", R"([{"wait": 2147483647}])",
-                            R"([{"wait": 99999999999}])", R"([{"wait": 18446744073709551615}])",
-                            R"([{"wait": 36001}])", R"([{"tap": [1e300, 5]}])"})
+    for (const char* bad :
+         {"{}", "[1]", R"([{"wait": -1}])", R"([{"tap": [1]}])", R"([{"key": "Nope"}])",
+          R"([{"jump": 1}])", "not json", R"([{"wait": 2147483647}])", R"([{"wait": 99999999999}])",
+          R"([{"wait": 18446744073709551615}])", R"([{"wait": 36001}])",
+          R"([{"tap": [1e300, 5]}])"})
         EXPECT_THROW(ShotScript::Parse(bad), std::runtime_error) << bad;
     EXPECT_EQ(ShotScript::Parse(R"([{"wait": 36000}])").steps().at(0).frames, 36000);
     std::string deep = std::string(100000, '[') + std::string(100000, ']');
     EXPECT_THROW(ShotScript::Parse(deep), std::runtime_error);
     std::string many = "[";
-    for (size_t i = 0; i <= ShotScript::kMaxSteps; ++i) many += std::string(i ? "," : "") + R"({"wait":0})";
+    for (size_t i = 0; i <= ShotScript::kMaxSteps; ++i)
+        many += std::string(i ? "," : "") + R"({"wait":0})";
     EXPECT_THROW(ShotScript::Parse(many + "]"), std::runtime_error);
 }

@@ -51,8 +51,9 @@ protected:
     void SetUp() override { Start(360, 640); }
     void Start(int w, int h) {
         render.reset();
-        render = std::make_unique<RenderSystem>(world.runtime(),
-                                                RenderSystem::Options{.mode = RenderSystem::Mode::Offscreen, .width = w, .height = h});
+        render = std::make_unique<RenderSystem>(
+            world.runtime(),
+            RenderSystem::Options{.mode = RenderSystem::Mode::Offscreen, .width = w, .height = h});
         ASSERT_TRUE(render->ok());
     }
     void TearDown() override { render.reset(); }
@@ -86,7 +87,8 @@ TEST_F(RenderTest, LitCubeAndTextInFourLanguages) {
     for (auto& l : lines) {
         auto font = Font::Default(l.lang);
         ASSERT_TRUE(font) << l.lang;
-        for (uint32_t cp : Font::DecodeUtf8(l.text)) EXPECT_TRUE(font->HasGlyph(cp)) << l.lang << " U+" << std::hex << cp;
+        for (uint32_t cp : Font::DecodeUtf8(l.text))
+            EXPECT_TRUE(font->HasGlyph(cp)) << l.lang << " U+" << std::hex << cp;
     }
     render->AddUIDrawer([&](UIFrame& f) {
         float y = 1180;
@@ -112,12 +114,15 @@ TEST_F(RenderTest, LitCubeAndTextInFourLanguages) {
     for (int y = 200; y < 700; y += 4)
         for (int x = 160; x < 560; x += 4) {
             Color c = px->GetPixel(x, y);
-            if (Near(c, bg) || c.r < c.b + 0.1f) continue;
+            if (Near(c, bg) || c.r < c.b + 0.1f)
+                continue;
             ++cubePixels;
             bool seen = false;
             for (auto& s : shades)
-                if (Near(s, c, 0.04f)) seen = true;
-            if (!seen && shades.size() < 16) shades.push_back(c);
+                if (Near(s, c, 0.04f))
+                    seen = true;
+            if (!seen && shades.size() < 16)
+                shades.push_back(c);
         }
     EXPECT_GT(cubePixels, 1000);
     EXPECT_GE(shades.size(), 2u);
@@ -126,8 +131,10 @@ TEST_F(RenderTest, LitCubeAndTextInFourLanguages) {
     for (auto& l : lines) {
         int lit = 0, total = 0;
         for (int y = static_cast<int>(l.box.y); y < static_cast<int>(l.box.yMax()); ++y)
-            for (int x = static_cast<int>(l.box.x); x < static_cast<int>(l.box.xMax()); ++x, ++total)
-                if (px->GetPixel(x, y).r > 0.7f && px->GetPixel(x, y).b > 0.7f) ++lit;
+            for (int x = static_cast<int>(l.box.x); x < static_cast<int>(l.box.xMax());
+                 ++x, ++total)
+                if (px->GetPixel(x, y).r > 0.7f && px->GetPixel(x, y).b > 0.7f)
+                    ++lit;
         EXPECT_GT(lit, total / 50) << l.lang;
         EXPECT_LT(lit, total / 2) << l.lang;
     }
@@ -148,8 +155,10 @@ TEST_F(RenderTest, CullingMaskAndDepthOrder) {
     b->SetClearFlags(CameraClearFlags::Depth);
     b->SetCullingMask(1u << 8);
     px = Frame();
-    EXPECT_TRUE(Near(px->GetPixel(180, 320), {1, 0, 0, 1})) << "the later camera draws its layer on top";
-    EXPECT_TRUE(Near(px->GetPixel(5, 5), blue)) << "a depth-only clear keeps the first camera's picture";
+    EXPECT_TRUE(Near(px->GetPixel(180, 320), {1, 0, 0, 1}))
+        << "the later camera draws its layer on top";
+    EXPECT_TRUE(Near(px->GetPixel(5, 5), blue))
+        << "a depth-only clear keeps the first camera's picture";
 
     // Depth order, not creation order, decides: the lower-depth camera's solid clear would hide it.
     b->SetDepth(-1);
@@ -167,11 +176,12 @@ TEST_F(RenderTest, InterfaceQuadsBatchByTextureAndClip) {
         if (mode == 0) {
             // Many quads, many clip rects, one texture: one call.
             for (int i = 0; i < 1000; ++i)
-                l.AddRect(texA.get(), {float(i % 36) * 10, float(i / 36) * 10, 9, 9}, {0, 0, 1, 1}, Color::White(),
-                          Rect{0, 0, 180, 640});
+                l.AddRect(texA.get(), {float(i % 36) * 10, float(i / 36) * 10, 9, 9}, {0, 0, 1, 1},
+                          Color::White(), Rect{0, 0, 180, 640});
         } else if (mode == 1) {
             for (int i = 0; i < 10; ++i)
-                l.AddRect(i % 2 ? texB.get() : texA.get(), {float(i) * 30, 0, 20, 20}, {0, 0, 1, 1}, Color::White());
+                l.AddRect(i % 2 ? texB.get() : texA.get(), {float(i) * 30, 0, 20, 20}, {0, 0, 1, 1},
+                          Color::White());
         } else {
             // A round-ish mask made of one quad on the left half; content covers everything.
             l.BeginMask();
@@ -185,7 +195,8 @@ TEST_F(RenderTest, InterfaceQuadsBatchByTextureAndClip) {
     auto px = Frame();
     EXPECT_EQ(render->stats().uiDrawCalls, 1);
     EXPECT_TRUE(Near(px->GetPixel(5, 5), {0, 1, 0, 1}));
-    EXPECT_TRUE(Near(px->GetPixel(195, 5), Color::Black())) << "quads right of the clip rect are cut";
+    EXPECT_TRUE(Near(px->GetPixel(195, 5), Color::Black()))
+        << "quads right of the clip rect are cut";
 
     mode = 1;
     Frame();
@@ -194,8 +205,10 @@ TEST_F(RenderTest, InterfaceQuadsBatchByTextureAndClip) {
     mode = 2;
     px = Frame();
     EXPECT_TRUE(Near(px->GetPixel(90, 300), {1, 0, 1, 1}));
-    EXPECT_TRUE(Near(px->GetPixel(270, 300), Color::Black())) << "content outside the mask is hidden";
-    EXPECT_TRUE(Near(px->GetPixel(310, 610), {0, 1, 0, 1})) << "after PopMask drawing is unmasked again";
+    EXPECT_TRUE(Near(px->GetPixel(270, 300), Color::Black()))
+        << "content outside the mask is hidden";
+    EXPECT_TRUE(Near(px->GetPixel(310, 610), {0, 1, 0, 1}))
+        << "after PopMask drawing is unmasked again";
 }
 
 TEST_F(RenderTest, StrengthPropertyFillsPartOfTheSurface) {
@@ -230,7 +243,8 @@ TEST_F(RenderTest, ParticlesBurstAndFade) {
     int bright = 0;
     for (int y = 0; y < 640; y += 4)
         for (int x = 0; x < 360; x += 4)
-            if (px->GetPixel(x, y).r > 0.3f) ++bright;
+            if (px->GetPixel(x, y).r > 0.3f)
+                ++bright;
     EXPECT_GT(bright, 20);
     world.Advance(0.6);
     EXPECT_EQ(ps->particleCount(), 0);
@@ -244,8 +258,10 @@ TEST_F(RenderTest, ParticlesBurstAndFade) {
 
 TEST(RenderWindowTest, UnchangedFramesAreSkipped) {
     engine::testing::World world;
-    RenderSystem render(world.runtime(), {.mode = RenderSystem::Mode::Window, .width = 200, .height = 300});
-    if (!render.ok()) GTEST_SKIP() << "no window on this video driver";
+    RenderSystem render(world.runtime(),
+                        {.mode = RenderSystem::Mode::Window, .width = 200, .height = 300});
+    if (!render.ok())
+        GTEST_SKIP() << "no window on this video driver";
     MakeCamera("Main Camera", {0, 0, -5}, {0, 0, 0}, Color::Black());
     auto* cube = MakeShape("Cube", Mesh::Box(), Color::White(), {0, 0, 0});
     world.RunFrames(2);
@@ -262,8 +278,8 @@ TEST(RenderWindowTest, UnchangedFramesAreSkipped) {
 
 TEST(TextureTest, PixelsRoundTripThroughPngBottomRowFirst) {
     Texture2D t(3, 2, Color::Black());
-    t.SetPixel(0, 0, Color(1, 0, 0, 1));       // bottom-left
-    t.SetPixel(2, 1, Color(0, 0, 1, 0.5f));    // top-right
+    t.SetPixel(0, 0, Color(1, 0, 0, 1));     // bottom-left
+    t.SetPixel(2, 1, Color(0, 0, 1, 0.5f));  // top-right
     auto png = t.EncodeToPNG();
     auto back = Texture2D::DecodePNG(png.data(), png.size());
     ASSERT_TRUE(back);

@@ -7,13 +7,15 @@ using namespace engine;
 namespace {
 std::shared_ptr<Font> F() {
     auto f = Font::Default("EN_US");
-    if (!f) ADD_FAILURE() << "no interface font";
+    if (!f)
+        ADD_FAILURE() << "no interface font";
     return f;
 }
 std::string LineText(const TextLayout& l, int line) {
     std::string s;
     for (auto& g : l.glyphs)
-        if (g.line == line && g.codepoint < 128) s += static_cast<char>(g.codepoint);
+        if (g.line == line && g.codepoint < 128)
+            s += static_cast<char>(g.codepoint);
     return s;
 }
 }  // namespace

@@ -66,7 +66,8 @@ protected:
     std::vector<NumberCell*> Visible() {
         std::vector<NumberCell*> out;
         for (auto* c : list->content()->gameObject()->GetComponentsInChildren<NumberCell>())
-            if (c->IsVisible()) out.push_back(c);
+            if (c->IsVisible())
+                out.push_back(c);
         return out;
     }
 
@@ -98,7 +99,8 @@ TEST_F(RectLists, JumpToAlignsTheEntryAndScrollToAnimatesOnRealTime) {
     EXPECT_FLOAT_EQ(list->scrollPosition(), 5000 - (800 - 100) * 0.5f);
     bool seen50 = false;
     for (auto* c : Visible()) {
-        if (c->Index() != 50) continue;
+        if (c->Index() != 50)
+            continue;
         seen50 = true;
         EXPECT_EQ(c->shown, 500);
         Rect vr = UISystem::ScreenRect(view->rectTransform());

@@ -34,8 +34,10 @@ std::shared_ptr<Sprite> RoundedSprite() {
     auto tex = std::make_shared<Texture2D>(n, n);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            float cx = std::clamp(static_cast<float>(x) + 0.5f, static_cast<float>(radius), static_cast<float>(n - radius));
-            float cy = std::clamp(static_cast<float>(y) + 0.5f, static_cast<float>(radius), static_cast<float>(n - radius));
+            float cx = std::clamp(static_cast<float>(x) + 0.5f, static_cast<float>(radius),
+                                  static_cast<float>(n - radius));
+            float cy = std::clamp(static_cast<float>(y) + 0.5f, static_cast<float>(radius),
+                                  static_cast<float>(n - radius));
             float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
             float a = std::clamp(radius - d + 0.5f, 0.0f, 1.0f);
             tex->SetPixel(x, y, {1, 1, 1, a});
@@ -44,7 +46,8 @@ std::shared_ptr<Sprite> RoundedSprite() {
     return Sprite::Create(tex, {0, 0, n, n}, {0.5f, 0.5f}, 100, {radius, radius, radius, radius});
 }
 
-GameObject* Box(const char* name, Transform* parent, Vec2 pos, Vec2 size, Color c, std::shared_ptr<Sprite> s) {
+GameObject* Box(const char* name, Transform* parent, Vec2 pos, Vec2 size, Color c,
+                std::shared_ptr<Sprite> s) {
     GameObject* go = GameObject::CreateUI(name, parent);
     go->rectTransform()->SetSizeDelta(size);
     go->rectTransform()->SetAnchoredPosition(pos);
@@ -55,7 +58,8 @@ GameObject* Box(const char* name, Transform* parent, Vec2 pos, Vec2 size, Color 
     return go;
 }
 
-Text* Label(Transform* parent, const std::string& text, float size, Color c, TextAnchor a = TextAnchor::MiddleCenter) {
+Text* Label(Transform* parent, const std::string& text, float size, Color c,
+            TextAnchor a = TextAnchor::MiddleCenter) {
     GameObject* go = GameObject::CreateUI("Label", parent);
     go->rectTransform()->Stretch();
     auto* t = go->AddComponent<Text>();
@@ -72,7 +76,8 @@ TEST(UIShot, SamplePageWithEveryControl) {
     RenderSystem::Options opts;
     opts.mode = RenderSystem::Mode::Offscreen;
     RenderSystem renderer(world.runtime(), opts);
-    if (!renderer.ok()) GTEST_SKIP() << "no GL context here";
+    if (!renderer.ok())
+        GTEST_SKIP() << "no GL context here";
     Input::Install(world.runtime());
     UISystem::Install(world.runtime());
     auto round = RoundedSprite();
@@ -98,7 +103,8 @@ TEST(UIShot, SamplePageWithEveryControl) {
 
     GameObject* tg = Box("Toggle", root, {-250, 230}, {80, 80}, Color::White(), round);
     auto* toggle = tg->AddComponent<Toggle>();
-    GameObject* check = Box("Check", tg->transform(), {0, 0}, {50, 50}, Color::Hex(0x27AE60FF), round);
+    GameObject* check =
+        Box("Check", tg->transform(), {0, 0}, {50, 50}, Color::Hex(0x27AE60FF), round);
     toggle->SetGraphic(check->GetComponent<Image>());
     toggle->SetIsOn(true);
     GameObject* tl = GameObject::CreateUI("ToggleText", root);
@@ -146,9 +152,11 @@ TEST(UIShot, SamplePageWithEveryControl) {
     vl->childForceExpandHeight = false;
     auto* fit = content->AddComponent<ContentSizeFitter>();
     fit->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    const char* rows[] = {"Level 1  ★★★", "Level 2  ★★☆", "关卡 3  ★☆☆", "關卡 4", "レベル 5", "Level 6", "Level 7"};
+    const char* rows[] = {"Level 1  ★★★", "Level 2  ★★☆", "关卡 3  ★☆☆", "關卡 4",
+                          "レベル 5",     "Level 6",      "Level 7"};
     for (const char* r : rows) {
-        GameObject* row = Box("Row", content->transform(), {0, 0}, {0, 0}, Color::Hex(0xF7D9A8FF), round);
+        GameObject* row =
+            Box("Row", content->transform(), {0, 0}, {0, 0}, Color::Hex(0xF7D9A8FF), round);
         row->AddComponent<LayoutElement>()->preferredHeight = 70;
         Label(row->transform(), r, 32, Color::Hex(0x5B3A1EFF));
     }

@@ -46,7 +46,8 @@ protected:
         go->AddComponent<Image>();
         return go;
     }
-    std::pair<Button*, int*> MakeButton(const std::string& name, Transform* parent, Vec2 pos, Vec2 size = {200, 80}) {
+    std::pair<Button*, int*> MakeButton(const std::string& name, Transform* parent, Vec2 pos,
+                                        Vec2 size = {200, 80}) {
         GameObject* go = Panel(name, parent, pos, size);
         auto* b = go->AddComponent<Button>();
         auto* count = new int(0);
@@ -107,7 +108,8 @@ TEST_F(UI, HandlersMayDestroyWhatWasTapped) {
     auto [close, closeCount] = MakeButton("Close", dialog->transform(), {0, 0});
     Ref<GameObject> d(dialog);
     close->onClick.AddListener([d] {
-        if (GameObject* g = d.Get()) DestroyImmediate(g);
+        if (GameObject* g = d.Get())
+            DestroyImmediate(g);
     });
     TapOn(close->gameObject());
     EXPECT_EQ(*closeCount, 1);
@@ -117,7 +119,8 @@ TEST_F(UI, HandlersMayDestroyWhatWasTapped) {
 
 TEST_F(UI, ShotScriptsTapButtonsByName) {
     auto [ok, okCount] = MakeButton("Ok", canvas->transform(), {0, -300});
-    EXPECT_TRUE(ShotScript::Parse(R"([{"tapButton": "Ok"}, {"tapButton": "MainCanvas/Ok"}])").Run(world.runtime()));
+    EXPECT_TRUE(ShotScript::Parse(R"([{"tapButton": "Ok"}, {"tapButton": "MainCanvas/Ok"}])")
+                    .Run(world.runtime()));
     EXPECT_EQ(*okCount, 2);
     EXPECT_FALSE(ShotScript::Parse(R"([{"tapButton": "Nobody"}])").Run(world.runtime()));
 
@@ -126,10 +129,12 @@ TEST_F(UI, ShotScriptsTapButtonsByName) {
     GameObject* page = Panel("StorePage", canvas->transform(), {0, 0}, {600, 600});
     GameObject* panel = Panel("Panel", page->transform(), {0, 0}, {500, 500});
     auto [buy, buyCount] = MakeButton("m_oBuyButton", panel->transform(), {0, 100});
-    EXPECT_TRUE(ShotScript::Parse(R"([{"tapButton": "StorePage/Panel/m_oBuyButton"}])").Run(world.runtime()));
+    EXPECT_TRUE(ShotScript::Parse(R"([{"tapButton": "StorePage/Panel/m_oBuyButton"}])")
+                    .Run(world.runtime()));
     EXPECT_EQ(*buyCount, 1);
     page->SetActive(false);
-    EXPECT_FALSE(ShotScript::Parse(R"([{"tapButton": "StorePage/Panel/m_oBuyButton"}])").Run(world.runtime()));
+    EXPECT_FALSE(ShotScript::Parse(R"([{"tapButton": "StorePage/Panel/m_oBuyButton"}])")
+                     .Run(world.runtime()));
     EXPECT_EQ(*buyCount, 1);
 }
 
@@ -172,7 +177,8 @@ TEST_F(UI, ADragIsNotAClickAndReleasingElsewhereIsNotEither) {
     scroll->SetContent(content->rectTransform());
     scroll->horizontal = false;
     auto [b, count] = MakeButton("Row", content->transform(), {0, -100});
-    b->gameObject()->rectTransform()->SetAnchors({0.5f, 1}, {0.5f, 1});  // near the top, inside the viewport
+    b->gameObject()->rectTransform()->SetAnchors({0.5f, 1},
+                                                 {0.5f, 1});  // near the top, inside the viewport
     UISystem::UpdateLayout();
     Vec2 at = UISystem::ScreenCenter(b->gameObject());
     Input::PushPointerDown(0, at, true);
@@ -210,7 +216,9 @@ TEST_F(UI, LayoutGroupsAndFitters) {
     LayoutRebuilder::ForceRebuildLayoutImmediate(row->rectTransform());
     // World units on an overlay canvas are screen pixels: 1.5 per canvas unit here.
     auto left = [&](GameObject* g) {
-        return (g->rectTransform()->GetWorldCorners()[0].x - row->rectTransform()->GetWorldCorners()[0].x) / 1.5f;
+        return (g->rectTransform()->GetWorldCorners()[0].x -
+                row->rectTransform()->GetWorldCorners()[0].x) /
+               1.5f;
     };
     EXPECT_NEAR(left(cells[0]), 20, 1e-3);
     EXPECT_NEAR(left(cells[1]), 130, 1e-3);
@@ -323,7 +331,8 @@ TEST_F(UI, SceneCameraSlotPutsLaterPagesOverItsCamera) {
     auto quadsAfter = [](UIFrame& frame, const Camera* after) {
         size_t n = 0;
         for (auto& e : frame.entries())
-            if (e->after == after && !e->list.empty()) n += e->list.vertices().size() / 4;
+            if (e->after == after && !e->list.empty())
+                n += e->list.vertices().size() / 4;
         return n;
     };
     UIFrame frame;
@@ -350,7 +359,10 @@ TEST_F(UI, WideWindowsKeepThePortraitLayoutPillarboxed) {
         int w, h;
         float bandX, bandW;
     };
-    const Size sizes[] = {{1280, 720, 437.5f, 405}, {720, 1280, 0, 720}, {1000, 1000, 219, 563}, {1080, 2340, 0, 1080}};
+    const Size sizes[] = {{1280, 720, 437.5f, 405},
+                          {720, 1280, 0, 720},
+                          {1000, 1000, 219, 563},
+                          {1080, 2340, 0, 1080}};
     for (const Size& s : sizes) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
         Screen::SetSize(s.w, s.h);
@@ -372,3 +384,24 @@ TEST_F(UI, WideWindowsKeepThePortraitLayoutPillarboxed) {
 }
 
 }  // namespace
+
+// Short captions (titles, buttons) shrink before they wrap; sentences wrap at their size. The
+// line is drawn by width: a wide East Asian character counts as two Latin letters.
+TEST_F(UI, ShortCaptionsAreCountedByTheirWidth) {
+    GameObject* go = Panel("Caption", canvas->transform(), {0, 0}, {300, 100});
+    auto* text = go->AddComponent<Text>();
+    struct Case {
+        const char* text;
+        bool shortCaption;
+    };
+    for (const Case& c :
+         {Case{"Play", true}, Case{"Leave this level? You will lose 10 energy.", false},
+          Case{"收集栏已满", true}, Case{"スタミナを購入", true},
+          Case{"把收集栏中的物品放回场上，继续游戏吗？", false},
+          Case{"このレベルをやめますか？進行状況は保存されません。", false},
+          Case{"twelve chars\nnewline", false}}) {
+        SCOPED_TRACE(c.text);
+        text->SetText(c.text);
+        EXPECT_EQ(text->isShortCaption(), c.shortCaption);
+    }
+}

@@ -275,9 +275,9 @@ TEST_F(DynamicAtlasTest, CorruptFilesAreSkippedWithTheFileNamed) {
             std::string png = ReadAll(info.TextureFile());
             png.replace(16, 8, std::string("\x00\x00\x40\x00\x00\x00\x40\x00", 8));
             WriteAll(info.TextureFile(), png);
-            WriteAll(info.DataFile(), replace("\"Height\":64", "\"Height\":16384")(
-                                          replace("\"Width\":64", "\"Width\":16384")(
-                                              ReadAll(info.DataFile()))));
+            WriteAll(info.DataFile(),
+                     replace("\"Height\":64", "\"Height\":16384")(
+                         replace("\"Width\":64", "\"Width\":16384")(ReadAll(info.DataFile()))));
         } else if (c.corruptPng) {
             WriteAll(info.TextureFile(), "\x89PNG not really");
         }

@@ -66,11 +66,13 @@ TEST(BaseScrollViews, JumpToSelectsAndCentresAndAlignmentsMap) {
     EXPECT_FLOAT_EQ(lv->scrollPosition(), 5 * 200 - (1000 - 200) * 0.5f);
     LevelCell* five = nullptr;
     for (auto* c : view->GetComponentsInChildren<LevelCell>())
-        if (c->Index() == 5) five = c;
+        if (c->Index() == 5)
+            five = c;
     ASSERT_NE(five, nullptr);
     EXPECT_TRUE(five->selected);
     int binds = five->binds;
-    lv->JumpTo(5, static_cast<Alignment>(7));  // same selection: no refresh; out-of-range alignment = middle
+    lv->JumpTo(5, static_cast<Alignment>(
+                      7));  // same selection: no refresh; out-of-range alignment = middle
     EXPECT_EQ(five->binds, binds);
     EXPECT_FLOAT_EQ(lv->scrollPosition(), 5 * 200 - (1000 - 200) * 0.5f);
     EXPECT_FLOAT_EQ(GetAlignment(Alignment::Upper), 0.0f);
@@ -94,7 +96,9 @@ public:
 
 struct Recorder : OnPageChangedListener<std::string> {
     std::vector<int> pages;
-    void OnChanged(GameObject*, int position, const std::string&) override { pages.push_back(position); }
+    void OnChanged(GameObject*, int position, const std::string&) override {
+        pages.push_back(position);
+    }
 };
 
 TEST(PageViews, AutoAdvancesOnRealTimeWhileGameTimeIsPaused) {

@@ -24,6 +24,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
+#include "gameplay/LevelWarmup.h"
 #include "native/AppNative.h"
 #include "ui/pages/home/LevelMap.h"
 #include "ui/pages/player/PageBindings.h"
@@ -154,6 +155,10 @@ void HomePageUI::Start() {
 }
 
 void HomePageUI::Update() {
+    // While the home page shows, the next level's templates are read a few at a time, so that
+    // Play opens the level without reading any.
+    if (int level = LocalGameData::Instance().m_iGameLevel; level >= 1 && level <= kLevelCount)
+        LevelWarmup::Instance().Step(level, 2);
     if (m_bDeveloperMode && engine::Input::GetKeyDown(engine::KeyCode::Y))
         ShowDialog(kTestPage, true);
 }

@@ -12,10 +12,12 @@
 #include "config/TextFormat.h"
 #include "config/ui/SpriteLoad.h"
 #include "data/GameTime.h"
+#include "engine/core/RectTransform.h"
 #include "engine/host/HostInterop.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UISystem.h"
 #include "tests/ui/pages/home/HomePageFixture.h"
 #include "ui/pages/home/HomePageUI.h"
 #include "ui/pages/home/LevelMap.h"
@@ -118,15 +120,31 @@ TEST_F(HomePage, ANewPlayersMapShowsLevelOneNextAndTheRestLocked) {
             << level;
     }
     // Further down the map the time freeze and the shake have their badges too.
+    // Every badge sits clear of the path dots that run into and out of its node.
     std::map<int, std::string> badges;
-    for (int index : {7, 11}) {
+    for (int index : {2, 7, 11}) {
         map->JumpTo(index, framework::Alignment::Middle);
+        world.RunFrames(1);
+        std::vector<engine::Rect> dots;
         for (GameLevelCell* cell : VisibleCells(home))
-            if (cell->m_oPropImage->transform()->parent()->gameObject()->activeSelf())
-                badges[cell->ShownLevel()] = SpriteOf(cell->m_oPropImage);
+            for (auto* dot :
+                 {cell->m_oPathDot0.Get(), cell->m_oPathDot1.Get(), cell->m_oPathDot2.Get()})
+                if (dot && dot->gameObject()->activeInHierarchy())
+                    dots.push_back(engine::UISystem::ScreenRect(dot));
+        ASSERT_FALSE(dots.empty());
+        for (GameLevelCell* cell : VisibleCells(home)) {
+            engine::Transform* badge = cell->m_oPropImage->transform()->parent();
+            if (!badge->gameObject()->activeSelf())
+                continue;
+            badges[cell->ShownLevel()] = SpriteOf(cell->m_oPropImage);
+            engine::Rect r = engine::UISystem::ScreenRect(badge->gameObject()->rectTransform());
+            for (const engine::Rect& dot : dots)
+                EXPECT_FALSE(r.Overlaps(dot)) << "badge of level " << cell->ShownLevel();
+        }
     }
     EXPECT_EQ(badges,
-              (std::map<int, std::string>{{8, "Sprites/时间道具"}, {12, "Sprites/扰乱道具"}}));
+              (std::map<int, std::string>{
+                  {3, "Sprites/放大镜道具"}, {8, "Sprites/时间道具"}, {12, "Sprites/扰乱道具"}}));
 }
 
 TEST_F(HomePage, PastTheLastLevelStartOnlyToasts) {

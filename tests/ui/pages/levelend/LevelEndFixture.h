@@ -13,8 +13,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "tests/app/shell/ShellFixture.h"
 #include "native/SimulatedHost.h"
+#include "tests/app/shell/ShellFixture.h"
 #include "ui/pages/levelend/LevelEndReports.h"
 
 namespace levelend_test {
@@ -39,8 +39,7 @@ protected:
 
     tc::SimulatedHost& Host(const std::string& mode) {
         m_pHost.reset();
-        m_pHost = std::make_unique<tc::SimulatedHost>(
-            tc::SimHostConfig::FromMode(mode));
+        m_pHost = std::make_unique<tc::SimulatedHost>(tc::SimHostConfig::FromMode(mode));
         return *m_pHost;
     }
 

@@ -92,13 +92,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LevelEndShot,
                          ::testing::Values(ShotCase{"en", 0, 720, 1280},
                                            ShotCase{"ja", 2, 1080, 2340}),
                          ShotName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Languages, LevelEndShot,
-                         ::testing::Values(ShotCase{"ja", 2, 720, 1280},
-                                           ShotCase{"zh_cn", 1, 720, 1280},
-                                           ShotCase{"zh_tw", 3, 720, 1280},
-                                           ShotCase{"en", 0, 1080, 2340},
-                                           ShotCase{"zh_cn", 1, 1080, 2340},
-                                           ShotCase{"zh_tw", 3, 1080, 2340}),
-                         ShotName);
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Languages, LevelEndShot,
+    ::testing::Values(ShotCase{"ja", 2, 720, 1280}, ShotCase{"zh_cn", 1, 720, 1280},
+                      ShotCase{"zh_tw", 3, 720, 1280}, ShotCase{"en", 0, 1080, 2340},
+                      ShotCase{"zh_cn", 1, 1080, 2340}, ShotCase{"zh_tw", 3, 1080, 2340}),
+    ShotName);
 
 }  // namespace

@@ -36,9 +36,9 @@
 #include "framework/async/Executors.h"
 #include "native/ConstValue.h"
 #include "native/NativeUiHooks.h"
+#include "native/SimulatedHost.h"
 #include "net/EntryNetwork.h"
 #include "tests/app/shell/ShellFixture.h"
-#include "native/SimulatedHost.h"
 #include "ui/pages/store/AwardTipPageUI.h"
 #include "ui/pages/store/PageKit.h"
 
@@ -78,8 +78,7 @@ protected:
 
     // The simulated host in `mode` ("complete", "skip", "silent", with ",delay=S").
     tc::SimulatedHost& Host(const std::string& mode) {
-        m_pHost = std::make_unique<tc::SimulatedHost>(
-            tc::SimHostConfig::FromMode(mode));
+        m_pHost = std::make_unique<tc::SimulatedHost>(tc::SimHostConfig::FromMode(mode));
         return *m_pHost;
     }
 
