@@ -12,6 +12,7 @@
 #include "data/GameDataHooks.h"
 #include "data/GameTime.h"
 #include "engine/core/JsonGuard.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
 
@@ -104,13 +105,6 @@ bad:
     engine::log::Warn("Player record: member {} is not a 32-bit integer ({}); keeping {}", name,
                       it->dump(), out);
     return false;
-}
-
-template <class E>
-void ReadEnum(const json& j, const char* name, E& out) {
-    int32_t v = static_cast<int32_t>(out);
-    if (ReadInt(j, name, v))
-        out = static_cast<E>(v);
 }
 
 void ReadBool(const json& j, const char* name, bool& out) {
@@ -246,6 +240,198 @@ StoredText ReadStored(std::string_view text) {
     return out;
 }
 
+// ---- the stored form of the record's field list ----
+
+// The stored form holds flags, integers, texts, lists and records; a field of another kind
+// is a programming error.
+class StoredFormVisitor : public engine::FieldVisitor {
+public:
+    using engine::FieldVisitor::Visit;
+    void Visit(const char* name, int64_t&) override { NotStored(name); }
+    void Visit(const char* name, float&) override { NotStored(name); }
+    void Visit(const char* name, double&) override { NotStored(name); }
+    void Visit(const char* name, engine::Vec2&) override { NotStored(name); }
+    void Visit(const char* name, engine::Vec3&) override { NotStored(name); }
+    void Visit(const char* name, engine::Vec4&) override { NotStored(name); }
+    void Visit(const char* name, engine::Quat&) override { NotStored(name); }
+    void Visit(const char* name, engine::Color&) override { NotStored(name); }
+    void Visit(const char* name, engine::Rect&) override { NotStored(name); }
+    void VisitRef(const char* name, engine::RefField) override { NotStored(name); }
+    void VisitAsset(const char* name, engine::AssetField) override { NotStored(name); }
+
+private:
+    static void NotStored(const char* name) {
+        engine::log::Error("Player record: field {} is of a kind the stored form does not hold",
+                           name ? name : "[]");
+    }
+};
+
+// Writes the visited fields as one ordered JSON object, in the order they are visited.
+class RecordWriter final : public StoredFormVisitor {
+public:
+    using StoredFormVisitor::Visit;
+    RecordWriter() { m_lStack.push_back({ordered_json::object(), nullptr}); }
+    ordered_json& Result() { return m_lStack.front().value; }
+
+    void Visit(const char* name, bool& v) override { Put(name, v); }
+    void Visit(const char* name, int& v) override { Put(name, v); }
+    void Visit(const char* name, std::string& v) override { Put(name, v); }
+    size_t BeginArray(const char* name, size_t count) override {
+        m_lStack.push_back({ordered_json::array(), name});
+        return count;
+    }
+    void EndArray() override { Close(); }
+    bool BeginObject(const char* name) override {
+        m_lStack.push_back({ordered_json::object(), name});
+        return true;
+    }
+    void EndObject() override { Close(); }
+
+private:
+    struct Level {
+        ordered_json value;
+        const char* name;
+    };
+    template <class T>
+    void Put(const char* name, const T& v) {
+        ordered_json& top = m_lStack.back().value;
+        if (top.is_array())
+            top.push_back(v);
+        else
+            top[name] = v;
+    }
+    void Close() {
+        Level done = std::move(m_lStack.back());
+        m_lStack.pop_back();
+        Put(done.name, std::move(done.value));
+    }
+
+    std::vector<Level> m_lStack;
+};
+
+// Reads the visited fields from a stored object member by member: a member that is absent or
+// null keeps the field's value, and one of the wrong kind keeps it with a warning. A list that
+// is present replaces the field's list with its object elements (others are skipped).
+class RecordReader final : public StoredFormVisitor {
+public:
+    using StoredFormVisitor::Visit;
+    explicit RecordReader(const json& root) { m_lStack.push_back({&root, 0, false}); }
+
+    void Visit(const char* name, bool& v) override {
+        if (const json* o = Object(name))
+            ReadBool(*o, name, v);
+    }
+    void Visit(const char* name, int& v) override {
+        if (const json* o = Object(name))
+            ReadInt(*o, name, v);
+    }
+    void Visit(const char* name, std::string& v) override {
+        if (const json* o = Object(name))
+            ReadString(*o, name, v);
+    }
+    size_t BeginArray(const char* name, size_t count) override {
+        const json* list = Member(name);
+        if (list && !list->is_array()) {
+            engine::log::Warn("Player record: {} is not a list; keeping the default entries", name);
+            list = nullptr;
+        }
+        m_lStack.push_back({list, 0, true});
+        if (!list)
+            return count;
+        size_t objects = 0;
+        for (const json& e : *list) objects += e.is_object() ? 1 : 0;
+        return objects;
+    }
+    void EndArray() override { m_lStack.pop_back(); }
+    bool ArrayReplaces() const override { return m_lStack.back().node != nullptr; }
+    bool BeginObject(const char* name) override {
+        const json* o = nullptr;
+        Level& top = m_lStack.back();
+        if (top.isArray) {
+            // The next object element of the list.
+            if (top.node)
+                while (top.next < top.node->size() && !o) {
+                    const json& e = (*top.node)[top.next++];
+                    if (e.is_object())
+                        o = &e;
+                }
+        } else if (const json* m = Member(name); m && m->is_object()) {
+            o = m;
+        }
+        if (!o)
+            return false;
+        m_lStack.push_back({o, 0, false});
+        return true;
+    }
+    void EndObject() override { m_lStack.pop_back(); }
+
+private:
+    struct Level {
+        const json* node;  // the object or list being read; null for one the source lacks
+        size_t next;       // a list's next element
+        bool isArray;
+    };
+    // The object whose member `name` is read, or null when fields are read inside a list.
+    const json* Object(const char* name) const {
+        const Level& top = m_lStack.back();
+        return (!name || top.isArray || !top.node) ? nullptr : top.node;
+    }
+    const json* Member(const char* name) const {
+        const json* o = Object(name);
+        if (!o)
+            return nullptr;
+        auto it = o->find(name);
+        return (it == o->end() || it->is_null()) ? nullptr : &*it;
+    }
+
+    std::vector<Level> m_lStack;
+};
+
+// An enum field as the stored integer; visited through a copy, so that writing it never
+// stores into the record.
+template <class E>
+void VisitEnum(engine::FieldVisitor& v, const char* name, E& e) {
+    int value = static_cast<int>(e);
+    v.Visit(name, value);
+    if (value != static_cast<int>(e))
+        e = static_cast<E>(value);
+}
+
+void VisitTask(engine::FieldVisitor& v, TaskData& t) {
+    VisitEnum(v, "m_eTaskType", t.m_eTaskType);
+    VisitEnum(v, "m_eAwardType", t.m_eAwardType);
+    v.Visit("m_iCount", t.m_iCount);
+    v.Visit("m_iAwardCount", t.m_iAwardCount);
+    v.Visit("m_iCompleteCount", t.m_iCompleteCount);
+    v.Visit("m_iID", t.m_iID);
+    v.Visit("m_bReceived", t.m_bReceived);
+    v.Visit("m_bCompleted", t.m_bCompleted);
+}
+
+void VisitLevelAward(engine::FieldVisitor& v, LevelAwardStatData& a) {
+    v.Visit("m_iLevel", a.m_iLevel);
+    VisitEnum(v, "m_eStat", a.m_eStat);
+}
+
+// A list of records. Returns true when the source's list replaced it: its elements are then
+// read over `fresh`, not over the entries the list held.
+template <class List, class Fields>
+bool VisitList(engine::FieldVisitor& v, const char* name, List& list,
+               const typename List::value_type& fresh, Fields fields) {
+    const size_t n = v.BeginArray(name, list.size());
+    const bool replaces = v.ArrayReplaces();
+    if (replaces)
+        list.assign(n, fresh);
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        if (v.BeginObject(nullptr)) {
+            fields(v, list[i]);
+            v.EndObject();
+        }
+    }
+    v.EndArray();
+    return replaces;
+}
+
 // ---- the ranges of the stored fields ----
 
 class Repairs {
@@ -362,143 +548,62 @@ void LocalGameData::SetInstance(std::shared_ptr<LocalGameData> record) {
 
 // ---- text form ----
 
+void LocalGameData::Reflect(engine::FieldVisitor& v) {
+    v.Visit("_CurLocalization", _CurLocalization);
+    v.Visit("m_bPrivacyPolicyIsAgree", m_bPrivacyPolicyIsAgree);
+    v.Visit("m_sNickName", m_sNickName);
+    v.Visit("m_sUserID", m_sUserID);
+    v.Visit("m_iEnergyValue", m_iEnergyValue);
+    v.Visit("m_sLastEnergyUpdateTime", m_sLastEnergyUpdateTime);
+    v.Visit("m_iGoldValue", m_iGoldValue);
+    v.Visit("m_sTreasureOpenTime", m_sTreasureOpenTime);
+    v.Visit("m_iTreasureOpenCount", m_iTreasureOpenCount);
+    v.Visit("m_iTreasureDeltaTime", m_iTreasureDeltaTime);
+    v.Visit("m_bTreasureCanOpen", m_bTreasureCanOpen);
+    v.Visit("m_iUserLevel", m_iUserLevel);
+    v.Visit("m_iStarCount", m_iStarCount);
+    v.Visit("m_iNeedStarCount", m_iNeedStarCount);
+    v.Visit("m_iLotteryCount", m_iLotteryCount);
+    v.Visit("m_sLastLotteryTime", m_sLastLotteryTime);
+    v.Visit("m_iFreeBuyEnergyCount", m_iFreeBuyEnergyCount);
+    v.Visit("m_sFreeBuyEnergyTime", m_sFreeBuyEnergyTime);
+    v.Visit("m_iFreeBuyShakePropCount", m_iFreeBuyShakePropCount);
+    v.Visit("m_sFreeBuyShakePropTime", m_sFreeBuyShakePropTime);
+    v.Visit("m_iFreeBuyMagnifyingPropCount", m_iFreeBuyMagnifyingPropCount);
+    v.Visit("m_sFreeBuyMagnifyingPropTime", m_sFreeBuyMagnifyingPropTime);
+    v.Visit("m_iFreeBuyTimeFreezePropCount", m_iFreeBuyTimeFreezePropCount);
+    v.Visit("m_sFreeBuyTimeFreezePropTime", m_sFreeBuyTimeFreezePropTime);
+    v.Visit("m_iGameLevel", m_iGameLevel);
+    v.Visit("m_iShakePropCount", m_iShakePropCount);
+    v.Visit("m_iMagnifyingPropCount", m_iMagnifyingPropCount);
+    v.Visit("m_iTimeFreezePropCount", m_iTimeFreezePropCount);
+    VisitList(v, "m_oTaskDatas", m_oTaskDatas, TaskData{}, VisitTask);
+    v.Visit("m_sTaskDataUpdateTime", m_sTaskDataUpdateTime);
+    v.Visit("m_bBgMusicSwitch", m_bBgMusicSwitch);
+    v.Visit("m_bActionMusicSwitch", m_bActionMusicSwitch);
+    v.Visit("m_bIsFinish", m_bIsFinish);
+    LevelAwardStatData unread{};
+    unread.m_iLevel = 0;
+    if (VisitList(v, "m_lLevelAwardDatas", m_lLevelAwardDatas, unread, VisitLevelAward)) {
+        // The index maps each level to its first entry, as AddLevelAwardData finds it.
+        _LevelAwardDatas.clear();
+        for (LevelAwardStatData& a : m_lLevelAwardDatas)
+            _LevelAwardDatas.try_emplace(a.m_iLevel, &a);
+        m_iIndexedAwards = m_lLevelAwardDatas.size();
+    }
+}
+
 std::string LocalGameData::ToJsonText() const {
-    ordered_json j;
-    j["_CurLocalization"] = _CurLocalization;
-    j["m_bPrivacyPolicyIsAgree"] = m_bPrivacyPolicyIsAgree;
-    j["m_sNickName"] = m_sNickName;
-    j["m_sUserID"] = m_sUserID;
-    j["m_iEnergyValue"] = m_iEnergyValue;
-    j["m_sLastEnergyUpdateTime"] = m_sLastEnergyUpdateTime;
-    j["m_iGoldValue"] = m_iGoldValue;
-    j["m_sTreasureOpenTime"] = m_sTreasureOpenTime;
-    j["m_iTreasureOpenCount"] = m_iTreasureOpenCount;
-    j["m_iTreasureDeltaTime"] = m_iTreasureDeltaTime;
-    j["m_bTreasureCanOpen"] = m_bTreasureCanOpen;
-    j["m_iUserLevel"] = m_iUserLevel;
-    j["m_iStarCount"] = m_iStarCount;
-    j["m_iNeedStarCount"] = m_iNeedStarCount;
-    j["m_iLotteryCount"] = m_iLotteryCount;
-    j["m_sLastLotteryTime"] = m_sLastLotteryTime;
-    j["m_iFreeBuyEnergyCount"] = m_iFreeBuyEnergyCount;
-    j["m_sFreeBuyEnergyTime"] = m_sFreeBuyEnergyTime;
-    j["m_iFreeBuyShakePropCount"] = m_iFreeBuyShakePropCount;
-    j["m_sFreeBuyShakePropTime"] = m_sFreeBuyShakePropTime;
-    j["m_iFreeBuyMagnifyingPropCount"] = m_iFreeBuyMagnifyingPropCount;
-    j["m_sFreeBuyMagnifyingPropTime"] = m_sFreeBuyMagnifyingPropTime;
-    j["m_iFreeBuyTimeFreezePropCount"] = m_iFreeBuyTimeFreezePropCount;
-    j["m_sFreeBuyTimeFreezePropTime"] = m_sFreeBuyTimeFreezePropTime;
-    j["m_iGameLevel"] = m_iGameLevel;
-    j["m_iShakePropCount"] = m_iShakePropCount;
-    j["m_iMagnifyingPropCount"] = m_iMagnifyingPropCount;
-    j["m_iTimeFreezePropCount"] = m_iTimeFreezePropCount;
-    ordered_json tasks = ordered_json::array();
-    for (const TaskData& t : m_oTaskDatas) {
-        ordered_json o;
-        o["m_eTaskType"] = static_cast<int32_t>(t.m_eTaskType);
-        o["m_eAwardType"] = static_cast<int32_t>(t.m_eAwardType);
-        o["m_iCount"] = t.m_iCount;
-        o["m_iAwardCount"] = t.m_iAwardCount;
-        o["m_iCompleteCount"] = t.m_iCompleteCount;
-        o["m_iID"] = t.m_iID;
-        o["m_bReceived"] = t.m_bReceived;
-        o["m_bCompleted"] = t.m_bCompleted;
-        tasks.push_back(std::move(o));
-    }
-    j["m_oTaskDatas"] = std::move(tasks);
-    j["m_sTaskDataUpdateTime"] = m_sTaskDataUpdateTime;
-    j["m_bBgMusicSwitch"] = m_bBgMusicSwitch;
-    j["m_bActionMusicSwitch"] = m_bActionMusicSwitch;
-    j["m_bIsFinish"] = m_bIsFinish;
-    ordered_json awards = ordered_json::array();
-    for (const LevelAwardStatData& a : m_lLevelAwardDatas) {
-        ordered_json o;
-        o["m_iLevel"] = a.m_iLevel;
-        o["m_eStat"] = static_cast<int32_t>(a.m_eStat);
-        awards.push_back(std::move(o));
-    }
-    j["m_lLevelAwardDatas"] = std::move(awards);
+    RecordWriter writer;
+    // The writer only reads the fields.
+    const_cast<LocalGameData&>(*this).Reflect(writer);
     // A nickname with broken UTF-8 must not make saving fail: such bytes become U+FFFD.
-    return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    return writer.Result().dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
 void LocalGameData::ApplyJson(const json& j) {
-    ReadInt(j, "_CurLocalization", _CurLocalization);
-    ReadBool(j, "m_bPrivacyPolicyIsAgree", m_bPrivacyPolicyIsAgree);
-    ReadString(j, "m_sNickName", m_sNickName);
-    ReadString(j, "m_sUserID", m_sUserID);
-    ReadInt(j, "m_iEnergyValue", m_iEnergyValue);
-    ReadString(j, "m_sLastEnergyUpdateTime", m_sLastEnergyUpdateTime);
-    ReadInt(j, "m_iGoldValue", m_iGoldValue);
-    ReadString(j, "m_sTreasureOpenTime", m_sTreasureOpenTime);
-    ReadInt(j, "m_iTreasureOpenCount", m_iTreasureOpenCount);
-    ReadInt(j, "m_iTreasureDeltaTime", m_iTreasureDeltaTime);
-    ReadBool(j, "m_bTreasureCanOpen", m_bTreasureCanOpen);
-    ReadInt(j, "m_iUserLevel", m_iUserLevel);
-    ReadInt(j, "m_iStarCount", m_iStarCount);
-    ReadInt(j, "m_iNeedStarCount", m_iNeedStarCount);
-    ReadInt(j, "m_iLotteryCount", m_iLotteryCount);
-    ReadString(j, "m_sLastLotteryTime", m_sLastLotteryTime);
-    ReadInt(j, "m_iFreeBuyEnergyCount", m_iFreeBuyEnergyCount);
-    ReadString(j, "m_sFreeBuyEnergyTime", m_sFreeBuyEnergyTime);
-    ReadInt(j, "m_iFreeBuyShakePropCount", m_iFreeBuyShakePropCount);
-    ReadString(j, "m_sFreeBuyShakePropTime", m_sFreeBuyShakePropTime);
-    ReadInt(j, "m_iFreeBuyMagnifyingPropCount", m_iFreeBuyMagnifyingPropCount);
-    ReadString(j, "m_sFreeBuyMagnifyingPropTime", m_sFreeBuyMagnifyingPropTime);
-    ReadInt(j, "m_iFreeBuyTimeFreezePropCount", m_iFreeBuyTimeFreezePropCount);
-    ReadString(j, "m_sFreeBuyTimeFreezePropTime", m_sFreeBuyTimeFreezePropTime);
-    ReadInt(j, "m_iGameLevel", m_iGameLevel);
-    ReadInt(j, "m_iShakePropCount", m_iShakePropCount);
-    ReadInt(j, "m_iMagnifyingPropCount", m_iMagnifyingPropCount);
-    ReadInt(j, "m_iTimeFreezePropCount", m_iTimeFreezePropCount);
-    if (auto it = j.find("m_oTaskDatas"); it != j.end() && !it->is_null()) {
-        if (it->is_array()) {
-            m_oTaskDatas.clear();
-            for (const json& o : *it) {
-                if (!o.is_object())
-                    continue;
-                TaskData t{};
-                ReadEnum(o, "m_eTaskType", t.m_eTaskType);
-                ReadEnum(o, "m_eAwardType", t.m_eAwardType);
-                ReadInt(o, "m_iCount", t.m_iCount);
-                ReadInt(o, "m_iAwardCount", t.m_iAwardCount);
-                ReadInt(o, "m_iCompleteCount", t.m_iCompleteCount);
-                ReadInt(o, "m_iID", t.m_iID);
-                ReadBool(o, "m_bReceived", t.m_bReceived);
-                ReadBool(o, "m_bCompleted", t.m_bCompleted);
-                m_oTaskDatas.push_back(t);
-            }
-        } else {
-            engine::log::Warn(
-                "Player record: m_oTaskDatas is not a list; keeping the default tasks");
-        }
-    }
-    ReadString(j, "m_sTaskDataUpdateTime", m_sTaskDataUpdateTime);
-    ReadBool(j, "m_bBgMusicSwitch", m_bBgMusicSwitch);
-    ReadBool(j, "m_bActionMusicSwitch", m_bActionMusicSwitch);
-    ReadBool(j, "m_bIsFinish", m_bIsFinish);
-    if (auto it = j.find("m_lLevelAwardDatas"); it != j.end() && !it->is_null()) {
-        if (it->is_array()) {
-            m_lLevelAwardDatas.clear();
-            _LevelAwardDatas.clear();
-            for (const json& o : *it) {
-                if (!o.is_object())
-                    continue;
-                LevelAwardStatData a{};
-                a.m_iLevel = 0;
-                ReadInt(o, "m_iLevel", a.m_iLevel);
-                ReadEnum(o, "m_eStat", a.m_eStat);
-                m_lLevelAwardDatas.push_back(a);
-            }
-            // The index maps each level to its first entry, as AddLevelAwardData finds it.
-            for (LevelAwardStatData& a : m_lLevelAwardDatas)
-                _LevelAwardDatas.try_emplace(a.m_iLevel, &a);
-            m_iIndexedAwards = m_lLevelAwardDatas.size();
-        } else {
-            engine::log::Warn(
-                "Player record: m_lLevelAwardDatas is not a list; keeping the default entries");
-        }
-    }
+    RecordReader reader(j);
+    Reflect(reader);
 }
 
 std::shared_ptr<LocalGameData> LocalGameData::FromJsonText(std::string_view text) {

@@ -15,6 +15,10 @@
 
 #include "data/ItemType.h"
 
+namespace engine {
+class FieldVisitor;
+}
+
 namespace game {
 
 // The one player record. The first read of Instance() loads it from the settings store (or
@@ -151,6 +155,8 @@ public:
 
 private:
     void ApplyJson(const nlohmann::json& j);
+    // The stored fields, once, in their stored order: ToJsonText and ApplyJson both walk it.
+    void Reflect(engine::FieldVisitor& v);
     void ClampStoredFields();
     static void RefreshLastGood(const std::string& saved);
     void Publish();

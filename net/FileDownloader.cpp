@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -335,30 +336,101 @@ std::shared_ptr<BatchResult> WebRequestFileDownloader::DownloadFileAsync(
     return promise;
 }
 
+namespace {
+
+// A size the batch does not give comes from the file already on disk; false when only the
+// server can tell it.
+bool TakeSizeFromDisk(ResourceInfo& info) {
+    if (info.FileSize >= 0)
+        return true;
+    std::error_code ec;
+    if (!fs::exists(info.FileInfo, ec))
+        return false;
+    info.FileSize = static_cast<int64_t>(fs::file_size(info.FileInfo, ec));
+    return true;
+}
+
+// One file of a batch being fetched.
+struct BatchDownload {
+    size_t index;
+    std::shared_ptr<DownloadFileHandler> sink;
+    std::shared_ptr<WebRequest> request;
+};
+
+// Why a batch stopped: the failed request's error, or what completing its file threw.
+struct BatchFailure {
+    std::string message;
+    std::exception_ptr error;
+};
+
+BatchDownload StartDownload(const std::string& uri, size_t index,
+                            std::shared_ptr<DownloadFileHandler> sink) {
+    BatchDownload d{index, std::move(sink), WebRequest::Get(uri)};
+    d.request->SetDownloadSink(d.sink);
+    d.request->Send();
+    return d;
+}
+
+void AbortAll(std::vector<BatchDownload>& running) {
+    for (auto& d : running) d.request->Abort();
+    running.clear();
+}
+
+// Takes the finished downloads out of `running`, counts them into the progress and `done`,
+// and completes their files. Stops at the first failure, with the failed one taken out.
+// `runningBytes` sums what the downloads still running have fetched so far.
+std::optional<BatchFailure> CollectFinished(std::vector<BatchDownload>& running,
+                                            const std::vector<ResourceInfo>& infos, ProgressInfo& p,
+                                            int64_t& done, int64_t& runningBytes) {
+    runningBytes = 0;
+    for (size_t j = running.size(); j-- > 0;) {
+        auto& task = running[j];
+        if (!task.request->isDone()) {
+            runningBytes += static_cast<int64_t>(task.request->downloadedBytes());
+            continue;
+        }
+        ++p.completedCount;
+        done += infos[task.index].FileSize;
+        std::optional<BatchFailure> failure;
+        if (task.request->result() == WebRequestResult::ConnectionError) {
+            failure = BatchFailure{"download failed: " + task.request->error(), nullptr};
+        } else {
+            try {
+                task.sink->CompleteContent();
+            } catch (...) {
+                failure = BatchFailure{{}, std::current_exception()};
+            }
+        }
+        running.erase(running.begin() + static_cast<long>(j));
+        if (failure)
+            return failure;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 engine::Routine WebRequestFileDownloader::DoDownloadBatchAsync(
     WebRequestFileDownloader self, std::vector<ResourceInfo> infos,
     std::shared_ptr<BatchResult> promise) {
+    // Sizes: what the batch gives, the file on disk, else the server's Content-Length.
     int64_t total = 0, done = 0;
     std::vector<size_t> list;
     for (size_t i = 0; i < infos.size(); ++i) {
         auto& info = infos[i];
-        std::error_code ec;
-        if (info.FileSize < 0) {
-            if (fs::exists(info.FileInfo, ec)) {
-                info.FileSize = static_cast<int64_t>(fs::file_size(info.FileInfo, ec));
-            } else {
-                auto head = WebRequest::Head(self.GetAbsoluteUri(info.Path));
-                head->Send();
-                while (!head->isDone()) co_await engine::NextFrame();
-                try {
-                    info.FileSize = std::stoll(head->GetResponseHeader("Content-Length"));
-                } catch (const std::exception&) {
-                    promise->SetException("no usable Content-Length for " + info.Path);
-                    co_return;
-                }
+        if (!TakeSizeFromDisk(info)) {
+            auto head = WebRequest::Head(self.GetAbsoluteUri(info.Path));
+            head->Send();
+            while (!head->isDone()) co_await engine::NextFrame();
+            try {
+                info.FileSize = std::stoll(head->GetResponseHeader("Content-Length"));
+            } catch (const std::exception&) {
+                promise->SetException("no usable Content-Length for " + info.Path);
+                co_return;
             }
         }
         total += info.FileSize;
+        std::error_code ec;
         if (fs::exists(info.FileInfo, ec))
             done += info.FileSize;
         else
@@ -370,60 +442,32 @@ engine::Routine WebRequestFileDownloader::DoDownloadBatchAsync(
     p.OnUpdate();
     co_await engine::NextFrame();
 
-    struct Task {
-        size_t index;
-        std::shared_ptr<DownloadFileHandler> sink;
-        std::shared_ptr<WebRequest> request;
-    };
-    std::vector<Task> running;
-    auto abortAll = [&] {
-        for (auto& t : running) t.request->Abort();
-        running.clear();
-    };
+    // Fetch the missing files, at most MaxTaskCount at once.
+    std::vector<BatchDownload> running;
     for (size_t k = 0; k < list.size(); ++k) {
         auto& info = infos[list[k]];
-        Task t{list[k], nullptr, nullptr};
+        std::shared_ptr<DownloadFileHandler> sink;
         try {
-            t.sink = std::make_shared<DownloadFileHandler>(info.FileInfo);
+            sink = std::make_shared<DownloadFileHandler>(info.FileInfo);
         } catch (...) {
-            abortAll();
+            AbortAll(running);
             promise->SetException(std::current_exception());
             co_return;
         }
-        t.request = WebRequest::Get(self.GetAbsoluteUri(info.Path));
-        t.request->SetDownloadSink(t.sink);
-        t.request->Send();
-        running.push_back(std::move(t));
+        running.push_back(StartDownload(self.GetAbsoluteUri(info.Path), list[k], std::move(sink)));
         bool last = k + 1 == list.size();
         while (static_cast<int>(running.size()) >= self.MaxTaskCount() ||
                (last && !running.empty())) {
-            int64_t runningSum = 0;
-            for (size_t j = running.size(); j-- > 0;) {
-                auto& task = running[j];
-                if (task.request->isDone()) {
-                    ++p.completedCount;
-                    done += infos[task.index].FileSize;
-                    if (task.request->result() == WebRequestResult::ConnectionError) {
-                        std::string error = task.request->error();
-                        running.erase(running.begin() + static_cast<long>(j));
-                        abortAll();
-                        promise->SetException("download failed: " + error);
-                        co_return;
-                    }
-                    try {
-                        task.sink->CompleteContent();
-                    } catch (...) {
-                        running.erase(running.begin() + static_cast<long>(j));
-                        abortAll();
-                        promise->SetException(std::current_exception());
-                        co_return;
-                    }
-                    running.erase(running.begin() + static_cast<long>(j));
-                } else {
-                    runningSum += static_cast<int64_t>(task.request->downloadedBytes());
-                }
+            int64_t runningBytes = 0;
+            if (auto failure = CollectFinished(running, infos, p, done, runningBytes)) {
+                AbortAll(running);
+                if (failure->error)
+                    promise->SetException(failure->error);
+                else
+                    promise->SetException(failure->message);
+                co_return;
             }
-            p.completedSize = done + runningSum;
+            p.completedSize = done + runningBytes;
             p.OnUpdate();
             promise->UpdateProgress(p);
             co_await engine::NextFrame();

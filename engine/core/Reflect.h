@@ -55,6 +55,9 @@ public:
     // with a null name, then calls EndArray.
     virtual size_t BeginArray(const char* name, size_t count) = 0;
     virtual void EndArray() = 0;
+    // Asked after BeginArray: true when the source holds the array and its elements are to
+    // replace the list's (fresh elements read from the source) rather than be visited in place.
+    virtual bool ArrayReplaces() const { return false; }
     // Nested records: false when the record is absent from the source (skip its fields).
     virtual bool BeginObject(const char* name) = 0;
     virtual void EndObject() = 0;

@@ -109,15 +109,15 @@ void Runtime::Frame(double realSeconds) {
     while (step > 0 && m_dFixedAccumulator + 1e-9 >= step && steps < 64) {
         m_dFixedAccumulator -= step;
         ++steps;
-        RunLoop(0);
+        RunLoop(UpdateLoop::Fixed);
         RunHooks(FramePhase::Physics);
     }
 
     RunStarts();
-    RunLoop(1);
+    RunLoop(UpdateLoop::Update);
     RunRoutines();
     RunHooks(FramePhase::Tweening);
-    RunLoop(2);
+    RunLoop(UpdateLoop::Late);
     RunHooks(FramePhase::AfterLateUpdate);
     RunHooks(FramePhase::Executor);
     RunHooks(FramePhase::Messages);
@@ -175,7 +175,8 @@ void Runtime::RunStarts() {
     }
 }
 
-void Runtime::RunLoop(int w) {
+void Runtime::RunLoop(UpdateLoop loop) {
+    const int w = static_cast<int>(loop);
     auto& list = m_aLoops[w];
     size_t n = list.size();
     int bit = 1 << w;
@@ -184,10 +185,16 @@ void Runtime::RunLoop(int w) {
         if (!c || !c->m_bStarted) continue;
         Handle h = c->GetHandle();
         try {
-            switch (w) {
-                case 0: c->FixedUpdate(); break;
-                case 1: c->Update(); break;
-                default: c->LateUpdate(); break;
+            switch (loop) {
+                case UpdateLoop::Fixed:
+                    c->FixedUpdate();
+                    break;
+                case UpdateLoop::Update:
+                    c->Update();
+                    break;
+                case UpdateLoop::Late:
+                    c->LateUpdate();
+                    break;
             }
         } catch (const std::exception& e) {
             log::Error("{} failed in its frame update: {}", c->GetTypeName(), e.what());

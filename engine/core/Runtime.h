@@ -99,7 +99,9 @@ private:
 
     void RunHooks(FramePhase phase);
     void RunStarts();
-    void RunLoop(int which);
+    // The component update loops, run in this order in a frame (an index of m_aLoops).
+    enum class UpdateLoop { Fixed = 0, Update = 1, Late = 2 };
+    void RunLoop(UpdateLoop loop);
     void RunRoutines();
     void DeliverMessages();
     void RunDestroys();

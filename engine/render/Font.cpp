@@ -291,10 +291,8 @@ Font::Lines Font::BreakLines(const std::vector<uint32_t>& cps, const std::vector
     return out;
 }
 
-TextLayout Font::Layout(std::string_view utf8, const TextSettings& st) {
-    TextLayout out;
-    auto cps = DecodeUtf8(utf8);
-    std::vector<bool> breakBefore = BreakOpportunities(cps);
+Font::SizeChoice Font::ChooseSize(const std::vector<uint32_t>& cps,
+                                  const std::vector<bool>& breakBefore, const TextSettings& st) {
     const bool wrapAllowed = st.horizontalOverflow == HorizontalWrapMode::Wrap && st.size.x > 0;
     const int px0 = std::max(1, static_cast<int>(std::lround(st.fontSize)));
     auto fits = [&](const Lines& l) {
@@ -306,35 +304,35 @@ TextLayout Font::Layout(std::string_view utf8, const TextSettings& st) {
     // Best fit: the largest size from the font size down to the minimum at which the text fits
     // its box, on one line first for short captions (they shrink before they break), then
     // wrapped; at the minimum a text that still does not fit overflows.
-    int px = px0;
-    bool wrap = wrapAllowed;
-    const bool bestFit = st.minFontSize > 0 && st.minFontSize < st.fontSize;
-    if (bestFit) {
-        const int pmin = std::max(1, static_cast<int>(std::lround(st.minFontSize)));
-        bool found = false;
-        for (int pass = st.shrinkBeforeWrap || !wrapAllowed ? 0 : 1; pass < (wrapAllowed ? 2 : 1) && !found; ++pass)
-            for (int p = px0; p >= pmin && !found; --p)
-                if (fits(BreakLines(cps, breakBefore, p, pass == 1 ? st.size.x : 0))) {
-                    px = p;
-                    wrap = pass == 1;
-                    found = true;
-                }
-        if (!found) px = pmin;
-    }
+    SizeChoice choice{px0, wrapAllowed, st.minFontSize > 0 && st.minFontSize < st.fontSize};
+    if (!choice.bestFit)
+        return choice;
+    const int pmin = std::max(1, static_cast<int>(std::lround(st.minFontSize)));
+    for (int pass = st.shrinkBeforeWrap || !wrapAllowed ? 0 : 1; pass < (wrapAllowed ? 2 : 1);
+         ++pass)
+        for (int p = px0; p >= pmin; --p)
+            if (fits(BreakLines(cps, breakBefore, p, pass == 1 ? st.size.x : 0))) {
+                choice.px = p;
+                choice.wrap = pass == 1;
+                return choice;
+            }
+    choice.px = pmin;
+    return choice;
+}
 
-    uint64_t startVersion = m_iAtlasVersion;
-    Lines lines = BreakLines(cps, breakBefore, px, wrap ? st.size.x : 0);
+void Font::PlaceLines(const std::vector<uint32_t>& cps, const Lines& lines, const SizeChoice& size,
+                      const TextSettings& st, TextLayout& out) {
     const float ascender = lines.ascender, descender = lines.descender;
     const float lineHeight = (ascender + descender) * st.lineSpacing;
     float maxW = 0;
     for (float w : lines.widths) maxW = std::max(maxW, w);
     int n = static_cast<int>(lines.lines.size());
     out.preferredSize = {maxW, n * lineHeight};
-    out.fontSize = static_cast<float>(px);
+    out.fontSize = static_cast<float>(size.px);
     float boxW = st.size.x > 0 ? st.size.x : maxW;
     float boxH = st.size.y > 0 ? st.size.y : n * lineHeight;
     int shown = n;
-    if (st.verticalOverflow == VerticalWrapMode::Truncate && st.size.y > 0 && !bestFit) {
+    if (st.verticalOverflow == VerticalWrapMode::Truncate && st.size.y > 0 && !size.bestFit) {
         // A text never vanishes: a box shorter than one line still shows the first line.
         shown = std::clamp(static_cast<int>(std::floor((st.size.y + 0.01f) / lineHeight)), std::min(n, 1), n);
         out.truncated = shown < n;
@@ -349,7 +347,7 @@ TextLayout Font::Layout(std::string_view utf8, const TextSettings& st) {
         float baseline =
             std::round(top - li * lineHeight - ascender - (lineHeight - (ascender + descender)) * 0.5f);
         for (size_t at : lines.lines[li]) {
-            const Glyph* g = GetGlyph(cps[at], px);
+            const Glyph* g = GetGlyph(cps[at], size.px);
             if (g->size.x > 0)
                 out.glyphs.push_back(
                     {{x + g->offset.x, baseline + g->offset.y, g->size.x, g->size.y}, g->uv, cps[at], li});
@@ -357,11 +355,21 @@ TextLayout Font::Layout(std::string_view utf8, const TextSettings& st) {
         }
         out.lineWidths.push_back(w);
     }
+    out.lineCount = shown;
+}
+
+TextLayout Font::Layout(std::string_view utf8, const TextSettings& st) {
+    auto cps = DecodeUtf8(utf8);
+    std::vector<bool> breakBefore = BreakOpportunities(cps);
+    const SizeChoice size = ChooseSize(cps, breakBefore, st);
+    const uint64_t startVersion = m_iAtlasVersion;
+    Lines lines = BreakLines(cps, breakBefore, size.px, size.wrap ? st.size.x : 0);
+    TextLayout out;
+    PlaceLines(cps, lines, size, st, out);
     if (m_iAtlasVersion != startVersion) {
         // The atlas was restarted part-way: lay out again against the fresh one.
         return Layout(utf8, st);
     }
-    out.lineCount = shown;
     out.atlasVersion = m_iAtlasVersion;
     FlushAtlas();
     return out;

@@ -110,6 +110,17 @@ private:
     void SetPixelSize(size_t face, int pixelSize);
     Lines BreakLines(const std::vector<uint32_t>& cps, const std::vector<bool>& breakBefore, int pixelSize,
                      float wrapWidth);
+    // The pixel size to lay out at and whether lines wrap (best fit may shrink or wrap).
+    struct SizeChoice {
+        int px;
+        bool wrap;
+        bool bestFit;
+    };
+    SizeChoice ChooseSize(const std::vector<uint32_t>& cps, const std::vector<bool>& breakBefore,
+                          const TextSettings& settings);
+    // Places the lines' glyphs in the box by the alignment, truncating when asked.
+    void PlaceLines(const std::vector<uint32_t>& cps, const Lines& lines, const SizeChoice& size,
+                    const TextSettings& settings, TextLayout& out);
     void ResetAtlas();
 
     std::unique_ptr<Impl> m_pImpl;

@@ -177,6 +177,35 @@ TEST_F(LocalGameDataTest, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(back->LevelAwardDatas().at(7)->m_eStat, RECEIVED_STAT);
 }
 
+TEST_F(LocalGameDataTest, StoredTextOfEveryFieldReadsAndWritesBackByteForByte) {
+    // A stored record with a value off its default in every member, as saves write it.
+    const std::string stored =
+        R"({"_CurLocalization":3,"m_bPrivacyPolicyIsAgree":true,"m_sNickName":"名字 \"q\"",)"
+        R"("m_sUserID":"4321","m_iEnergyValue":42,"m_sLastEnergyUpdateTime":"2026-03-09 08:01:02",)"
+        R"("m_iGoldValue":98765,"m_sTreasureOpenTime":"2026-03-09 08:03:04",)"
+        R"("m_iTreasureOpenCount":2,"m_iTreasureDeltaTime":-5,"m_bTreasureCanOpen":true,)"
+        R"("m_iUserLevel":9,"m_iStarCount":17,"m_iNeedStarCount":30,"m_iLotteryCount":3,)"
+        R"("m_sLastLotteryTime":"2026-03-09 08:05:06","m_iFreeBuyEnergyCount":2,)"
+        R"("m_sFreeBuyEnergyTime":"2026-03-09 08:07:08","m_iFreeBuyShakePropCount":0,)"
+        R"("m_sFreeBuyShakePropTime":"2026-03-09 08:09:10","m_iFreeBuyMagnifyingPropCount":3,)"
+        R"("m_sFreeBuyMagnifyingPropTime":"2026-03-09 08:11:12",)"
+        R"("m_iFreeBuyTimeFreezePropCount":4,"m_sFreeBuyTimeFreezePropTime":"2026-03-09 08:13:14",)"
+        R"("m_iGameLevel":12,"m_iShakePropCount":5,"m_iMagnifyingPropCount":6,)"
+        R"("m_iTimeFreezePropCount":7,"m_oTaskDatas":[)"
+        R"({"m_eTaskType":2,"m_eAwardType":4,"m_iCount":3,"m_iAwardCount":1,"m_iCompleteCount":2,)"
+        R"("m_iID":1005,"m_bReceived":true,"m_bCompleted":true},)"
+        R"({"m_eTaskType":5,"m_eAwardType":3,"m_iCount":8,"m_iAwardCount":320,)"
+        R"("m_iCompleteCount":0,"m_iID":1003,"m_bReceived":false,"m_bCompleted":false}],)"
+        R"("m_sTaskDataUpdateTime":"2026-03-09 08:15:16","m_bBgMusicSwitch":false,)"
+        R"("m_bActionMusicSwitch":false,"m_bIsFinish":true,)"
+        R"("m_lLevelAwardDatas":[{"m_iLevel":3,"m_eStat":2},{"m_iLevel":1,"m_eStat":0}]})";
+    auto r = LocalGameData::FromJsonText(stored);
+    EXPECT_EQ(r->ToJsonText(), stored);
+    EXPECT_EQ(r->m_oTaskDatas.size(), 2u);
+    EXPECT_EQ(r->LevelAwardDatas().at(3)->m_eStat, RECEIVED_STAT);
+    EXPECT_EQ(r->LevelAwardDatas().size(), 2u);
+}
+
 // ---- loading ----
 
 struct LoadCase {
