@@ -14,6 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/autoplay/AutoPlay.h"
+#include "app/main/GeometryView.h"
+#include "app/shell/DevLaunch.h"
+#include "app/shell/StartScene.h"
+#include "config/Localization.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Paths.h"
@@ -29,17 +34,12 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShotScript.h"
 #include "engine/ui/UISystem.h"
-#include "app/main/GeometryView.h"
-#include "native/NativeUiHooks.h"
-#include "ui/pages/home/HomePageUI.h"
-#include "native/SimulatedHost.h"
-#include "net/EntryNetwork.h"
-#include "app/autoplay/AutoPlay.h"
-#include "app/shell/DevLaunch.h"
-#include "app/shell/StartScene.h"
-#include "config/Localization.h"
 #include "framework/async/Executors.h"
 #include "gameplay/GameplayComponents.h"
+#include "native/NativeUiHooks.h"
+#include "native/SimulatedHost.h"
+#include "net/EntryNetwork.h"
+#include "ui/pages/home/HomePageUI.h"
 
 #ifndef TC_VERSION
 #define TC_VERSION "0.0.0"
@@ -50,7 +50,8 @@ namespace {
 // Until the game's pages draw something, the window shows the demo picture.
 void ShowDemoIfEmpty(engine::Runtime& runtime, engine::RenderSystem& render, bool force) {
     runtime.Frame(0);
-    if (!force && !engine::Camera::allCameras().empty()) return;
+    if (!force && !engine::Camera::allCameras().empty())
+        return;
     engine::demo::BuildDemoScene();
     engine::demo::AddDemoText(render);
 }
@@ -58,9 +59,11 @@ void ShowDemoIfEmpty(engine::Runtime& runtime, engine::RenderSystem& render, boo
 // A window needs a display server; SDL would otherwise fall back to a driver that shows nothing.
 bool HaveDisplay() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && *driver) return std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+    if (driver && *driver)
+        return std::string(driver) != "offscreen" && std::string(driver) != "dummy";
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* v = std::getenv(name); v && *v) return true;
+        if (const char* v = std::getenv(name); v && *v)
+            return true;
     return false;
 }
 
@@ -100,13 +103,18 @@ int main(int argc, char** argv) {
     int frames = -1;
     int width = 720, height = 1280;
     cli.add_flag("--headless", headless, "Run without a window or GPU");
-    cli.add_option("--data-dir", dataDir, "Folder for the settings store and saved files")->check(kFolderOrNew);
-    cli.add_option("--frames", frames, "Run this many frames, then exit")->check(CLI::Range(0, std::numeric_limits<int>::max()));
-    auto* shotOption = cli.add_option("--shot", shot, "Render off-screen, save a PNG to this path and exit");
-    cli.add_option("--script", script, "JSON list of steps to run before the shot (waits, taps, keys)")
+    cli.add_option("--data-dir", dataDir, "Folder for the settings store and saved files")
+        ->check(kFolderOrNew);
+    cli.add_option("--frames", frames, "Run this many frames, then exit")
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    auto* shotOption =
+        cli.add_option("--shot", shot, "Render off-screen, save a PNG to this path and exit");
+    cli.add_option("--script", script,
+                   "JSON list of steps to run before the shot (waits, taps, keys)")
         ->needs(shotOption);
     cli.add_option("--width", width, "Window or shot width in pixels")->check(CLI::Range(64, 8192));
-    cli.add_option("--height", height, "Window or shot height in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--height", height, "Window or shot height in pixels")
+        ->check(CLI::Range(64, 8192));
     cli.add_flag("--demo", demo, "Show the demo scene instead of the game");
     std::string scene;
     cli.add_option("--scene", scene, "Open a tool scene instead of the game (geometry)")
@@ -116,38 +124,49 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"EN_US", "ZH_CN", "JA_JP", "ZH_TW"}));
     std::string devServer;
     cli.add_option("--dev-server-url", devServer,
-                   "Send the login, attribution, task and log requests to this development server (http://127.0.0.1:PORT)")
+                   "Send the login, attribution, task and log requests to this development server "
+                   "(http://127.0.0.1:PORT)")
         ->check(kHttpUrl);
     std::string simHost;
     cli.add_option("--simulate-host", simHost,
-                   "Answer native calls with a simulated host: complete|skip|noshow|silent[,delay=S,os=android|ios,...]");
+                   "Answer native calls with a simulated host: "
+                   "complete|skip|noshow|silent[,delay=S,os=android|ios,...]");
     int level = 0;
-    cli.add_option("--level", level,
-                   "Developer: start level N at once on a fresh record (in a throwaway data folder unless "
-                   "--data-dir names one)")
+    cli.add_option(
+           "--level", level,
+           "Developer: start level N at once on a fresh record (in a throwaway data folder unless "
+           "--data-dir names one)")
         ->check(CLI::Range(1, 100));
     bool developer = false;
     cli.add_flag("--developer", developer,
-                 "Turn the developer setting on in the data folder: the home page's Y key opens the test page");
+                 "Turn the developer setting on in the data folder: the home page's Y key opens "
+                 "the test page");
     int autoplay = 0;
-    auto* autoplayOption = cli.add_option("--autoplay", autoplay, "Headless: the bot plays N levels from the current record")
-                               ->check(CLI::Range(1, 100000));
+    auto* autoplayOption =
+        cli.add_option("--autoplay", autoplay,
+                       "Headless: the bot plays N levels from the current record")
+            ->check(CLI::Range(1, 100000));
     uint32_t seed = 1;
-    cli.add_option("--seed", seed, "Seed of the game's random numbers for --autoplay (a run replays with it)");
+    cli.add_option("--seed", seed,
+                   "Seed of the game's random numbers for --autoplay (a run replays with it)");
     int misplay = 0;
-    cli.add_option("--misplay", misplay, "Percent of the bot's taps that go to any object in sight (soaks)")
+    cli.add_option("--misplay", misplay,
+                   "Percent of the bot's taps that go to any object in sight (soaks)")
         ->check(CLI::Range(0, 100))
         ->needs(autoplayOption);
     std::string recordRun;
-    cli.add_option("--record", recordRun, "Write the bot's run (seed, start record, every input with its frame) to FILE")
+    cli.add_option("--record", recordRun,
+                   "Write the bot's run (seed, start record, every input with its frame) to FILE")
         ->needs(autoplayOption);
     std::string replayRun;
-    auto* replayOption = cli.add_option("--replay", replayRun, "Headless: play back a recorded run frame for frame")
-                             ->check(CLI::ExistingFile);
+    auto* replayOption =
+        cli.add_option("--replay", replayRun, "Headless: play back a recorded run frame for frame")
+            ->check(CLI::ExistingFile);
     replayOption->excludes(autoplayOption);
     CLI11_PARSE(cli, argc, argv);
     const bool bot = autoplay > 0 || !replayRun.empty();
-    if (bot) headless = true;
+    if (bot)
+        headless = true;
 
     if (!headless && shot.empty() && !HaveDisplay()) {
         SayNoWindow("there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
@@ -157,18 +176,24 @@ int main(int argc, char** argv) {
     // A replay starts from the record it carries, in a throwaway folder unless one is named.
     if ((level > 0 || !replayRun.empty()) && dataDir.empty()) {
         char pattern[] = "/tmp/tidycrown-level-XXXXXX";
-        if (const char* made = mkdtemp(pattern)) throwaway = dataDir = made;
+        if (const char* made = mkdtemp(pattern))
+            throwaway = dataDir = made;
     }
-    if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
+    if (!dataDir.empty())
+        engine::Paths::SetDataDir(dataDir);
     engine::Settings::OpenDefault();
     // Without a named server the desktop game sends nothing: events wait in the bounded queue.
-    if (devServer.empty()) devServer = engine::Settings::GetString(tc::EntryNetwork::kDevServerUrlKey, "");
-    if (devServer.empty()) tc::EntryNetwork::StayOffline();
+    if (devServer.empty())
+        devServer = engine::Settings::GetString(tc::EntryNetwork::kDevServerUrlKey, "");
+    if (devServer.empty())
+        tc::EntryNetwork::StayOffline();
     if (!dataDir.empty() && !engine::Settings::IsOpen()) {
-        std::fprintf(stderr, "--data-dir: the settings store cannot be kept in %s\n", dataDir.c_str());
+        std::fprintf(stderr, "--data-dir: the settings store cannot be kept in %s\n",
+                     dataDir.c_str());
         return 2;
     }
-    if (developer) engine::Settings::SetInt(game::HomePageUI::kDeveloperSettingKey, 1);
+    if (developer)
+        engine::Settings::SetInt(game::HomePageUI::kDeveloperSettingKey, 1);
     if (!devServer.empty()) {
         try {
             tc::EntryNetwork::UseDevServer(devServer);
@@ -195,7 +220,8 @@ int main(int argc, char** argv) {
                                                      .misplayPercent = misplay});
         try {
             player->Prepare();
-            if (!replayRun.empty()) simHost = player->run().host;
+            if (!replayRun.empty())
+                simHost = player->run().host;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "--replay: %s\n", e.what());
             engine::Settings::Close();
@@ -219,16 +245,19 @@ int main(int argc, char** argv) {
         // they are placed under, as on a phone.
         tc::SimHostConfig& device = host->config();
         if (device.m_iScreenWidth > 0) {
-            device.m_iBannerWidth = device.m_iBannerWidth * engine::Screen::width() / device.m_iScreenWidth;
-            device.m_iBannerHeight = device.m_iBannerHeight * engine::Screen::width() / device.m_iScreenWidth;
+            device.m_iBannerWidth =
+                device.m_iBannerWidth * engine::Screen::width() / device.m_iScreenWidth;
+            device.m_iBannerHeight =
+                device.m_iBannerHeight * engine::Screen::width() / device.m_iScreenWidth;
         }
         device.m_iScreenWidth = engine::Screen::width();
         device.m_iScreenHeight = engine::Screen::height();
     }
     if (randomVideos && host) {
         auto draw = [&host, random = std::mt19937(player->run().seed)]() mutable {
-            const tc::VideoOutcome outcomes[] = {tc::VideoOutcome::Completed, tc::VideoOutcome::Skipped,
-                                                 tc::VideoOutcome::NotShown, tc::VideoOutcome::NeverAnswered};
+            const tc::VideoOutcome outcomes[] = {
+                tc::VideoOutcome::Completed, tc::VideoOutcome::Skipped, tc::VideoOutcome::NotShown,
+                tc::VideoOutcome::NeverAnswered};
             host->config().m_eVideo = outcomes[random() % 4];
         };
         draw();
@@ -243,13 +272,16 @@ int main(int argc, char** argv) {
         try {
             tc::app::RegisterAllComponents();
             game::RegisterGameplayComponents();
-            if (level > 0) tc::app::StartLevelAtLaunch(runtime, level);
+            if (level > 0)
+                tc::app::StartLevelAtLaunch(runtime, level);
             tc::app::LaunchStartScene(runtime);
             // The simulated host draws no toasts: the game shows those it is sent.
-            if (host) tc::NativeUiHooks::Instance().m_bHostDrawsToasts = false;
+            if (host)
+                tc::NativeUiHooks::Instance().m_bHostDrawsToasts = false;
             if (!lang.empty()) {
                 const std::vector<std::string> codes = {"EN_US", "ZH_CN", "JA_JP", "ZH_TW"};
-                config::SelectLanguage(static_cast<int>(std::find(codes.begin(), codes.end(), lang) - codes.begin()));
+                config::SelectLanguage(
+                    static_cast<int>(std::find(codes.begin(), codes.end(), lang) - codes.begin()));
             }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
@@ -258,7 +290,9 @@ int main(int argc, char** argv) {
         }
     }
     engine::log::Info("TidyCrown {} started ({})", TC_VERSION,
-                      headless ? "headless" : !shot.empty() ? "shot" : "window");
+                      headless        ? "headless"
+                      : !shot.empty() ? "shot"
+                                      : "window");
 
     int status = 0;
     if (player) {
@@ -270,20 +304,23 @@ int main(int argc, char** argv) {
     } else if (!shot.empty()) {
         engine::ShotScript steps;
         try {
-            if (!script.empty()) steps = engine::ShotScript::LoadFile(script);
+            if (!script.empty())
+                steps = engine::ShotScript::LoadFile(script);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             engine::Settings::Close();
             return 2;
         }
         engine::Audio::Open();
-        engine::RenderSystem render(runtime, {.mode = engine::RenderSystem::Mode::Offscreen,
-                                              .width = width, .height = height});
+        engine::RenderSystem render(
+            runtime,
+            {.mode = engine::RenderSystem::Mode::Offscreen, .width = width, .height = height});
         if (!render.ok()) {
             status = 1;
         } else {
             ShowDemoIfEmpty(runtime, render, demo);
-            if (!steps.Run(runtime)) status = 3;
+            if (!steps.Run(runtime))
+                status = 3;
             for (int i = 0; i < 2; ++i) runtime.Frame(1.0 / 60.0);
             if (!render.SaveScreenshot(shot)) {
                 engine::log::Error("Could not write the shot to {}", shot);
@@ -293,8 +330,9 @@ int main(int argc, char** argv) {
         engine::Audio::Close();
     } else {
         engine::Audio::Open();
-        engine::RenderSystem render(runtime, {.mode = engine::RenderSystem::Mode::Window,
-                                              .width = width, .height = height});
+        engine::RenderSystem render(
+            runtime,
+            {.mode = engine::RenderSystem::Mode::Window, .width = width, .height = height});
         if (!render.ok()) {
             SayNoWindow("the display could not open an OpenGL window");
             engine::Settings::Close();
@@ -310,7 +348,8 @@ int main(int argc, char** argv) {
             last = now;
             // Frame cap: sleep in the event wait so input still wakes the loop at once.
             auto left = std::chrono::duration<double>(now + frameTime - clock::now()).count();
-            if (left > 0) render.WaitEvents(left);
+            if (left > 0)
+                render.WaitEvents(left);
         }
         engine::Audio::Close();
     }

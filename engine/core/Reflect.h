@@ -63,7 +63,7 @@ public:
     virtual void EndObject() = 0;
 
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Visit(const char* name, E& e) {
         int v = static_cast<int>(e);
         Visit(name, v);
@@ -74,7 +74,7 @@ public:
     void Visit(const char* name, Ref<T>& r);
 
     template <class T>
-        requires std::derived_from<T, Asset>
+    requires std::derived_from<T, Asset>
     void Visit(const char* name, std::shared_ptr<T>& p);
 
     template <class T>
@@ -94,7 +94,7 @@ public:
     }
 
     template <class T>
-        requires requires(T& t, FieldVisitor& f) { t.Reflect(f); }
+    requires requires(T& t, FieldVisitor& f) { t.Reflect(f); }
     void Visit(const char* name, T& record) {
         if (BeginObject(name)) {
             record.Reflect(*this);

@@ -17,9 +17,15 @@ Runtime* g_current = nullptr;
 }
 
 namespace detail {
-int64_t CurrentFrame() { return g_current ? g_current->clock().frameCount() : 0; }
-double CurrentGameTime() { return g_current ? g_current->clock().time() : 0; }
-double CurrentRealTime() { return g_current ? g_current->clock().unscaledTime() : 0; }
+int64_t CurrentFrame() {
+    return g_current ? g_current->clock().frameCount() : 0;
+}
+double CurrentGameTime() {
+    return g_current ? g_current->clock().time() : 0;
+}
+double CurrentRealTime() {
+    return g_current ? g_current->clock().unscaledTime() : 0;
+}
 }  // namespace detail
 
 Runtime::Runtime() : Runtime(Options{}) {}
@@ -41,33 +47,43 @@ Runtime::~Runtime() {
         while (!s->m_lRoots.empty()) {
             GameObject* go = s->m_lRoots.back().get();
             Lifecycle::DestroyNow(go);
-            if (!s->m_lRoots.empty() && s->m_lRoots.back().get() == go) s->m_lRoots.pop_back();
+            if (!s->m_lRoots.empty() && s->m_lRoots.back().get() == go)
+                s->m_lRoots.pop_back();
         }
     }
     for (auto& e : m_lRoutines)
-        if (e.handle) e.handle.destroy();
+        if (e.handle)
+            e.handle.destroy();
     m_lRoutines.clear();
-    if (g_current == this) g_current = m_pPrevious;
+    if (g_current == this)
+        g_current = m_pPrevious;
 }
 
-Runtime* Runtime::Current() { return g_current; }
+Runtime* Runtime::Current() {
+    return g_current;
+}
 
 Runtime& Runtime::Get() {
-    if (!g_current) throw std::logic_error("no engine runtime is running");
+    if (!g_current)
+        throw std::logic_error("no engine runtime is running");
     return *g_current;
 }
 
-std::vector<Scene*> Runtime::LoadedScenes() { return {m_pActive.get(), m_pPersistent.get()}; }
+std::vector<Scene*> Runtime::LoadedScenes() {
+    return {m_pActive.get(), m_pPersistent.get()};
+}
 
 void Runtime::LoadScene(const std::string& name, const std::function<void(Scene&)>& build) {
     Scene* s = m_pActive.get();
     while (!s->m_lRoots.empty()) {
         GameObject* go = s->m_lRoots.back().get();
         Lifecycle::DestroyNow(go);
-        if (!s->m_lRoots.empty() && s->m_lRoots.back().get() == go) s->m_lRoots.pop_back();
+        if (!s->m_lRoots.empty() && s->m_lRoots.back().get() == go)
+            s->m_lRoots.pop_back();
     }
     m_pActive = std::make_unique<Scene>(name);
-    if (build) build(*m_pActive);
+    if (build)
+        build(*m_pActive);
 }
 
 Runtime::HookId Runtime::AddHook(FramePhase phase, std::function<void()> fn) {
@@ -78,13 +94,15 @@ Runtime::HookId Runtime::AddHook(FramePhase phase, std::function<void()> fn) {
 
 void Runtime::RemoveHook(HookId id) {
     for (auto& h : m_lHooks)
-        if (h.id == id) h.fn = nullptr;
+        if (h.id == id)
+            h.fn = nullptr;
 }
 
 void Runtime::RunHooks(FramePhase phase) {
     size_t n = m_lHooks.size();
     for (size_t i = 0; i < n; ++i) {
-        if (m_lHooks[i].phase != phase || !m_lHooks[i].fn) continue;
+        if (m_lHooks[i].phase != phase || !m_lHooks[i].fn)
+            continue;
         auto fn = m_lHooks[i].fn;  // a hook may add hooks
         // One failing hook (a button's click runs inside the input hook) costs only itself.
         try {
@@ -132,7 +150,8 @@ void Runtime::Frame(double realSeconds) {
 void Runtime::RegisterLoops(Component* c) {
     for (int w = 0; w < 3; ++w) {
         int bit = 1 << w;
-        if ((c->m_iUnusedHooks & bit) || c->m_aLoopIndex[w] >= 0) continue;
+        if ((c->m_iUnusedHooks & bit) || c->m_aLoopIndex[w] >= 0)
+            continue;
         c->m_aLoopIndex[w] = static_cast<int>(m_aLoops[w].size());
         m_aLoops[w].push_back(c);
     }
@@ -141,7 +160,8 @@ void Runtime::RegisterLoops(Component* c) {
 void Runtime::UnregisterLoops(Component* c) {
     for (int w = 0; w < 3; ++w) {
         int i = c->m_aLoopIndex[w];
-        if (i < 0) continue;
+        if (i < 0)
+            continue;
         m_aLoops[w][static_cast<size_t>(i)] = nullptr;
         c->m_aLoopIndex[w] = -1;
         m_aLoopDirty[w] = true;
@@ -149,7 +169,8 @@ void Runtime::UnregisterLoops(Component* c) {
 }
 
 void Runtime::QueueStart(Component* c) {
-    if (c->m_bStartQueued) return;
+    if (c->m_bStartQueued)
+        return;
     c->m_bStartQueued = true;
     m_lStarts.emplace_back(c);
 }
@@ -160,9 +181,11 @@ void Runtime::RunStarts() {
         batch.swap(m_lStarts);
         for (auto& r : batch) {
             Component* c = r.Get();
-            if (!c) continue;
+            if (!c)
+                continue;
             c->m_bStartQueued = false;
-            if (c->m_bStarted || !c->isActiveAndEnabled()) continue;
+            if (c->m_bStarted || !c->isActiveAndEnabled())
+                continue;
             c->m_bStarted = true;
             try {
                 c->Start();
@@ -182,7 +205,8 @@ void Runtime::RunLoop(UpdateLoop loop) {
     int bit = 1 << w;
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c || !c->m_bStarted) continue;
+        if (!c || !c->m_bStarted)
+            continue;
         Handle h = c->GetHandle();
         try {
             switch (loop) {
@@ -201,7 +225,8 @@ void Runtime::RunLoop(UpdateLoop loop) {
         } catch (...) {
             log::Error("{} failed in its frame update with an unknown exception", c->GetTypeName());
         }
-        if (Object::Resolve(h) != c) continue;  // destroyed itself
+        if (Object::Resolve(h) != c)
+            continue;  // destroyed itself
         if (c->m_iUnusedHooks & bit) {
             if (c->m_aLoopIndex[w] >= 0) {
                 list[static_cast<size_t>(c->m_aLoopIndex[w])] = nullptr;
@@ -210,14 +235,16 @@ void Runtime::RunLoop(UpdateLoop loop) {
             }
         }
     }
-    if (m_aLoopDirty[w]) Compact(w);
+    if (m_aLoopDirty[w])
+        Compact(w);
 }
 
 void Runtime::Compact(int w) {
     auto& list = m_aLoops[w];
     size_t out = 0;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]) continue;
+        if (!list[i])
+            continue;
         list[out] = list[i];
         list[out]->m_aLoopIndex[w] = static_cast<int>(out);
         ++out;
@@ -229,21 +256,24 @@ void Runtime::Compact(int w) {
 size_t Runtime::UpdateListSize() const {
     size_t n = 0;
     for (auto* c : m_aLoops[1])
-        if (c) ++n;
+        if (c)
+            ++n;
     return n;
 }
 
 // ---- routines ---------------------------------------------------------------------------
 
 RoutineId Runtime::StartRoutine(Routine routine, Component* owner) {
-    if (!routine.Valid()) return 0;
+    if (!routine.Valid())
+        return 0;
     if (owner && !owner->isActiveAndEnabled()) {
         log::Warn("Routine not started: {} on '{}' is inactive", owner->GetTypeName(),
                   owner->gameObject() ? owner->gameObject()->GetName() : std::string());
         return 0;
     }
     RoutineId id = m_iNextRoutine++;
-    m_lRoutines.push_back({id, owner ? owner->GetHandle() : Handle{}, owner != nullptr, routine.Release()});
+    m_lRoutines.push_back(
+        {id, owner ? owner->GetHandle() : Handle{}, owner != nullptr, routine.Release()});
     // Runs to its first wait at once.
     Routine::Handle h = m_lRoutines.back().handle;
     bool alive = false;
@@ -254,9 +284,12 @@ RoutineId Runtime::StartRoutine(Routine routine, Component* owner) {
     }
     if (!alive) {
         for (auto& e : m_lRoutines)
-            if (e.id == id) e.stopped = true;
-        if (!m_bInRoutines) std::erase_if(m_lRoutines, [this](RoutineEntry& e) {
-                if (!e.stopped) return false;
+            if (e.id == id)
+                e.stopped = true;
+        if (!m_bInRoutines)
+            std::erase_if(m_lRoutines, [this](RoutineEntry& e) {
+                if (!e.stopped)
+                    return false;
                 KillRoutine(e);
                 return true;
             });
@@ -265,28 +298,33 @@ RoutineId Runtime::StartRoutine(Routine routine, Component* owner) {
 }
 
 void Runtime::KillRoutine(RoutineEntry& e) {
-    if (e.handle) e.handle.destroy();
+    if (e.handle)
+        e.handle.destroy();
     e.handle = {};
     e.stopped = true;
 }
 
 void Runtime::StopRoutine(RoutineId id) {
     for (auto& e : m_lRoutines)
-        if (e.id == id) e.stopped = true;
+        if (e.id == id)
+            e.stopped = true;
 }
 
 void Runtime::StopRoutinesOf(const Component* owner) {
-    if (!owner) return;
+    if (!owner)
+        return;
     Handle h = owner->GetHandle();
     for (auto& e : m_lRoutines)
-        if (e.owned && e.owner == h) e.stopped = true;
+        if (e.owned && e.owner == h)
+            e.stopped = true;
 }
 
 void Runtime::RunRoutines() {
     m_bInRoutines = true;
     size_t n = m_lRoutines.size();
     for (size_t i = 0; i < n; ++i) {
-        if (m_lRoutines[i].stopped) continue;
+        if (m_lRoutines[i].stopped)
+            continue;
         if (m_lRoutines[i].owned) {
             auto* owner = dynamic_cast<Component*>(Object::Resolve(m_lRoutines[i].owner));
             if (!owner || !owner->gameObject()->activeInHierarchy()) {
@@ -301,11 +339,13 @@ void Runtime::RunRoutines() {
         } catch (const std::exception& e) {
             log::Error("Routine failed: {}", e.what());
         }
-        if (!alive) m_lRoutines[i].stopped = true;  // index still valid: entries only append
+        if (!alive)
+            m_lRoutines[i].stopped = true;  // index still valid: entries only append
     }
     m_bInRoutines = false;
     std::erase_if(m_lRoutines, [this](RoutineEntry& e) {
-        if (!e.stopped) return false;
+        if (!e.stopped)
+            return false;
         KillRoutine(e);
         return true;
     });
@@ -335,23 +375,27 @@ void Runtime::DeliverMessages() {
         for (auto& c : go->components()) comps.emplace_back(c.get());
         for (auto& r : comps) {
             Component* c = r.Get();
-            if (!c || !c->enabled()) continue;
+            if (!c || !c->enabled())
+                continue;
             try {
                 handled |= c->HandleMessage(m.method, m.text);
             } catch (const std::exception& e) {
                 log::Error("Message {} to '{}' failed: {}", m.method, m.object, e.what());
                 handled = true;
             } catch (...) {
-                log::Error("Message {} to '{}' failed with an unknown exception", m.method, m.object);
+                log::Error("Message {} to '{}' failed with an unknown exception", m.method,
+                           m.object);
                 handled = true;
             }
         }
-        if (!handled) log::Warn("SendMessage {} has no receiver on '{}'", m.method, m.object);
+        if (!handled)
+            log::Warn("SendMessage {} has no receiver on '{}'", m.method, m.object);
     }
 }
 
 void Runtime::DestroyLater(Object* o) {
-    if (o) m_lDestroys.emplace_back(o);
+    if (o)
+        m_lDestroys.emplace_back(o);
 }
 
 void Runtime::RunDestroys() {
@@ -371,15 +415,33 @@ void Runtime::RunDestroys() {
 // ---- Time -------------------------------------------------------------------------------
 
 namespace Time {
-float deltaTime() { return Runtime::Get().clock().deltaTime(); }
-float unscaledDeltaTime() { return Runtime::Get().clock().unscaledDeltaTime(); }
-double time() { return Runtime::Get().clock().time(); }
-double unscaledTime() { return Runtime::Get().clock().unscaledTime(); }
-double realtimeSinceStartup() { return Runtime::Get().clock().realtimeSinceStartup(); }
-float timeScale() { return Runtime::Get().clock().timeScale(); }
-void SetTimeScale(float s) { Runtime::Get().clock().SetTimeScale(s); }
-float fixedDeltaTime() { return Runtime::Get().clock().fixedDeltaTime(); }
-int64_t frameCount() { return Runtime::Get().clock().frameCount(); }
+float deltaTime() {
+    return Runtime::Get().clock().deltaTime();
+}
+float unscaledDeltaTime() {
+    return Runtime::Get().clock().unscaledDeltaTime();
+}
+double time() {
+    return Runtime::Get().clock().time();
+}
+double unscaledTime() {
+    return Runtime::Get().clock().unscaledTime();
+}
+double realtimeSinceStartup() {
+    return Runtime::Get().clock().realtimeSinceStartup();
+}
+float timeScale() {
+    return Runtime::Get().clock().timeScale();
+}
+void SetTimeScale(float s) {
+    Runtime::Get().clock().SetTimeScale(s);
+}
+float fixedDeltaTime() {
+    return Runtime::Get().clock().fixedDeltaTime();
+}
+int64_t frameCount() {
+    return Runtime::Get().clock().frameCount();
+}
 }  // namespace Time
 
 }  // namespace engine

@@ -20,7 +20,16 @@ class Scene;
 //   Input → fixed steps (FixedUpdate, then Physics) → Update → routines → Tweening →
 //   LateUpdate → AfterLateUpdate (the game's tween driver) → Executor → Messages (SendMessage,
 //   host answers, web replies) → deferred destroys → Render → EndOfFrame
-enum class FramePhase { Input, Physics, Tweening, AfterLateUpdate, Executor, Messages, Render, EndOfFrame };
+enum class FramePhase {
+    Input,
+    Physics,
+    Tweening,
+    AfterLateUpdate,
+    Executor,
+    Messages,
+    Render,
+    EndOfFrame
+};
 
 // Runs frames. One runtime is current per process (the game's, or a test world's).
 class Runtime {

@@ -36,7 +36,8 @@ struct Font::Impl {
     std::vector<int> faceSize;
     ~Impl() {
         for (FT_Face f : faces) FT_Done_Face(f);
-        if (library) FT_Done_FreeType(library);
+        if (library)
+            FT_Done_FreeType(library);
     }
 };
 
@@ -45,7 +46,8 @@ Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, int faceIndex) {
     std::shared_ptr<Font> font(new Font());
-    if (FT_Init_FreeType(&font->m_pImpl->library) != 0) return nullptr;
+    if (FT_Init_FreeType(&font->m_pImpl->library) != 0)
+        return nullptr;
     FT_Face face = nullptr;
     if (FT_New_Face(font->m_pImpl->library, file.c_str(), faceIndex, &face) != 0) {
         log::Warn("Font: cannot open {} (face {})", file.string(), faceIndex);
@@ -62,9 +64,12 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, int faceInde
 
 int Font::FaceForLanguage(std::string_view language) {
     std::string l = Upper(language);
-    if (l.starts_with("JA")) return 0;
-    if (l.starts_with("KO")) return 1;
-    if (l == "ZH_TW" || l == "ZH_HK" || l == "ZH_HANT" || l.starts_with("ZH_HANT") || l == "ZH_MO") return 3;
+    if (l.starts_with("JA"))
+        return 0;
+    if (l.starts_with("KO"))
+        return 1;
+    if (l == "ZH_TW" || l == "ZH_HK" || l == "ZH_HANT" || l.starts_with("ZH_HANT") || l == "ZH_MO")
+        return 3;
     return 2;  // Simplified Chinese face; its Latin letters serve English too
 }
 
@@ -75,16 +80,23 @@ std::map<std::string, std::shared_ptr<Font>> g_defaults;
 
 std::shared_ptr<Font> Font::Default(std::string_view language) {
     std::string path;
-    if (Settings::IsOpen()) path = Settings::GetString("render.font_path");
+    if (Settings::IsOpen())
+        path = Settings::GetString("render.font_path");
     if (path.empty())
-        if (const char* env = std::getenv("TC_FONT_PATH")) path = env;
-    if (path.empty()) path = kNotoCjk;
-    int face = path.ends_with(".ttc") && path.find("NotoSansCJK") != std::string::npos ? FaceForLanguage(language) : 0;
+        if (const char* env = std::getenv("TC_FONT_PATH"))
+            path = env;
+    if (path.empty())
+        path = kNotoCjk;
+    int face = path.ends_with(".ttc") && path.find("NotoSansCJK") != std::string::npos
+                   ? FaceForLanguage(language)
+                   : 0;
     std::string key = path + "#" + std::to_string(face);
     std::lock_guard lock(g_defaultsMutex);
-    if (auto it = g_defaults.find(key); it != g_defaults.end()) return it->second;
+    if (auto it = g_defaults.find(key); it != g_defaults.end())
+        return it->second;
     auto font = Load(path, face);
-    if (!font && path != kWqy) font = Load(kWqy, 0);
+    if (!font && path != kWqy)
+        font = Load(kWqy, 0);
     if (font && path != kWqy) {
         // A second face for characters the first one lacks.
         FT_Face extra = nullptr;
@@ -93,7 +105,8 @@ std::shared_ptr<Font> Font::Default(std::string_view language) {
             font->m_pImpl->faceSize.push_back(0);
         }
     }
-    if (!font) log::Error("Font: no usable interface font (tried {} and {})", path, kWqy);
+    if (!font)
+        log::Error("Font: no usable interface font (tried {} and {})", path, kWqy);
     g_defaults[key] = font;
     return font;
 }
@@ -118,7 +131,8 @@ std::vector<uint32_t> Font::DecodeUtf8(std::string_view s) {
         bool bad = false;
         for (int k = 1; k < n; ++k) {
             auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) bad = true;
+            if ((cc & 0xC0) != 0x80)
+                bad = true;
             cp = (cp << 6) | (cc & 0x3F);
         }
         if (bad) {
@@ -134,7 +148,8 @@ std::vector<uint32_t> Font::DecodeUtf8(std::string_view s) {
 
 bool Font::HasGlyph(uint32_t codepoint) const {
     for (FT_Face f : m_pImpl->faces)
-        if (FT_Get_Char_Index(f, codepoint) != 0) return true;
+        if (FT_Get_Char_Index(f, codepoint) != 0)
+            return true;
     return false;
 }
 
@@ -151,12 +166,15 @@ void Font::ResetAtlas() {
 
 const Font::Glyph* Font::GetGlyph(uint32_t cp, int px) {
     uint64_t key = (static_cast<uint64_t>(px) << 32) | cp;
-    if (auto it = m_mGlyphs.find(key); it != m_mGlyphs.end()) return &it->second;
+    if (auto it = m_mGlyphs.find(key); it != m_mGlyphs.end())
+        return &it->second;
     size_t fi = 0;
     FT_UInt index = 0;
     for (; fi < m_pImpl->faces.size(); ++fi)
-        if ((index = FT_Get_Char_Index(m_pImpl->faces[fi], cp)) != 0) break;
-    if (index == 0) fi = 0;  // draws the first face's missing-glyph box
+        if ((index = FT_Get_Char_Index(m_pImpl->faces[fi], cp)) != 0)
+            break;
+    if (index == 0)
+        fi = 0;  // draws the first face's missing-glyph box
     FT_Face face = m_pImpl->faces[fi];
     SetPixelSize(fi, px);
     Glyph g;
@@ -180,7 +198,8 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp, int px) {
             for (int r = 0; r < h; ++r) {
                 const uint8_t* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
                 int y = y0 + (h - 1 - r);
-                for (int c = 0; c < w; ++c) dst[(static_cast<size_t>(y) * kAtlasSize + x0 + c) * 4 + 3] = src[c];
+                for (int c = 0; c < w; ++c)
+                    dst[(static_cast<size_t>(y) * kAtlasSize + x0 + c) * 4 + 3] = src[c];
             }
             if (m_iDirtyMax <= m_iDirtyMin) {
                 m_iDirtyMin = y0;
@@ -193,7 +212,8 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp, int px) {
             m_iRowHeight = std::max(m_iRowHeight, h);
             float s = 1.0f / kAtlasSize;
             g.uv = {x0 * s, y0 * s, w * s, h * s};
-            g.offset = {static_cast<float>(slot->bitmap_left), static_cast<float>(slot->bitmap_top - h)};
+            g.offset = {static_cast<float>(slot->bitmap_left),
+                        static_cast<float>(slot->bitmap_top - h)};
             g.size = {static_cast<float>(w), static_cast<float>(h)};
         }
     }
@@ -201,25 +221,31 @@ const Font::Glyph* Font::GetGlyph(uint32_t cp, int px) {
 }
 
 void Font::FlushAtlas() {
-    if (m_iDirtyMax > m_iDirtyMin) m_pAtlas->ApplyRows(m_iDirtyMin, m_iDirtyMax);
+    if (m_iDirtyMax > m_iDirtyMin)
+        m_pAtlas->ApplyRows(m_iDirtyMin, m_iDirtyMax);
     m_iDirtyMin = m_iDirtyMax = 0;
 }
 
 void Font::SetPixelSize(size_t face, int px) {
-    if (m_pImpl->faceSize[face] == px) return;
+    if (m_pImpl->faceSize[face] == px)
+        return;
     FT_Set_Pixel_Sizes(m_pImpl->faces[face], 0, static_cast<FT_UInt>(px));
     m_pImpl->faceSize[face] = px;
 }
 
 float Font::Advance(uint32_t cp, int px) {
     uint64_t key = (static_cast<uint64_t>(px) << 32) | cp;
-    if (auto it = m_mGlyphs.find(key); it != m_mGlyphs.end()) return it->second.advance;
-    if (auto it = m_mAdvances.find(key); it != m_mAdvances.end()) return it->second;
+    if (auto it = m_mGlyphs.find(key); it != m_mGlyphs.end())
+        return it->second.advance;
+    if (auto it = m_mAdvances.find(key); it != m_mAdvances.end())
+        return it->second;
     size_t fi = 0;
     FT_UInt index = 0;
     for (; fi < m_pImpl->faces.size(); ++fi)
-        if ((index = FT_Get_Char_Index(m_pImpl->faces[fi], cp)) != 0) break;
-    if (index == 0) fi = 0;
+        if ((index = FT_Get_Char_Index(m_pImpl->faces[fi], cp)) != 0)
+            break;
+    if (index == 0)
+        fi = 0;
     SetPixelSize(fi, px);
     float advance = 0;
     if (FT_Load_Glyph(m_pImpl->faces[fi], index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0)
@@ -236,7 +262,8 @@ std::vector<bool> BreakOpportunities(const std::vector<uint32_t>& cps) {
     static std::once_flag once;
     std::call_once(once, [] { init_linebreak(); });
     std::vector<bool> out(cps.size(), false);
-    if (cps.empty()) return out;
+    if (cps.empty())
+        return out;
     std::vector<utf32_t> text(cps.begin(), cps.end());
     std::vector<char> brks(cps.size());
     set_linebreaks_utf32(text.data(), text.size(), nullptr, brks.data());
@@ -247,8 +274,8 @@ std::vector<bool> BreakOpportunities(const std::vector<uint32_t>& cps) {
 
 }  // namespace
 
-Font::Lines Font::BreakLines(const std::vector<uint32_t>& cps, const std::vector<bool>& breakBefore, int px,
-                             float wrapWidth) {
+Font::Lines Font::BreakLines(const std::vector<uint32_t>& cps, const std::vector<bool>& breakBefore,
+                             int px, float wrapWidth) {
     Lines out;
     SetPixelSize(0, px);
     FT_Face face = m_pImpl->faces[0];
@@ -258,7 +285,8 @@ Font::Lines Font::BreakLines(const std::vector<uint32_t>& cps, const std::vector
     out.widths.push_back(0);
     for (size_t i = 0; i < cps.size(); ++i) {
         uint32_t cp = cps[i];
-        if (cp == '\r') continue;
+        if (cp == '\r')
+            continue;
         if (cp == '\n') {
             out.lines.emplace_back();
             out.widths.push_back(0);
@@ -266,12 +294,14 @@ Font::Lines Font::BreakLines(const std::vector<uint32_t>& cps, const std::vector
         }
         float advance = Advance(cp, px);
         auto& line = out.lines.back();
-        if (wrapWidth > 0 && !line.empty() && out.widths.back() + advance > wrapWidth && cp != ' ') {
+        if (wrapWidth > 0 && !line.empty() && out.widths.back() + advance > wrapWidth &&
+            cp != ' ') {
             // Break at the last opportunity on the line; a word without one (a long Latin
             // word) stays whole and overflows rather than breaking in the middle.
             size_t cut = 0;
             for (size_t k = line.size(); k > 0 && !cut; --k)
-                if (breakBefore[k < line.size() ? line[k] : i]) cut = k;
+                if (breakBefore[k < line.size() ? line[k] : i])
+                    cut = k;
             if (cut > 0) {
                 std::vector<size_t> rest(line.begin() + static_cast<ptrdiff_t>(cut), line.end());
                 line.resize(cut);
@@ -299,7 +329,8 @@ Font::SizeChoice Font::ChooseSize(const std::vector<uint32_t>& cps,
         float maxW = 0;
         for (float w : l.widths) maxW = std::max(maxW, w);
         float h = static_cast<float>(l.lines.size()) * (l.ascender + l.descender) * st.lineSpacing;
-        return (st.size.x <= 0 || maxW <= st.size.x + 0.5f) && (st.size.y <= 0 || h <= st.size.y + 0.5f);
+        return (st.size.x <= 0 || maxW <= st.size.x + 0.5f) &&
+               (st.size.y <= 0 || h <= st.size.y + 0.5f);
     };
     // Best fit: the largest size from the font size down to the minimum at which the text fits
     // its box, on one line first for short captions (they shrink before they break), then
@@ -334,7 +365,8 @@ void Font::PlaceLines(const std::vector<uint32_t>& cps, const Lines& lines, cons
     int shown = n;
     if (st.verticalOverflow == VerticalWrapMode::Truncate && st.size.y > 0 && !size.bestFit) {
         // A text never vanishes: a box shorter than one line still shows the first line.
-        shown = std::clamp(static_cast<int>(std::floor((st.size.y + 0.01f) / lineHeight)), std::min(n, 1), n);
+        shown = std::clamp(static_cast<int>(std::floor((st.size.y + 0.01f) / lineHeight)),
+                           std::min(n, 1), n);
         out.truncated = shown < n;
     }
     float textH = shown * lineHeight;
@@ -344,13 +376,16 @@ void Font::PlaceLines(const std::vector<uint32_t>& cps, const Lines& lines, cons
         float w = lines.widths[li];
         float x = col == 0 ? 0 : col == 1 ? (boxW - w) * 0.5f : boxW - w;
         x = std::round(x);
-        float baseline =
-            std::round(top - li * lineHeight - ascender - (lineHeight - (ascender + descender)) * 0.5f);
+        float baseline = std::round(top - li * lineHeight - ascender -
+                                    (lineHeight - (ascender + descender)) * 0.5f);
         for (size_t at : lines.lines[li]) {
             const Glyph* g = GetGlyph(cps[at], size.px);
             if (g->size.x > 0)
                 out.glyphs.push_back(
-                    {{x + g->offset.x, baseline + g->offset.y, g->size.x, g->size.y}, g->uv, cps[at], li});
+                    {{x + g->offset.x, baseline + g->offset.y, g->size.x, g->size.y},
+                     g->uv,
+                     cps[at],
+                     li});
             x += g->advance;
         }
         out.lineWidths.push_back(w);

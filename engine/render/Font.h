@@ -15,9 +15,15 @@
 namespace engine {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
@@ -53,8 +59,8 @@ struct TextLayout {
     std::vector<float> lineWidths;
     Vec2 preferredSize{0, 0};  // the untruncated text's extent
     int lineCount = 0;
-    bool truncated = false;   // lines dropped by vertical truncation
-    float fontSize = 0;       // the pixel size laid out (best fit may shrink it)
+    bool truncated = false;     // lines dropped by vertical truncation
+    float fontSize = 0;         // the pixel size laid out (best fit may shrink it)
     uint64_t atlasVersion = 0;  // the atlas generation these uvs belong to
 };
 
@@ -108,8 +114,8 @@ private:
     // The pen advance without rasterising (best fit measures many sizes).
     float Advance(uint32_t codepoint, int pixelSize);
     void SetPixelSize(size_t face, int pixelSize);
-    Lines BreakLines(const std::vector<uint32_t>& cps, const std::vector<bool>& breakBefore, int pixelSize,
-                     float wrapWidth);
+    Lines BreakLines(const std::vector<uint32_t>& cps, const std::vector<bool>& breakBefore,
+                     int pixelSize, float wrapWidth);
     // The pixel size to lay out at and whether lines wrap (best fit may shrink or wrap).
     struct SizeChoice {
         int px;

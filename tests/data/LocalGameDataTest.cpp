@@ -274,10 +274,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ExactlyOneYearLater", {2027, 3, 10, 12, 0, 0}, 28800, 0, true, true},
         // Clock set back within the day: the countdown does not grow.
         LoadCase{"ClockSetBackSameDay", {2026, 3, 10, 11, 0, 0}, 5000, 5000, false, false},
-        LoadCase{"ClockSetBackAtAFullCooldown", {2026, 3, 10, 11, 0, 0}, 28800, 28800, false, false},
+        LoadCase{
+            "ClockSetBackAtAFullCooldown", {2026, 3, 10, 11, 0, 0}, 28800, 28800, false, false},
         // A stored countdown past the cooldown is repaired to the cooldown at load; the ten
         // minutes since its stamp then count as usual.
-        LoadCase{"StoredCountdownPastTheCooldown", {2026, 3, 10, 12, 10, 0}, 40000, 28200, false, false},
+        LoadCase{
+            "StoredCountdownPastTheCooldown", {2026, 3, 10, 12, 10, 0}, 40000, 28200, false, false},
         LoadCase{"ClockSetBackADay", {2026, 3, 9, 1, 0, 0}, 5000, 25200, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,5 +1,7 @@
 #include "ui/pages/levelend/LevelEndPage.h"
 
+#include <algorithm>
+
 #include "app/shell/AppManager.h"
 #include "app/shell/ApplicationContext.h"
 #include "app/shell/AudioManager.h"
@@ -135,8 +137,11 @@ void LevelEndPage::OnNativeBanner(const tc::NativeBanner& banner) {
         return;
     engine::Vec2 size = rt->sizeDelta();
     int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    int bannerWidth = banner.width * kReferenceWidth / screenWidth;
-    int bannerHeight = banner.height * kReferenceWidth / screenWidth;
+    // The host's numbers are screen pixels: a banner wider or taller than the screen would push
+    // the dialog and its buttons off it.
+    int screenHeight = std::max(engine::Screen::height(), 0);
+    int bannerWidth = std::clamp(banner.width, 0, screenWidth) * kReferenceWidth / screenWidth;
+    int bannerHeight = std::clamp(banner.height, 0, screenHeight) * kReferenceWidth / screenWidth;
     rt->SetSizeDelta(
         {static_cast<float>(std::max(w, bannerWidth)), static_cast<float>(h + bannerHeight)});
     tc::AppNative::getInstance().resetNativeBannerPos();

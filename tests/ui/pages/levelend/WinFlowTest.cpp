@@ -323,4 +323,15 @@ TEST_F(WinFlow, TheNativeBannerMakesRoomInTheDialog) {
     EXPECT_GE(m_pHost->CountOf("hideNativeBanner"), 1u);
 }
 
+TEST_F(WinFlow, ABannerWiderThanTheScreenKeepsTheDialogOnIt) {
+    Host("complete,delay=0.2,banner=1080x300");
+    engine::Screen::SetSize(720, 1280);
+    engine::GameObject::Create("UICamera")->AddComponent<engine::Camera>()->SetOrthographic(true);
+    auto* win = Open<WinTipPageUI>("Prefabs/WinTipPage");
+    ASSERT_TRUE(win);
+    auto* dialog = win->transform()->FindDeep("Dialog")->gameObject()->rectTransform();
+    world.Advance(0.3);
+    EXPECT_LE(dialog->sizeDelta().x, 720.0f);
+}
+
 }  // namespace
