@@ -5,6 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
+"$root/scripts/check-format.sh"
 export SDL_AUDIODRIVER=dummy
 export SDL_VIDEODRIVER=offscreen
 jobs="$(nproc)"
