@@ -46,41 +46,85 @@ void SetState(GameStat state) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- full tray
+// ---------------------------------------------------------------- second chances
 
-void LoseOfFullGridTipPageUI::Reflect(engine::FieldVisitor& v) {
+void SecondChanceDialog::Reflect(engine::FieldVisitor& v) {
     UIView::Reflect(v);
-    v.Visit("m_oTitleText", m_oTitleText);
-    v.Visit("m_oContentText", m_oContentText);
-    v.Visit("m_oClearAllText", m_oClearAllText);
-    v.Visit("m_oClearOneText", m_oClearOneText);
-    v.Visit("m_oPriceText", m_oPriceText);
     v.Visit("exitButton", exitButton);
     v.Visit("leftButton", leftButton);
     v.Visit("rightButton", rightButton);
 }
 
-void LoseOfFullGridTipPageUI::Awake() {
+void SecondChanceDialog::Awake() {
     LevelEndPage::Awake();
-    SetCaption(m_oTitleText, TextKey::Out_of_Box);
-    SetCaption(m_oContentText, TextKey::Remove_the_items_confirm);
-    SetCaption(m_oClearAllText, TextKey::Remove_all);
-    SetCaption(m_oClearOneText, TextKey::Remove_1_item);
-    if (engine::Text* price = m_oPriceText.Get())
-        price->SetText(std::to_string(kRemoveAllPrice));
-    Bind(exitButton, &LoseOfFullGridTipPageUI::ClickExitButton);
-    Bind(leftButton, &LoseOfFullGridTipPageUI::ClickLeftButton);
-    Bind(rightButton, &LoseOfFullGridTipPageUI::ClickRightButton);
+    Bind(exitButton, &SecondChanceDialog::ClickGiveUp);
+    Bind(rightButton, &SecondChanceDialog::ClickRightButton);
     SetState(PAUSE_STAT);
 }
 
-void LoseOfFullGridTipPageUI::ClickExitButton() {
+void SecondChanceDialog::ClickGiveUp() {
     if (m_bIsClick)
         return;
     SetState(FAILED_STAT);
     ClickSound();
     ShowLosePage(Parent());
     Destroy();
+}
+
+void SecondChanceDialog::ClickRightButton() {
+    if (m_bIsClick)
+        return;
+    m_bIsClick = true;
+    ClickSound();
+    StartFallback(kVideoFallbackSeconds, [](LevelEndPage* p) {
+        static_cast<SecondChanceDialog*>(p)->m_bIsClick = false;
+        SetState(RUNNING_STAT);
+    });
+    if (const char* report = VideoReport())
+        LevelEndReports::Report(report, "start");
+    RequestVideo(this, &SecondChanceDialog::OnVideoResult);
+}
+
+void SecondChanceDialog::OnVideoResult(const tc::VideoResult& result) {
+    StopFallback();
+    m_bIsClick = false;
+    engine::Ref<SecondChanceDialog> self(this);
+    const char* report = VideoReport();
+    if (result.isVideoComplete()) {
+        Rescue();
+        SetState(RUNNING_STAT);
+        if (report)
+            LevelEndReports::Report(report, "success");
+    } else {
+        if (report)
+            LevelEndReports::Report(report, "fail");
+        ShowLosePage(nullptr);
+        SetState(FAILED_STAT);
+    }
+    if (SecondChanceDialog* page = self.Get())
+        page->Destroy();
+}
+
+// ---------------------------------------------------------------- full tray
+
+void LoseOfFullGridTipPageUI::Reflect(engine::FieldVisitor& v) {
+    SecondChanceDialog::Reflect(v);
+    v.Visit("m_oTitleText", m_oTitleText);
+    v.Visit("m_oContentText", m_oContentText);
+    v.Visit("m_oClearAllText", m_oClearAllText);
+    v.Visit("m_oClearOneText", m_oClearOneText);
+    v.Visit("m_oPriceText", m_oPriceText);
+}
+
+void LoseOfFullGridTipPageUI::Awake() {
+    SecondChanceDialog::Awake();
+    SetCaption(m_oTitleText, TextKey::Out_of_Box);
+    SetCaption(m_oContentText, TextKey::Remove_the_items_confirm);
+    SetCaption(m_oClearAllText, TextKey::Remove_all);
+    SetCaption(m_oClearOneText, TextKey::Remove_1_item);
+    if (engine::Text* price = m_oPriceText.Get())
+        price->SetText(std::to_string(kRemoveAllPrice));
+    Bind(leftButton, &LoseOfFullGridTipPageUI::ClickLeftButton);
 }
 
 void LoseOfFullGridTipPageUI::ClickLeftButton() {
@@ -101,99 +145,35 @@ void LoseOfFullGridTipPageUI::ClickLeftButton() {
         page->Destroy();
 }
 
-void LoseOfFullGridTipPageUI::ClickRightButton() {
-    if (m_bIsClick)
-        return;
-    m_bIsClick = true;
-    ClickSound();
-    StartFallback(kVideoFallbackSeconds, [](LevelEndPage* p) {
-        static_cast<LoseOfFullGridTipPageUI*>(p)->m_bIsClick = false;
-        SetState(RUNNING_STAT);
-    });
-    RequestVideo(this, &LoseOfFullGridTipPageUI::OnVideoResult);
-}
-
-void LoseOfFullGridTipPageUI::OnVideoResult(const tc::VideoResult& result) {
-    StopFallback();
-    m_bIsClick = false;
-    engine::Ref<LoseOfFullGridTipPageUI> self(this);
-    if (result.isVideoComplete()) {
-        if (auto callback = m_aCallBack)
-            callback(1);
-        SetState(RUNNING_STAT);
-    } else {
-        ShowLosePage(nullptr);
-        SetState(FAILED_STAT);
-    }
-    if (LoseOfFullGridTipPageUI* page = self.Get())
-        page->Destroy();
+void LoseOfFullGridTipPageUI::Rescue() {
+    if (auto callback = m_aCallBack)
+        callback(1);
 }
 
 // ---------------------------------------------------------------- time out
 
 void LoseOfTimeOutTipPageUI::Reflect(engine::FieldVisitor& v) {
-    UIView::Reflect(v);
+    SecondChanceDialog::Reflect(v);
     v.Visit("m_oTitleText", m_oTitleText);
     v.Visit("m_oContentText", m_oContentText);
     v.Visit("m_oGiveUpText", m_oGiveUpText);
     v.Visit("m_oExtraTimeText", m_oExtraTimeText);
     v.Visit("m_oAddTimeText", m_oAddTimeText);
-    v.Visit("exitButton", exitButton);
-    v.Visit("leftButton", leftButton);
-    v.Visit("rightButton", rightButton);
 }
 
 void LoseOfTimeOutTipPageUI::Awake() {
-    LevelEndPage::Awake();
+    SecondChanceDialog::Awake();
     SetCaption(m_oTitleText, TextKey::Time_up);
     SetCaption(m_oContentText, TextKey::extra_time);
     SetCaption(m_oGiveUpText, TextKey::Give_Up);
     SetCaption(m_oExtraTimeText, TextKey::Extra_Time);
     SetCaption(m_oAddTimeText, TextKey::Add_Time);
-    SetState(PAUSE_STAT);
-    Bind(exitButton, &LoseOfTimeOutTipPageUI::ClickGiveUp);
     Bind(leftButton, &LoseOfTimeOutTipPageUI::ClickGiveUp);
-    Bind(rightButton, &LoseOfTimeOutTipPageUI::ClickRightButton);
 }
 
-void LoseOfTimeOutTipPageUI::ClickGiveUp() {
-    if (m_bIsClick)
-        return;
-    SetState(FAILED_STAT);
-    ClickSound();
-    ShowLosePage(Parent());
-    Destroy();
-}
-
-void LoseOfTimeOutTipPageUI::ClickRightButton() {
-    if (m_bIsClick)
-        return;
-    m_bIsClick = true;
-    ClickSound();
-    StartFallback(kVideoFallbackSeconds, [](LevelEndPage* p) {
-        static_cast<LoseOfTimeOutTipPageUI*>(p)->m_bIsClick = false;
-        SetState(RUNNING_STAT);
-    });
-    LevelEndReports::Report("ad_addtime", "start");
-    RequestVideo(this, &LoseOfTimeOutTipPageUI::OnVideoResult);
-}
-
-void LoseOfTimeOutTipPageUI::OnVideoResult(const tc::VideoResult& result) {
-    StopFallback();
-    m_bIsClick = false;
-    engine::Ref<LoseOfTimeOutTipPageUI> self(this);
-    if (result.isVideoComplete()) {
-        if (auto callback = m_aCallBack)
-            callback(kExtraSeconds);
-        SetState(RUNNING_STAT);
-        LevelEndReports::Report("ad_addtime", "success");
-    } else {
-        LevelEndReports::Report("ad_addtime", "fail");
-        ShowLosePage(nullptr);
-        SetState(FAILED_STAT);
-    }
-    if (LoseOfTimeOutTipPageUI* page = self.Get())
-        page->Destroy();
+void LoseOfTimeOutTipPageUI::Rescue() {
+    if (auto callback = m_aCallBack)
+        callback(kExtraSeconds);
 }
 
 // ---------------------------------------------------------------- lose page

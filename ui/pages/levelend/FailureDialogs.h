@@ -15,49 +15,16 @@ struct VideoResult;
 
 namespace game {
 
-class LoseOfFullGridTipPageUI : public LevelEndPage, public IRemoveItemsDialog {
-    TC_COMPONENT(LoseOfFullGridTipPageUI)
+// A second chance: close or give up and the level is lost, or watch a video for the rescue.
+// The video's answer decides; without one the fallback lets the level run on.
+class SecondChanceDialog : public LevelEndPage {
+    TC_ABSTRACT_COMPONENT(SecondChanceDialog)
 public:
-    static constexpr int kRemoveAllPrice = 500;
-    static constexpr int kRemoveAll = 7;
     static constexpr float kVideoFallbackSeconds = 3.0f;
 
-    engine::Ref<engine::Text> m_oTitleText, m_oContentText, m_oClearAllText, m_oClearOneText;
-    // Optional: the price beside the gold icon.
-    engine::Ref<engine::Text> m_oPriceText;
     engine::Ref<engine::Button> exitButton, leftButton, rightButton;
-    std::function<void(int)> m_aCallBack;
     bool m_bIsClick = false;
 
-    void SetCallBack(std::function<void(int)> callback) override {
-        m_aCallBack = std::move(callback);
-    }
-    void ClickExitButton();
-    void ClickLeftButton();
-    void ClickRightButton();
-    void OnVideoResult(const tc::VideoResult& result);
-
-    void Reflect(engine::FieldVisitor& v) override;
-
-protected:
-    void Awake() override;
-};
-
-class LoseOfTimeOutTipPageUI : public LevelEndPage, public IAddTimeDialog {
-    TC_COMPONENT(LoseOfTimeOutTipPageUI)
-public:
-    static constexpr float kExtraSeconds = 60.0f;
-    static constexpr float kVideoFallbackSeconds = 3.0f;
-
-    engine::Ref<engine::Text> m_oTitleText, m_oContentText, m_oGiveUpText, m_oExtraTimeText,
-        m_oAddTimeText;
-    engine::Ref<engine::Button> exitButton, leftButton, rightButton;
-    std::function<void(float)> m_aCallBack;
-    bool m_bIsClick = false;
-
-    void SetCallBack(std::function<void(float)> callback) override {
-        m_aCallBack = std::move(callback);
-    }
     // Close and give up alike: the level is lost.
     void ClickGiveUp();
     void ClickRightButton();
@@ -66,7 +33,57 @@ public:
     void Reflect(engine::FieldVisitor& v) override;
 
 protected:
+    // Binds the close and video buttons; SetUp binds the left one.
     void Awake() override;
+    // Calls the game page back with the rescue the video bought.
+    virtual void Rescue() = 0;
+    // The report the video's steps go under; none when null.
+    virtual const char* VideoReport() const { return nullptr; }
+};
+
+class LoseOfFullGridTipPageUI : public SecondChanceDialog, public IRemoveItemsDialog {
+    TC_COMPONENT(LoseOfFullGridTipPageUI)
+public:
+    static constexpr int kRemoveAllPrice = 500;
+    static constexpr int kRemoveAll = 7;
+
+    engine::Ref<engine::Text> m_oTitleText, m_oContentText, m_oClearAllText, m_oClearOneText;
+    // Optional: the price beside the gold icon.
+    engine::Ref<engine::Text> m_oPriceText;
+    std::function<void(int)> m_aCallBack;
+
+    void SetCallBack(std::function<void(int)> callback) override {
+        m_aCallBack = std::move(callback);
+    }
+    // Every object back to the play area, for gold.
+    void ClickLeftButton();
+
+    void Reflect(engine::FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+    void Rescue() override;
+};
+
+class LoseOfTimeOutTipPageUI : public SecondChanceDialog, public IAddTimeDialog {
+    TC_COMPONENT(LoseOfTimeOutTipPageUI)
+public:
+    static constexpr float kExtraSeconds = 60.0f;
+
+    engine::Ref<engine::Text> m_oTitleText, m_oContentText, m_oGiveUpText, m_oExtraTimeText,
+        m_oAddTimeText;
+    std::function<void(float)> m_aCallBack;
+
+    void SetCallBack(std::function<void(float)> callback) override {
+        m_aCallBack = std::move(callback);
+    }
+
+    void Reflect(engine::FieldVisitor& v) override;
+
+protected:
+    void Awake() override;
+    void Rescue() override;
+    const char* VideoReport() const override { return "ad_addtime"; }
 };
 
 class LoseTipPageUI : public LevelEndPage {
