@@ -62,32 +62,44 @@ void NativeBannerCallback::operator()(const NativeBanner& banner) const {
 
 std::unique_ptr<NativeInterface> NativeBridge::nativeInterface;
 
+namespace {
+
+// The handlers, by the names the host addresses.
+using Handler = void (NativeBridge::*)(const std::string&);
+const std::pair<const char*, Handler> kHandlers[] = {
+    {"deviceInfoCallback", &NativeBridge::deviceInfoCallback},
+    {"bannerCallBack", &NativeBridge::bannerCallBack},
+    {"getLanguageCallback", &NativeBridge::getLanguageCallback},
+    {"getLanguageInfoCallback", &NativeBridge::getLanguageInfoCallback},
+    {"showRewardVideoCallback", &NativeBridge::showRewardVideoCallback},
+    {"saveImageCallback", &NativeBridge::saveImageCallback},
+    {"shareCallback", &NativeBridge::shareCallback},
+    {"updatePersonalInfo", &NativeBridge::updatePersonalInfo},
+    {"logOutCallback", &NativeBridge::logOutCallback},
+    {"checkPermissionCallback", &NativeBridge::checkPermissionCallback},
+    {"hideSplashMaskCallback", &NativeBridge::hideSplashMaskCallback},
+    {"showNativeDialogCallback", &NativeBridge::showNativeDialogCallback},
+    {"loginNativeCallback", &NativeBridge::loginNativeCallback},
+    {"changeUserCallback", &NativeBridge::changeUserCallback},
+    {"refreshUserInfoCallback", &NativeBridge::refreshUserInfoCallback},
+    {"uploadFileCallback", &NativeBridge::uploadFileCallback},
+    {"checkNetAvailableCallback", &NativeBridge::checkNetAvailableCallback},
+    {"reportAliLog", &NativeBridge::reportAliLog},
+    {"submitTask", &NativeBridge::submitTask},
+    {"showNativeBannerCallback", &NativeBridge::showNativeBannerCallback},
+};
+
+}  // namespace
+
 NativeBridge::NativeBridge() {
-    using Handler = void (NativeBridge::*)(const std::string&);
-    static const std::pair<const char*, Handler> kHandlers[] = {
-        {"deviceInfoCallback", &NativeBridge::deviceInfoCallback},
-        {"bannerCallBack", &NativeBridge::bannerCallBack},
-        {"getLanguageCallback", &NativeBridge::getLanguageCallback},
-        {"getLanguageInfoCallback", &NativeBridge::getLanguageInfoCallback},
-        {"showRewardVideoCallback", &NativeBridge::showRewardVideoCallback},
-        {"saveImageCallback", &NativeBridge::saveImageCallback},
-        {"shareCallback", &NativeBridge::shareCallback},
-        {"updatePersonalInfo", &NativeBridge::updatePersonalInfo},
-        {"logOutCallback", &NativeBridge::logOutCallback},
-        {"checkPermissionCallback", &NativeBridge::checkPermissionCallback},
-        {"hideSplashMaskCallback", &NativeBridge::hideSplashMaskCallback},
-        {"showNativeDialogCallback", &NativeBridge::showNativeDialogCallback},
-        {"loginNativeCallback", &NativeBridge::loginNativeCallback},
-        {"changeUserCallback", &NativeBridge::changeUserCallback},
-        {"refreshUserInfoCallback", &NativeBridge::refreshUserInfoCallback},
-        {"uploadFileCallback", &NativeBridge::uploadFileCallback},
-        {"checkNetAvailableCallback", &NativeBridge::checkNetAvailableCallback},
-        {"reportAliLog", &NativeBridge::reportAliLog},
-        {"submitTask", &NativeBridge::submitTask},
-        {"showNativeBannerCallback", &NativeBridge::showNativeBannerCallback},
-    };
     for (const auto& [name, fn] : kHandlers)
         OnMessage(name, [this, fn = fn](const std::string& text) { (this->*fn)(text); });
+}
+
+std::vector<std::string> NativeBridge::HandlerNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : kHandlers) names.push_back(entry.first);
+    return names;
 }
 
 NativeBridge* NativeBridge::getInstance() {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -59,6 +60,8 @@ public:
     // The component on the scene object "NativeBridge", made (and kept across scene changes)
     // on first use.
     static NativeBridge* getInstance();
+    // The names the bridge answers to, in the order it registers them.
+    static std::vector<std::string> HandlerNames();
     // The one host binding, made on first use.
     static NativeInterface& createBridge();
 

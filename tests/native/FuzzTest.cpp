@@ -10,29 +10,12 @@ namespace {
 
 class Fuzz : public tc_test::NativeFixture {};
 
-const char* const kHandlers[] = {"deviceInfoCallback",
-                                 "bannerCallBack",
-                                 "getLanguageCallback",
-                                 "getLanguageInfoCallback",
-                                 "showRewardVideoCallback",
-                                 "saveImageCallback",
-                                 "shareCallback",
-                                 "updatePersonalInfo",
-                                 "logOutCallback",
-                                 "checkPermissionCallback",
-                                 "hideSplashMaskCallback",
-                                 "showNativeDialogCallback",
-                                 "loginNativeCallback",
-                                 "changeUserCallback",
-                                 "refreshUserInfoCallback",
-                                 "uploadFileCallback",
-                                 "checkNetAvailableCallback",
-                                 "reportAliLog",
-                                 "submitTask",
-                                 "showNativeBannerCallback",
-                                 "refreshCidInfoCallback",
-                                 "",
-                                 "noSuchHandler"};
+// Every handler of the bridge, and names it does not have.
+std::vector<std::string> Handlers() {
+    std::vector<std::string> names = NativeBridge::HandlerNames();
+    names.insert(names.end(), {"refreshCidInfoCallback", "", "noSuchHandler"});
+    return names;
+}
 
 // Texts that look like answers often enough to reach the parsers.
 std::string RandomText(std::mt19937& rng) {
@@ -102,6 +85,7 @@ TEST_F(Fuzz, RandomAnswersToEveryHandlerNeverCrashAndOnlyValidTextGetsThrough) {
     engine::log::Level level = engine::log::GetLevel();
     engine::log::SetLevel(engine::log::Level::Error);
     engine::log::Capture log;
+    const std::vector<std::string> handlers = Handlers();
     for (int round = 0; round < 400; ++round) {
         NativeBridge& b = bridge();
         b.deviceBack = b.checkPermissionBack = b.commonBack = b.bannerBack = b.userInfoBack =
@@ -113,9 +97,9 @@ TEST_F(Fuzz, RandomAnswersToEveryHandlerNeverCrashAndOnlyValidTextGetsThrough) {
         for (auto& cb : banners) b.nativeCallBacks.try_emplace(cb.GetHashCode(), cb);
         // Also tags the host might echo by chance.
         for (int tag : {0, 1, -7}) b.nativeCallBacks.try_emplace(tag, banners[0]);
-        std::uniform_int_distribution<size_t> pick(0, std::size(kHandlers) - 1);
+        std::uniform_int_distribution<size_t> pick(0, handlers.size() - 1);
         for (int i = 0; i < 50; ++i)
-            engine::host::SendMessage("NativeBridge", kHandlers[pick(rng)], RandomText(rng));
+            engine::host::SendMessage("NativeBridge", handlers[pick(rng)], RandomText(rng));
         world.RunFrames(1);
     }
     engine::log::SetLevel(level);

@@ -173,26 +173,7 @@ void ReadEverywhere(const std::string& text) {
 class ReaderFuzz : public tc_test::NativeFixture {};
 
 TEST_F(ReaderFuzz, MutatedAnswersThroughEveryHostHandler) {
-    static const char* const kHandlers[] = {"deviceInfoCallback",
-                                            "bannerCallBack",
-                                            "getLanguageCallback",
-                                            "getLanguageInfoCallback",
-                                            "showRewardVideoCallback",
-                                            "saveImageCallback",
-                                            "shareCallback",
-                                            "updatePersonalInfo",
-                                            "logOutCallback",
-                                            "checkPermissionCallback",
-                                            "hideSplashMaskCallback",
-                                            "showNativeDialogCallback",
-                                            "loginNativeCallback",
-                                            "changeUserCallback",
-                                            "refreshUserInfoCallback",
-                                            "uploadFileCallback",
-                                            "checkNetAvailableCallback",
-                                            "reportAliLog",
-                                            "submitTask",
-                                            "showNativeBannerCallback"};
+    const std::vector<std::string> handlers = NativeBridge::HandlerNames();
     std::mt19937 rng(Seed());
     size_t delivered = 0;
     // What reaches the game's callbacks goes on to the readers behind them.
@@ -207,7 +188,7 @@ TEST_F(ReaderFuzz, MutatedAnswersThroughEveryHostHandler) {
     engine::log::Level level = engine::log::GetLevel();
     engine::log::SetLevel(engine::log::Level::Error);  // drops are warnings; escapes are errors
     engine::log::Capture log;
-    std::uniform_int_distribution<size_t> handler(0, std::size(kHandlers) - 1);
+    std::uniform_int_distribution<size_t> handler(0, handlers.size() - 1);
     for (size_t round = 0, n = Rounds(40); round < n; ++round) {
         NativeBridge& b = bridge();
         b.deviceBack = b.checkPermissionBack = b.commonBack = b.bannerBack = b.userInfoBack =
@@ -220,7 +201,7 @@ TEST_F(ReaderFuzz, MutatedAnswersThroughEveryHostHandler) {
         for (int i = 0; i < 20; ++i) {
             std::string answer = Next(rng);
             // Mostly well encoded, so that the text gets past the decoder.
-            engine::host::SendMessage("NativeBridge", kHandlers[handler(rng)],
+            engine::host::SendMessage("NativeBridge", handlers[handler(rng)],
                                       rng() % 4 ? UrlEncode(answer) : answer);
         }
         world.RunFrames(1);
