@@ -124,7 +124,6 @@ struct DevServer::Impl {
 
     void Install() {
         server.new_task_queue = [] { return new httplib::ThreadPool(16); };
-        server.set_keep_alive_max_count(100000);
         auto bind = [this](const std::string& pattern, Route route) {
             auto h = [this, route](const httplib::Request& req, httplib::Response& res) {
                 Handle(route, req, res);
@@ -265,6 +264,10 @@ void DevServer::Start(Options options) {
             throw std::runtime_error("cannot write " + options.recordFile.string());
     }
     m_pImpl->server.set_keep_alive_timeout(options.keepAliveSeconds);
+    // Without keep-alive every answer says "Connection: close". A client that is not told
+    // would reuse the connection and could send its next request just as the server drops
+    // it, and get an empty reply.
+    m_pImpl->server.set_keep_alive_max_count(options.keepAliveSeconds > 0 ? 100000 : 1);
     int port = options.port == 0
                    ? m_pImpl->server.bind_to_any_port(options.host)
                    : (m_pImpl->server.bind_to_port(options.host, options.port) ? options.port : -1);
