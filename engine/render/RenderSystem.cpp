@@ -173,10 +173,9 @@ in vec2 vUV;
 in vec4 vColor;
 in vec4 vClip;
 uniform sampler2D uTex;
-uniform vec2 uPixelOffset;
 out vec4 fragColor;
 void main() {
-    vec2 p = gl_FragCoord.xy - uPixelOffset;
+    vec2 p = gl_FragCoord.xy;
     if (p.x < vClip.x || p.y < vClip.y || p.x >= vClip.z || p.y >= vClip.w) discard;
     vec4 c = texture(uTex, vUV) * vColor;
     if (c.a <= 0.002) discard;
@@ -298,6 +297,111 @@ RenderSystem* g_current = nullptr;
 
 }  // namespace
 
+namespace {
+
+struct DrawItem {
+    Renderer* renderer;
+    Mesh* mesh;
+    Mat4 model;
+    float distance;
+    bool transparent;
+};
+
+struct InstanceData {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float params[4];
+    float fill[4];
+};
+
+struct DrawRecord {
+    Mesh* mesh;
+    int subMesh;
+    Texture2D* texture;
+    bool transparent;
+    float distance;
+    InstanceData data;
+};
+
+// Opaque records that one instanced call draws together.
+bool SameBatch(const DrawRecord& a, const DrawRecord& b) {
+    return !a.transparent && !b.transparent && a.mesh == b.mesh && a.subMesh == b.subMesh &&
+           a.texture == b.texture;
+}
+
+// Points the per-instance attributes (4..13) of the bound vertex array at the bound buffer.
+void BindInstanceAttributes(size_t offset) {
+    const GLsizei stride = sizeof(InstanceData);
+    auto attr = [&](GLuint loc, GLint n, size_t at) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offset + at));
+        glVertexAttribDivisor(loc, 1);
+    };
+    for (GLuint c = 0; c < 4; ++c) attr(4 + c, 4, offsetof(InstanceData, model) + c * 16);
+    for (GLuint c = 0; c < 3; ++c) attr(8 + c, 3, offsetof(InstanceData, normal) + c * 12);
+    attr(11, 4, offsetof(InstanceData, color));
+    attr(12, 4, offsetof(InstanceData, params));
+    attr(13, 4, offsetof(InstanceData, fill));
+}
+
+void UploadMesh(Mesh& m) {
+    Mesh::Gpu& g = m.gpu();
+    if (g.vao && g.generation != gl::ContextGeneration())
+        g = {};
+    if (g.vao && g.version == m.version())
+        return;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        g.generation = gl::ContextGeneration();
+    }
+    if (m.normals.size() != m.vertices.size())
+        m.RecalculateNormals();
+    struct V {
+        float p[3], n[3], uv[2];
+        uint8_t c[4];
+    };
+    std::vector<V> data(m.vertices.size());
+    for (size_t i = 0; i < data.size(); ++i) {
+        V& v = data[i];
+        std::memcpy(v.p, &m.vertices[i], 12);
+        std::memcpy(v.n, &m.normals[i], 12);
+        Vec2 uv = i < m.uv.size() ? m.uv[i] : Vec2(0);
+        v.uv[0] = uv.x;
+        v.uv[1] = uv.y;
+        Color c = i < m.colors.size() ? m.colors[i] : Color::White();
+        float cc[4] = {c.r, c.g, c.b, c.a};
+        for (int k = 0; k < 4; ++k)
+            v.c[k] = static_cast<uint8_t>(std::clamp(cc[k], 0.0f, 1.0f) * 255 + 0.5f);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(V)), data.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles().size() * 4),
+                 m.triangles().data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, p)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, n)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, c)));
+    glBindVertexArray(0);
+    g.version = m.version();
+}
+
+}  // namespace
+
 struct RenderSystem::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -319,6 +423,40 @@ struct RenderSystem::Impl {
     bool forceNext = true;
     std::map<SDL_FingerID, int> touchIds;
     UIDrawList particleList;
+
+    // ---- construction steps (each false when the renderer cannot work; the reason is logged)
+    bool OpenWindow(const Options& o);
+    void CompilePrograms();
+    void CreateQuadBuffers();
+    void CreateBuiltinTextures();
+    bool CreateTarget(const Options& o);
+
+    // ---- frame steps
+    // What the frame shows: the interface lists, the cameras and the drawable renderers; the
+    // returned hash changes whenever any of it would draw differently.
+    struct FrameContent {
+        std::vector<Camera*> cameras;
+        std::vector<Renderer*> renderers;
+        bool particlesAlive = false;
+        uint64_t hash = 0;
+    };
+    FrameContent GatherFrame();
+    void BeginTarget();
+    // The camera's viewport, cleared by its flags; false when it covers no pixel.
+    bool BeginCamera(const Camera& cam, GLsizei& viewportHeight);
+    std::vector<DrawItem> CollectItems(const Camera& cam, GLsizei viewportHeight,
+                                       const std::vector<Renderer*>& renderers);
+    static std::vector<DrawRecord> BuildRecords(const std::vector<DrawItem>& items, Stats& st);
+    static void OrderBatches(std::vector<DrawRecord>& records);
+    void DrawRecords(const std::vector<DrawRecord>& records, const Camera& cam,
+                     const Mat4& viewProj, Stats& st);
+    void DrawParticles(const Camera& cam, const Mat4& viewProj, Stats& st);
+    void DrawCamera(const Camera& cam, const std::vector<Renderer*>& renderers, Stats& st);
+    void DrawOverlay(Stats& st);
+    void DrawListsOver(const Camera* cam, const Mat4& viewProj, Stats& st);
+    // Draws an interface list with the given matrix; returns its draw calls.
+    int DrawList(const UIDrawList& list, const Mat4& viewProj, bool depthTest);
+    void BindTexture(Texture2D* t);
 };
 
 RenderSystem::RenderSystem(Runtime& runtime, Options options)
@@ -326,124 +464,13 @@ RenderSystem::RenderSystem(Runtime& runtime, Options options)
     m_pPrevious = g_current;
     g_current = this;
     Impl& I = *m_pImpl;
-    // Off-screen without a display server: go straight to the off-screen driver rather than
-    // probing the display servers (which print their failures to stderr).
-    if (m_oOptions.mode == Mode::Offscreen && !SDL_getenv("SDL_VIDEODRIVER") &&
-        !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log::Error("Render: SDL video init failed: {}", SDL_GetError());
+    if (!I.OpenWindow(m_oOptions))
         return;
-    }
-    bool offscreen = m_oOptions.mode == Mode::Offscreen;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    int w = m_oOptions.width, h = m_oOptions.height;
-    if (offscreen) {
-        flags |= SDL_WINDOW_HIDDEN;
-        w = h = 16;
-    } else {
-        flags |= SDL_WINDOW_RESIZABLE;
-        // Keep the upright phone shape but fit the display.
-        SDL_Rect usable;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h * 0.92) {
-            float s = usable.h * 0.92f / h;
-            w = static_cast<int>(w * s);
-            h = static_cast<int>(h * s);
-        }
-    }
-    auto tryContext = [&](bool es) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        I.window = SDL_CreateWindow(m_oOptions.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (!I.window)
-            return false;
-        I.context = SDL_GL_CreateContext(I.window);
-        if (!I.context) {
-            SDL_DestroyWindow(I.window);
-            I.window = nullptr;
-            return false;
-        }
-        I.es = es;
-        return true;
-    };
-    if (!tryContext(false) && !tryContext(true)) {
-        log::Error("Render: no OpenGL 3.3 or ES 3 context: {}", SDL_GetError());
+    I.CompilePrograms();
+    I.CreateQuadBuffers();
+    I.CreateBuiltinTextures();
+    if (!I.CreateTarget(m_oOptions))
         return;
-    }
-    SDL_GL_MakeCurrent(I.window, I.context);
-    gl::SetContextAlive(true);
-    if (!offscreen)
-        SDL_GL_SetSwapInterval(m_oOptions.vsync ? 1 : 0);
-    SDL_StopTextInput();
-    log::Info("Render: {} ({}), {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-              offscreen ? "off-screen" : "window");
-
-    std::string header = I.es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    I.lit = Link(header, kLitVS, kLitFS);
-    I.quad = Link(header, kQuadVS, kQuadFS);
-    glGenVertexArrays(1, &I.quadVao);
-    glGenBuffers(1, &I.quadVbo);
-    glGenBuffers(1, &I.quadIbo);
-    glGenBuffers(1, &I.instanceVbo);
-    glBindVertexArray(I.quadVao);
-    glBindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
-                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
-                          reinterpret_cast<void*>(offsetof(UIVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex),
-                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
-                          reinterpret_cast<void*>(offsetof(UIVertex, clip)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, I.quadIbo);
-    glBindVertexArray(0);
-
-    I.white = std::make_shared<Texture2D>(2, 2, Color::White());
-    I.dot = std::make_shared<Texture2D>(32, 32, Color(1, 1, 1, 0));
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            float dx = (x + 0.5f) / 16 - 1, dy = (y + 0.5f) / 16 - 1;
-            float a = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-            I.dot->SetPixel(x, y, Color(1, 1, 1, std::min(1.0f, a * 1.6f)));
-        }
-    I.dot->Apply();
-
-    if (offscreen) {
-        I.targetW = m_oOptions.width;
-        I.targetH = m_oOptions.height;
-        glGenFramebuffers(1, &I.fbo);
-        glGenRenderbuffers(1, &I.colorRb);
-        glGenRenderbuffers(1, &I.depthRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, I.colorRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, I.targetW, I.targetH);
-        glBindRenderbuffer(GL_RENDERBUFFER, I.depthRb);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, I.targetW, I.targetH);
-        glBindFramebuffer(GL_FRAMEBUFFER, I.fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, I.colorRb);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  I.depthRb);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            log::Error("Render: off-screen framebuffer incomplete");
-            return;
-        }
-    } else {
-        SDL_GL_GetDrawableSize(I.window, &I.targetW, &I.targetH);
-        float ddpi = 0;
-        if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0)
-            Screen::SetDpi(ddpi);
-    }
     Screen::SetSize(I.targetW, I.targetH);
     I.ok = true;
 
@@ -459,6 +486,141 @@ RenderSystem::RenderSystem(Runtime& runtime, Options options)
         });
         m_lHooks.push_back(m_oRuntime.AddHook(FramePhase::Render, [this] { RenderFrame(); }));
     }
+}
+
+bool RenderSystem::Impl::OpenWindow(const Options& o) {
+    // Off-screen without a display server: go straight to the off-screen driver rather than
+    // probing the display servers (which print their failures to stderr).
+    if (o.mode == Mode::Offscreen && !SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") &&
+        !SDL_getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log::Error("Render: SDL video init failed: {}", SDL_GetError());
+        return false;
+    }
+    bool offscreen = o.mode == Mode::Offscreen;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    int w = o.width, h = o.height;
+    if (offscreen) {
+        flags |= SDL_WINDOW_HIDDEN;
+        w = h = 16;
+    } else {
+        flags |= SDL_WINDOW_RESIZABLE;
+        // Keep the upright phone shape but fit the display.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h * 0.92) {
+            float s = usable.h * 0.92f / h;
+            w = static_cast<int>(w * s);
+            h = static_cast<int>(h * s);
+        }
+    }
+    auto tryContext = [&](bool useEs) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            useEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, useEs ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  w, h, flags);
+        if (!window)
+            return false;
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            SDL_DestroyWindow(window);
+            window = nullptr;
+            return false;
+        }
+        es = useEs;
+        return true;
+    };
+    if (!tryContext(false) && !tryContext(true)) {
+        log::Error("Render: no OpenGL 3.3 or ES 3 context: {}", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    gl::SetContextAlive(true);
+    if (!offscreen)
+        SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    SDL_StopTextInput();
+    log::Info("Render: {} ({}), {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              offscreen ? "off-screen" : "window");
+    return true;
+}
+
+void RenderSystem::Impl::CompilePrograms() {
+    std::string header = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    lit = Link(header, kLitVS, kLitFS);
+    quad = Link(header, kQuadVS, kQuadFS);
+}
+
+// The interface's vertex array: one stream of UIVertex, indices made as lists grow.
+void RenderSystem::Impl::CreateQuadBuffers() {
+    glGenVertexArrays(1, &quadVao);
+    glGenBuffers(1, &quadVbo);
+    glGenBuffers(1, &quadIbo);
+    glGenBuffers(1, &instanceVbo);
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, clip)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    glBindVertexArray(0);
+}
+
+// White for untextured draws and a soft dot for particles without a texture.
+void RenderSystem::Impl::CreateBuiltinTextures() {
+    white = std::make_shared<Texture2D>(2, 2, Color::White());
+    dot = std::make_shared<Texture2D>(32, 32, Color(1, 1, 1, 0));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            float dx = (x + 0.5f) / 16 - 1, dy = (y + 0.5f) / 16 - 1;
+            float a = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            dot->SetPixel(x, y, Color(1, 1, 1, std::min(1.0f, a * 1.6f)));
+        }
+    dot->Apply();
+}
+
+// Off-screen: a framebuffer of the asked size; a window: its drawable size and the DPI.
+bool RenderSystem::Impl::CreateTarget(const Options& o) {
+    if (o.mode == Mode::Window) {
+        SDL_GL_GetDrawableSize(window, &targetW, &targetH);
+        float ddpi = 0;
+        if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0)
+            Screen::SetDpi(ddpi);
+        return true;
+    }
+    targetW = o.width;
+    targetH = o.height;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colorRb);
+    glGenRenderbuffers(1, &depthRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, targetW, targetH);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, targetW, targetH);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthRb);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log::Error("Render: off-screen framebuffer incomplete");
+        return false;
+    }
+    return true;
 }
 
 RenderSystem::~RenderSystem() {
@@ -631,105 +793,6 @@ void RenderSystem::PumpEvents() {
     }
 }
 
-namespace {
-
-struct DrawItem {
-    Renderer* renderer;
-    Mesh* mesh;
-    Mat4 model;
-    float distance;
-    bool transparent;
-};
-
-struct InstanceData {
-    float model[16];
-    float normal[9];
-    float color[4];
-    float params[4];
-    float fill[4];
-};
-
-struct DrawRecord {
-    Mesh* mesh;
-    int subMesh;
-    Texture2D* texture;
-    bool transparent;
-    float distance;
-    InstanceData data;
-};
-
-// Points the per-instance attributes (4..13) of the bound vertex array at the bound buffer.
-void BindInstanceAttributes(size_t offset) {
-    const GLsizei stride = sizeof(InstanceData);
-    auto attr = [&](GLuint loc, GLint n, size_t at) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offset + at));
-        glVertexAttribDivisor(loc, 1);
-    };
-    for (GLuint c = 0; c < 4; ++c) attr(4 + c, 4, offsetof(InstanceData, model) + c * 16);
-    for (GLuint c = 0; c < 3; ++c) attr(8 + c, 3, offsetof(InstanceData, normal) + c * 12);
-    attr(11, 4, offsetof(InstanceData, color));
-    attr(12, 4, offsetof(InstanceData, params));
-    attr(13, 4, offsetof(InstanceData, fill));
-}
-
-void UploadMesh(Mesh& m) {
-    Mesh::Gpu& g = m.gpu();
-    if (g.vao && g.generation != gl::ContextGeneration())
-        g = {};
-    if (g.vao && g.version == m.version())
-        return;
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ibo);
-        g.generation = gl::ContextGeneration();
-    }
-    if (m.normals.size() != m.vertices.size())
-        m.RecalculateNormals();
-    struct V {
-        float p[3], n[3], uv[2];
-        uint8_t c[4];
-    };
-    std::vector<V> data(m.vertices.size());
-    for (size_t i = 0; i < data.size(); ++i) {
-        V& v = data[i];
-        std::memcpy(v.p, &m.vertices[i], 12);
-        std::memcpy(v.n, &m.normals[i], 12);
-        Vec2 uv = i < m.uv.size() ? m.uv[i] : Vec2(0);
-        v.uv[0] = uv.x;
-        v.uv[1] = uv.y;
-        Color c = i < m.colors.size() ? m.colors[i] : Color::White();
-        float cc[4] = {c.r, c.g, c.b, c.a};
-        for (int k = 0; k < 4; ++k)
-            v.c[k] = static_cast<uint8_t>(std::clamp(cc[k], 0.0f, 1.0f) * 255 + 0.5f);
-    }
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(V)), data.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles().size() * 4),
-                 m.triangles().data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, p)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, n)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
-                          reinterpret_cast<void*>(offsetof(V, c)));
-    glBindVertexArray(0);
-    g.version = m.version();
-}
-
-}  // namespace
-
 void RenderSystem::Prepare(Mesh& mesh) {
     if (!gl::ContextAlive())
         return;
@@ -750,29 +813,51 @@ bool RenderSystem::RenderFrame(bool force) {
     }
     Screen::SetSize(I.targetW, I.targetH);
 
-    // Gather what this frame shows.
-    I.ui.Clear();
-    for (auto& [id, d] : I.drawers) d(I.ui);
-    auto cameras = Camera::allCameras();
+    Impl::FrameContent content = I.GatherFrame();
+    bool skipAllowed = m_oOptions.mode == Mode::Window && m_oOptions.skipUnchangedFrames;
+    if (!force && skipAllowed && !I.forceNext && !content.particlesAlive &&
+        content.hash == I.lastHash) {
+        ++m_oStats.framesSkipped;
+        return false;
+    }
+    I.lastHash = content.hash;
+    I.forceNext = false;
 
-    uint64_t h = Mix(static_cast<uint64_t>(I.targetW), static_cast<uint64_t>(I.targetH));
-    bool particlesAlive = false;
+    Stats st;
+    st.framesDrawn = m_oStats.framesDrawn + 1;
+    st.framesSkipped = m_oStats.framesSkipped;
+    I.BeginTarget();
+    for (Camera* cam : content.cameras) I.DrawCamera(*cam, content.renderers, st);
+    I.DrawOverlay(st);
+    glUseProgram(0);
+    m_oStats = st;
+    if (m_oOptions.mode == Mode::Window)
+        SDL_GL_SwapWindow(I.window);
+    return true;
+}
+
+RenderSystem::Impl::FrameContent RenderSystem::Impl::GatherFrame() {
+    FrameContent f;
+    ui.Clear();
+    for (auto& [id, d] : drawers) d(ui);
+    f.cameras = Camera::allCameras();
+
+    uint64_t h = Mix(static_cast<uint64_t>(targetW), static_cast<uint64_t>(targetH));
     for (ParticleSystem* p : ParticleSystem::enabledSystems())
         if (p->gameObject() && p->gameObject()->activeInHierarchy() && p->particleCount() > 0)
-            particlesAlive = true;
-    for (Camera* c : cameras) {
+            f.particlesAlive = true;
+    for (Camera* c : f.cameras) {
         Mat4 vp = c->viewProjectionMatrix();
         h = MixBytes(h, &vp, sizeof vp);
         Color bg = c->backgroundColor();
         h = MixBytes(h, &bg, sizeof bg);
         h = Mix(h, static_cast<uint64_t>(c->clearFlags()) * 31 + c->cullingMask());
     }
-    std::vector<Renderer*> renderers;
     for (Renderer* r : Renderer::enabledRenderers()) {
         GameObject* go = r->gameObject();
         if (!go || !go->activeInHierarchy() || !r->visible() || !r->sharedMesh())
             continue;
-        renderers.push_back(r);
+        f.renderers.push_back(r);
         const Mat4& m = r->transform()->localToWorldMatrix();
         h = MixBytes(h, &m, sizeof m);
         h = Mix(h, reinterpret_cast<uintptr_t>(r->sharedMesh().get()) ^ r->sharedMesh()->version());
@@ -790,28 +875,21 @@ bool RenderSystem::RenderFrame(bool force) {
         Color rc = r->color();
         h = MixBytes(h, &rc, sizeof rc);
     }
-    for (size_t i = 0; i < I.ui.entries().size(); ++i) {
-        auto& e = *I.ui.entries()[i];
+    for (size_t i = 0; i < ui.entries().size(); ++i) {
+        auto& e = *ui.entries()[i];
         if (e.list.empty())
             continue;
         h = Mix(h, e.list.Hash() ^ reinterpret_cast<uintptr_t>(e.camera) ^
                        static_cast<uint64_t>(e.sortingOrder));
         h = Mix(h, reinterpret_cast<uintptr_t>(e.after));
     }
-    bool skipAllowed = m_oOptions.mode == Mode::Window && m_oOptions.skipUnchangedFrames;
-    if (!force && skipAllowed && !I.forceNext && !particlesAlive && h == I.lastHash) {
-        ++m_oStats.framesSkipped;
-        return false;
-    }
-    I.lastHash = h;
-    I.forceNext = false;
+    f.hash = h;
+    return f;
+}
 
-    Stats st;
-    st.framesDrawn = m_oStats.framesDrawn + 1;
-    st.framesSkipped = m_oStats.framesSkipped;
-
-    glBindFramebuffer(GL_FRAMEBUFFER, I.fbo);
-    glViewport(0, 0, I.targetW, I.targetH);
+void RenderSystem::Impl::BeginTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, targetW, targetH);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -819,348 +897,355 @@ bool RenderSystem::RenderFrame(bool force) {
     glClearColor(0, 0, 0, 1);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
 
-    auto bindTexture = [&](Texture2D* t) {
-        glActiveTexture(GL_TEXTURE0);
-        Texture2D* use = t ? t : I.white.get();
-        glBindTexture(GL_TEXTURE_2D, use->GpuHandle());
-    };
+void RenderSystem::Impl::BindTexture(Texture2D* t) {
+    glActiveTexture(GL_TEXTURE0);
+    Texture2D* use = t ? t : white.get();
+    glBindTexture(GL_TEXTURE_2D, use->GpuHandle());
+}
 
-    // Draws a UI list with the given matrix; returns draw calls.
-    auto drawList = [&](const UIDrawList& list, const Mat4& viewProj, Vec2 pixelOffset,
-                        bool depthTest) {
-        if (list.empty())
-            return 0;
-        const auto& verts = list.vertices();
-        size_t quads = verts.size() / 4;
-        glBindVertexArray(I.quadVao);
-        if (quads > I.quadIboQuads) {
-            size_t n = std::max(quads, I.quadIboQuads * 2 + 256);
-            std::vector<uint32_t> idx(n * 6);
-            for (size_t q = 0; q < n; ++q) {
-                uint32_t b = static_cast<uint32_t>(q * 4);
-                uint32_t* o = &idx[q * 6];
-                o[0] = b;
-                o[1] = b + 1;
-                o[2] = b + 2;
-                o[3] = b;
-                o[4] = b + 2;
-                o[5] = b + 3;
-            }
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, I.quadIbo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4),
-                         idx.data(), GL_STATIC_DRAW);
-            I.quadIboQuads = n;
+int RenderSystem::Impl::DrawList(const UIDrawList& list, const Mat4& viewProj, bool depthTest) {
+    if (list.empty())
+        return 0;
+    const auto& verts = list.vertices();
+    size_t quads = verts.size() / 4;
+    glBindVertexArray(quadVao);
+    if (quads > quadIboQuads) {
+        size_t n = std::max(quads, quadIboQuads * 2 + 256);
+        std::vector<uint32_t> idx(n * 6);
+        for (size_t q = 0; q < n; ++q) {
+            uint32_t b = static_cast<uint32_t>(q * 4);
+            uint32_t* o = &idx[q * 6];
+            o[0] = b;
+            o[1] = b + 1;
+            o[2] = b + 2;
+            o[3] = b;
+            o[4] = b + 2;
+            o[5] = b + 3;
         }
-        glBindBuffer(GL_ARRAY_BUFFER, I.quadVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UIVertex)),
-                     verts.data(), GL_STREAM_DRAW);
-        glUseProgram(I.quad.id);
-        glUniformMatrix4fv(I.quad.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-        glUniform2f(I.quad.U("uPixelOffset"), pixelOffset.x, pixelOffset.y);
-        glUniform1i(I.quad.U("uTex"), 0);
-        glDisable(GL_CULL_FACE);
-        if (depthTest) {
-            glEnable(GL_DEPTH_TEST);
-        } else {
-            glDisable(GL_DEPTH_TEST);
-        }
-        glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_STENCIL_TEST);
-        glStencilMask(0xff);
-        glClear(GL_STENCIL_BUFFER_BIT);
-        int calls = 0;
-        for (const auto& b : list.batches()) {
-            bindTexture(b.texture);
-            glStencilFunc(GL_EQUAL, b.stencilRef, 0xff);
-            if (b.op == UIDrawList::Op::Draw) {
-                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-            } else {
-                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-                glStencilOp(GL_KEEP, GL_KEEP,
-                            b.op == UIDrawList::Op::MaskWrite ? GL_INCR : GL_DECR);
-            }
-            glDrawElements(
-                GL_TRIANGLES, static_cast<GLsizei>(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
-                reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstVertex / 4 * 6 * 4)));
-            ++calls;
-        }
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDisable(GL_STENCIL_TEST);
-        glDepthMask(GL_TRUE);
-        return calls;
-    };
-
-    // The lists drawn over `cam`'s scene.
-    auto sortedEntries = [&](const Camera* cam) {
-        std::vector<UIFrame::Entry*> out;
-        for (auto& e : I.ui.entries())
-            if (e->after == cam && !e->list.empty())
-                out.push_back(e.get());
-        std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) {
-            return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
-                                                      : a->sequence < b->sequence;
-        });
-        return out;
-    };
-
-    Vec3 light = I.lightDir;
-    for (Camera* cam : cameras) {
-        Rect pr = cam->pixelRect();
-        GLint vx = static_cast<GLint>(std::lround(pr.x)),
-              vy = static_cast<GLint>(std::lround(pr.y));
-        GLsizei vw = static_cast<GLsizei>(std::lround(pr.width)),
-                vh = static_cast<GLsizei>(std::lround(pr.height));
-        if (vw <= 0 || vh <= 0)
-            continue;
-        glViewport(vx, vy, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, vy, vw, vh);
-        GLbitfield clear = 0;
-        switch (cam->clearFlags()) {
-            case CameraClearFlags::Skybox:
-            case CameraClearFlags::SolidColor: {
-                Color bg = cam->backgroundColor();
-                glClearColor(bg.r, bg.g, bg.b, bg.a);
-                clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-                break;
-            }
-            case CameraClearFlags::Depth:
-                clear = GL_DEPTH_BUFFER_BIT;
-                break;
-            case CameraClearFlags::Nothing:
-                break;
-        }
-        glDepthMask(GL_TRUE);
-        if (clear)
-            glClear(clear);
-        glDisable(GL_SCISSOR_TEST);
-
-        Mat4 view = cam->worldToCameraMatrix();
-        Mat4 viewProj = cam->projectionMatrix() * view;
-        Vec3 camPos = cam->transform()->position();
-        Vec3 camFwd = cam->transform()->forward();
-        uint32_t mask = cam->cullingMask();
-
-        // Screen pixels per world unit: at any depth (orthographic) or per unit of depth.
-        const float pixelsPerUnit =
-            cam->orthographic() ? vh / (2.0f * std::max(cam->orthographicSize(), 1e-4f))
-                                : vh / (2.0f * std::tan(glm::radians(cam->fieldOfView()) * 0.5f));
-        std::vector<DrawItem> items;
-        for (Renderer* r : renderers) {
-            if (!(mask & (1u << (r->gameObject()->layer() & 31))))
-                continue;
-            Mesh* mesh = r->sharedMesh().get();
-            if (mesh->vertices.empty() || mesh->triangles().empty())
-                continue;
-            const Mat4& model = r->transform()->localToWorldMatrix();
-            // Frustum test on the bounding sphere.
-            const Bounds& b = mesh->bounds();
-            Vec4 c = viewProj * model * Vec4(b.center, 1);
-            float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
-                                    glm::length(Vec3(model[2]))});
-            float radius = glm::length(b.extents) * scale;
-            Vec4 cv = view * model * Vec4(b.center, 1);
-            if (cv.z + radius < cam->nearClipPlane() || cv.z - radius > cam->farClipPlane())
-                continue;
-            (void)c;
-            if (!mesh->lods.empty()) {
-                float density = pixelsPerUnit * scale;
-                if (!cam->orthographic())
-                    density /= std::max(cv.z - radius, cam->nearClipPlane());
-                mesh = mesh->ForDensity(density);
-            }
-            bool transparent = false;
-            for (auto& mat : r->sharedMaterials())
-                if (mat && (mat->transparent || mat->color.a < 0.999f))
-                    transparent = true;
-            if (r->color().a < 0.999f && r->sharedMaterials().empty())
-                transparent = true;
-            items.push_back({r, mesh, model, cv.z, transparent});
-        }
-        // One record per sub-mesh, with its material resolved into instance data.
-        std::vector<DrawRecord> records;
-        for (auto& it : items) {
-            const auto& mats = it.renderer->sharedMaterials();
-            const auto& block = it.renderer->propertyBlock();
-            glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-            for (int sub = 0; sub < it.mesh->subMeshCount(); ++sub) {
-                Material* mat =
-                    mats.empty() ? nullptr : mats[std::min<size_t>(sub, mats.size() - 1)].get();
-                auto prop = [&](const char* name, float def) {
-                    return block.HasFloat(name) ? block.GetFloat(name)
-                           : mat                ? mat->GetFloat(name, def)
-                                                : def;
-                };
-                Color col = block.GetColor("_Color", mat ? mat->color : it.renderer->color());
-                Color fill = block.HasColor("_FillColor") ? block.GetColor("_FillColor")
-                             : mat ? mat->GetColor("_FillColor", Color::White())
-                                   : Color::White();
-                float strength = prop("_Strength", 1.0f);
-                DrawRecord r;
-                r.mesh = it.mesh;
-                r.subMesh = sub;
-                r.texture = mat ? mat->mainTexture.get() : nullptr;
-                r.transparent = it.transparent || col.a < 0.999f;
-                r.distance = it.distance;
-                std::memcpy(r.data.model, &it.model[0][0], sizeof r.data.model);
-                for (int c = 0; c < 3; ++c)
-                    for (int k = 0; k < 3; ++k) r.data.normal[c * 3 + k] = nm[c][k];
-                r.data.color[0] = col.r, r.data.color[1] = col.g, r.data.color[2] = col.b,
-                r.data.color[3] = col.a;
-                r.data.params[0] = prop("_Rim", 0.35f);
-                r.data.params[1] = prop("_Ambient", 1.0f);
-                r.data.params[2] = prop("_Emission", 0.0f);
-                r.data.params[3] = strength >= 1 ? 2.0f : std::max(0.0f, strength);
-                r.data.fill[0] = fill.r, r.data.fill[1] = fill.g, r.data.fill[2] = fill.b,
-                r.data.fill[3] = fill.a;
-                records.push_back(r);
-            }
-            ++st.meshes;
-        }
-        std::stable_sort(records.begin(), records.end(),
-                         [](const DrawRecord& a, const DrawRecord& b) {
-                             if (a.transparent != b.transparent)
-                                 return !a.transparent;
-                             if (a.transparent)
-                                 return a.distance > b.distance;
-                             if (a.mesh != b.mesh)
-                                 return a.mesh < b.mesh;
-                             if (a.subMesh != b.subMesh)
-                                 return a.subMesh < b.subMesh;
-                             if (a.texture != b.texture)
-                                 return a.texture < b.texture;
-                             return a.distance < b.distance;  // front to back within a batch
-                         });
-        // Opaque batches front to back by their nearest instance, so that the depth test
-        // spares most hidden fragments; transparent records keep their back-to-front order.
-        {
-            auto sameBatch = [](const DrawRecord& a, const DrawRecord& b) {
-                return !a.transparent && !b.transparent && a.mesh == b.mesh &&
-                       a.subMesh == b.subMesh && a.texture == b.texture;
-            };
-            std::vector<std::pair<size_t, size_t>> batches;
-            size_t opaqueEnd = 0;
-            for (size_t i = 0; i < records.size() && !records[i].transparent;) {
-                size_t j = i + 1;
-                while (j < records.size() && sameBatch(records[i], records[j])) ++j;
-                batches.emplace_back(i, j);
-                opaqueEnd = i = j;
-            }
-            std::stable_sort(batches.begin(), batches.end(), [&](auto& a, auto& b) {
-                return records[a.first].distance < records[b.first].distance;
-            });
-            std::vector<DrawRecord> ordered;
-            ordered.reserve(records.size());
-            for (auto [from, to] : batches)
-                ordered.insert(ordered.end(), records.begin() + from, records.begin() + to);
-            ordered.insert(ordered.end(), records.begin() + opaqueEnd, records.end());
-            records.swap(ordered);
-        }
-        std::vector<InstanceData> instances(records.size());
-        for (size_t i = 0; i < records.size(); ++i) instances[i] = records[i].data;
-        glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
-                     instances.data(), GL_STREAM_DRAW);
-
-        glUseProgram(I.lit.id);
-        glUniformMatrix4fv(I.lit.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-        glUniform3f(I.lit.U("uLightDir"), light.x, light.y, light.z);
-        glUniform3f(I.lit.U("uLightColor"), I.lightColor.r, I.lightColor.g, I.lightColor.b);
-        glUniform3f(I.lit.U("uAmbient"), I.ambient.r, I.ambient.g, I.ambient.b);
-        glUniform3f(I.lit.U("uCamPos"), camPos.x, camPos.y, camPos.z);
-        glUniform3f(I.lit.U("uCamForward"), camFwd.x, camFwd.y, camFwd.z);
-        glUniform1f(I.lit.U("uOrtho"), cam->orthographic() ? 1.0f : 0.0f);
-        glUniform1i(I.lit.U("uTex"), 0);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);
-        for (size_t i = 0; i < records.size();) {
-            const DrawRecord& r = records[i];
-            size_t j = i + 1;
-            if (!r.transparent)
-                while (j < records.size() && !records[j].transparent && records[j].mesh == r.mesh &&
-                       records[j].subMesh == r.subMesh && records[j].texture == r.texture)
-                    ++j;
-            if (r.transparent) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            } else {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
-            }
-            if (r.mesh->cullBackFaces) {
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_BACK);
-                glFrontFace(GL_CW);  // clockwise seen from outside in the left-handed world
-            } else {
-                glDisable(GL_CULL_FACE);
-            }
-            UploadMesh(*r.mesh);
-            glBindVertexArray(r.mesh->gpu().vao);
-            glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
-            BindInstanceAttributes(i * sizeof(InstanceData));
-            bindTexture(r.texture);
-            const auto& sm = r.mesh->subMeshes()[r.subMesh];
-            glDrawElementsInstanced(
-                GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
-                reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * 4),
-                static_cast<GLsizei>(j - i));
-            ++st.drawCalls;
-            st.triangles += static_cast<long>(sm.indexCount / 3) * static_cast<long>(j - i);
-            i = j;
-        }
-        glDisable(GL_CULL_FACE);
-        glBindVertexArray(0);
-        glDepthMask(GL_TRUE);
-
-        // Particles: camera-facing quads in one list.
-        I.particleList.Clear();
-        Vec3 right = cam->transform()->right(), up = cam->transform()->up();
-        for (ParticleSystem* ps : ParticleSystem::enabledSystems()) {
-            GameObject* go = ps->gameObject();
-            if (!go || !go->activeInHierarchy() || !(mask & (1u << (go->layer() & 31))))
-                continue;
-            Texture2D* tex = ps->texture ? ps->texture : I.dot.get();
-            for (const auto& p : ps->particles()) {
-                float s = ps->SizeAt(p) * 0.5f;
-                Vec3 corners[4] = {p.position - right * s - up * s, p.position - right * s + up * s,
-                                   p.position + right * s + up * s,
-                                   p.position + right * s - up * s};
-                const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-                I.particleList.AddQuad(tex, corners, uvs, ps->ColorAt(p));
-                ++st.particles;
-            }
-        }
-        st.drawCalls += drawList(I.particleList, viewProj, Vec2(0), true);
-
-        for (auto* e : sortedEntries(cam)) {
-            Mat4 seen = e->camera == cam ? viewProj : e->camera->viewProjectionMatrix();
-            int calls = drawList(e->list, seen, Vec2(0), false);
-            st.drawCalls += calls;
-            st.uiDrawCalls += calls;
-        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
+                     GL_STATIC_DRAW);
+        quadIboQuads = n;
     }
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(UIVertex)),
+                 verts.data(), GL_STREAM_DRAW);
+    glUseProgram(quad.id);
+    glUniformMatrix4fv(quad.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    glUniform1i(quad.U("uTex"), 0);
+    glDisable(GL_CULL_FACE);
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xff);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    int calls = 0;
+    for (const auto& b : list.batches()) {
+        BindTexture(b.texture);
+        glStencilFunc(GL_EQUAL, b.stencilRef, 0xff);
+        if (b.op == UIDrawList::Op::Draw) {
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        } else {
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glStencilOp(GL_KEEP, GL_KEEP, b.op == UIDrawList::Op::MaskWrite ? GL_INCR : GL_DECR);
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstVertex / 4 * 6 * 4)));
+        ++calls;
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+    glDepthMask(GL_TRUE);
+    return calls;
+}
 
-    // Screen-space interface over everything.
-    glViewport(0, 0, I.targetW, I.targetH);
-    Mat4 ortho = glm::orthoLH_NO(0.0f, static_cast<float>(I.targetW), 0.0f,
-                                 static_cast<float>(I.targetH), -1000.0f, 1000.0f);
-    for (auto* e : sortedEntries(nullptr)) {
-        int calls = drawList(e->list, ortho, Vec2(0), false);
+// The lists drawn over `cam`'s scene (null: over every camera), by sorting order, then in the
+// order they were asked for.
+void RenderSystem::Impl::DrawListsOver(const Camera* cam, const Mat4& viewProj, Stats& st) {
+    std::vector<UIFrame::Entry*> lists;
+    for (auto& e : ui.entries())
+        if (e->after == cam && !e->list.empty())
+            lists.push_back(e.get());
+    std::stable_sort(lists.begin(), lists.end(), [](auto* a, auto* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                  : a->sequence < b->sequence;
+    });
+    for (auto* e : lists) {
+        // A camera's list drawn over a later camera's scene is still seen through its own.
+        Mat4 seen = !cam || e->camera == cam ? viewProj : e->camera->viewProjectionMatrix();
+        int calls = DrawList(e->list, seen, false);
         st.drawCalls += calls;
         st.uiDrawCalls += calls;
     }
-    glUseProgram(0);
-    m_oStats = st;
-    if (m_oOptions.mode == Mode::Window)
-        SDL_GL_SwapWindow(I.window);
+}
+
+bool RenderSystem::Impl::BeginCamera(const Camera& cam, GLsizei& viewportHeight) {
+    Rect pr = cam.pixelRect();
+    GLint vx = static_cast<GLint>(std::lround(pr.x)), vy = static_cast<GLint>(std::lround(pr.y));
+    GLsizei vw = static_cast<GLsizei>(std::lround(pr.width)),
+            vh = static_cast<GLsizei>(std::lround(pr.height));
+    if (vw <= 0 || vh <= 0)
+        return false;
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    GLbitfield clear = 0;
+    switch (cam.clearFlags()) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor: {
+            Color bg = cam.backgroundColor();
+            glClearColor(bg.r, bg.g, bg.b, bg.a);
+            clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+            break;
+        }
+        case CameraClearFlags::Depth:
+            clear = GL_DEPTH_BUFFER_BIT;
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+    glDepthMask(GL_TRUE);
+    if (clear)
+        glClear(clear);
+    glDisable(GL_SCISSOR_TEST);
+    viewportHeight = vh;
     return true;
+}
+
+void RenderSystem::Impl::DrawCamera(const Camera& cam, const std::vector<Renderer*>& renderers,
+                                    Stats& st) {
+    GLsizei vh = 0;
+    if (!BeginCamera(cam, vh))
+        return;
+    Mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+    std::vector<DrawRecord> records = BuildRecords(CollectItems(cam, vh, renderers), st);
+    OrderBatches(records);
+    DrawRecords(records, cam, viewProj, st);
+    DrawParticles(cam, viewProj, st);
+    DrawListsOver(&cam, viewProj, st);
+}
+
+// The renderers the camera sees, each with the stand-in its size on screen calls for.
+std::vector<DrawItem> RenderSystem::Impl::CollectItems(const Camera& cam, GLsizei vh,
+                                                       const std::vector<Renderer*>& renderers) {
+    Mat4 view = cam.worldToCameraMatrix();
+    uint32_t mask = cam.cullingMask();
+    // Screen pixels per world unit: at any depth (orthographic) or per unit of depth.
+    const float pixelsPerUnit =
+        cam.orthographic() ? vh / (2.0f * std::max(cam.orthographicSize(), 1e-4f))
+                           : vh / (2.0f * std::tan(glm::radians(cam.fieldOfView()) * 0.5f));
+    std::vector<DrawItem> items;
+    for (Renderer* r : renderers) {
+        if (!(mask & (1u << (r->gameObject()->layer() & 31))))
+            continue;
+        Mesh* mesh = r->sharedMesh().get();
+        if (mesh->vertices.empty() || mesh->triangles().empty())
+            continue;
+        const Mat4& model = r->transform()->localToWorldMatrix();
+        // Near and far test on the bounding sphere.
+        const Bounds& b = mesh->bounds();
+        float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                glm::length(Vec3(model[2]))});
+        float radius = glm::length(b.extents) * scale;
+        Vec4 cv = view * model * Vec4(b.center, 1);
+        if (cv.z + radius < cam.nearClipPlane() || cv.z - radius > cam.farClipPlane())
+            continue;
+        if (!mesh->lods.empty()) {
+            float density = pixelsPerUnit * scale;
+            if (!cam.orthographic())
+                density /= std::max(cv.z - radius, cam.nearClipPlane());
+            mesh = mesh->ForDensity(density);
+        }
+        bool transparent = false;
+        for (auto& mat : r->sharedMaterials())
+            if (mat && (mat->transparent || mat->color.a < 0.999f))
+                transparent = true;
+        if (r->color().a < 0.999f && r->sharedMaterials().empty())
+            transparent = true;
+        items.push_back({r, mesh, model, cv.z, transparent});
+    }
+    return items;
+}
+
+// One record per sub-mesh, with its material resolved into instance data.
+std::vector<DrawRecord> RenderSystem::Impl::BuildRecords(const std::vector<DrawItem>& items,
+                                                         Stats& st) {
+    std::vector<DrawRecord> records;
+    for (auto& it : items) {
+        const auto& mats = it.renderer->sharedMaterials();
+        const auto& block = it.renderer->propertyBlock();
+        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+        for (int sub = 0; sub < it.mesh->subMeshCount(); ++sub) {
+            Material* mat =
+                mats.empty() ? nullptr : mats[std::min<size_t>(sub, mats.size() - 1)].get();
+            auto prop = [&](const char* name, float def) {
+                return block.HasFloat(name) ? block.GetFloat(name)
+                       : mat                ? mat->GetFloat(name, def)
+                                            : def;
+            };
+            Color col = block.GetColor("_Color", mat ? mat->color : it.renderer->color());
+            Color fill = block.HasColor("_FillColor") ? block.GetColor("_FillColor")
+                         : mat                        ? mat->GetColor("_FillColor", Color::White())
+                                                      : Color::White();
+            float strength = prop("_Strength", 1.0f);
+            DrawRecord r;
+            r.mesh = it.mesh;
+            r.subMesh = sub;
+            r.texture = mat ? mat->mainTexture.get() : nullptr;
+            r.transparent = it.transparent || col.a < 0.999f;
+            r.distance = it.distance;
+            std::memcpy(r.data.model, &it.model[0][0], sizeof r.data.model);
+            for (int c = 0; c < 3; ++c)
+                for (int k = 0; k < 3; ++k) r.data.normal[c * 3 + k] = nm[c][k];
+            r.data.color[0] = col.r, r.data.color[1] = col.g, r.data.color[2] = col.b,
+            r.data.color[3] = col.a;
+            r.data.params[0] = prop("_Rim", 0.35f);
+            r.data.params[1] = prop("_Ambient", 1.0f);
+            r.data.params[2] = prop("_Emission", 0.0f);
+            r.data.params[3] = strength >= 1 ? 2.0f : std::max(0.0f, strength);
+            r.data.fill[0] = fill.r, r.data.fill[1] = fill.g, r.data.fill[2] = fill.b,
+            r.data.fill[3] = fill.a;
+            records.push_back(r);
+        }
+        ++st.meshes;
+    }
+    return records;
+}
+
+// Opaque records first, grouped into batches (same mesh, sub-mesh and texture) drawn front to
+// back by their nearest instance, so that the depth test spares most hidden fragments;
+// transparent records after them, back to front.
+void RenderSystem::Impl::OrderBatches(std::vector<DrawRecord>& records) {
+    std::stable_sort(records.begin(), records.end(), [](const DrawRecord& a, const DrawRecord& b) {
+        if (a.transparent != b.transparent)
+            return !a.transparent;
+        if (a.transparent)
+            return a.distance > b.distance;
+        if (a.mesh != b.mesh)
+            return a.mesh < b.mesh;
+        if (a.subMesh != b.subMesh)
+            return a.subMesh < b.subMesh;
+        if (a.texture != b.texture)
+            return a.texture < b.texture;
+        return a.distance < b.distance;  // front to back within a batch
+    });
+    std::vector<std::pair<size_t, size_t>> batches;
+    size_t opaqueEnd = 0;
+    for (size_t i = 0; i < records.size() && !records[i].transparent;) {
+        size_t j = i + 1;
+        while (j < records.size() && SameBatch(records[i], records[j])) ++j;
+        batches.emplace_back(i, j);
+        opaqueEnd = i = j;
+    }
+    std::stable_sort(batches.begin(), batches.end(), [&](auto& a, auto& b) {
+        return records[a.first].distance < records[b.first].distance;
+    });
+    std::vector<DrawRecord> ordered;
+    ordered.reserve(records.size());
+    for (auto [from, to] : batches)
+        ordered.insert(ordered.end(), records.begin() + from, records.begin() + to);
+    ordered.insert(ordered.end(), records.begin() + opaqueEnd, records.end());
+    records.swap(ordered);
+}
+
+// Uploads the records' instance data and draws each batch with one instanced call.
+void RenderSystem::Impl::DrawRecords(const std::vector<DrawRecord>& records, const Camera& cam,
+                                     const Mat4& viewProj, Stats& st) {
+    std::vector<InstanceData> instances(records.size());
+    for (size_t i = 0; i < records.size(); ++i) instances[i] = records[i].data;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
+                 instances.data(), GL_STREAM_DRAW);
+
+    Vec3 camPos = cam.transform()->position();
+    Vec3 camFwd = cam.transform()->forward();
+    glUseProgram(lit.id);
+    glUniformMatrix4fv(lit.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3f(lit.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+    glUniform3f(lit.U("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
+    glUniform3f(lit.U("uAmbient"), ambient.r, ambient.g, ambient.b);
+    glUniform3f(lit.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+    glUniform3f(lit.U("uCamForward"), camFwd.x, camFwd.y, camFwd.z);
+    glUniform1f(lit.U("uOrtho"), cam.orthographic() ? 1.0f : 0.0f);
+    glUniform1i(lit.U("uTex"), 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    for (size_t i = 0; i < records.size();) {
+        const DrawRecord& r = records[i];
+        size_t j = i + 1;
+        if (!r.transparent)
+            while (j < records.size() && SameBatch(r, records[j])) ++j;
+        if (r.transparent) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        if (r.mesh->cullBackFaces) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glFrontFace(GL_CW);  // clockwise seen from outside in the left-handed world
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        UploadMesh(*r.mesh);
+        glBindVertexArray(r.mesh->gpu().vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        BindInstanceAttributes(i * sizeof(InstanceData));
+        BindTexture(r.texture);
+        const auto& sm = r.mesh->subMeshes()[r.subMesh];
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * 4),
+                                static_cast<GLsizei>(j - i));
+        ++st.drawCalls;
+        st.triangles += static_cast<long>(sm.indexCount / 3) * static_cast<long>(j - i);
+        i = j;
+    }
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+// Particles: camera-facing quads in one list.
+void RenderSystem::Impl::DrawParticles(const Camera& cam, const Mat4& viewProj, Stats& st) {
+    particleList.Clear();
+    uint32_t mask = cam.cullingMask();
+    Vec3 right = cam.transform()->right(), up = cam.transform()->up();
+    for (ParticleSystem* ps : ParticleSystem::enabledSystems()) {
+        GameObject* go = ps->gameObject();
+        if (!go || !go->activeInHierarchy() || !(mask & (1u << (go->layer() & 31))))
+            continue;
+        Texture2D* tex = ps->texture ? ps->texture : dot.get();
+        for (const auto& p : ps->particles()) {
+            float s = ps->SizeAt(p) * 0.5f;
+            Vec3 corners[4] = {p.position - right * s - up * s, p.position - right * s + up * s,
+                               p.position + right * s + up * s, p.position + right * s - up * s};
+            const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            particleList.AddQuad(tex, corners, uvs, ps->ColorAt(p));
+            ++st.particles;
+        }
+    }
+    st.drawCalls += DrawList(particleList, viewProj, true);
+}
+
+// Screen-space interface over everything.
+void RenderSystem::Impl::DrawOverlay(Stats& st) {
+    glViewport(0, 0, targetW, targetH);
+    Mat4 ortho = glm::orthoLH_NO(0.0f, static_cast<float>(targetW), 0.0f,
+                                 static_cast<float>(targetH), -1000.0f, 1000.0f);
+    DrawListsOver(nullptr, ortho, st);
 }
 
 std::shared_ptr<Texture2D> RenderSystem::ReadPixels() {
