@@ -3,6 +3,10 @@
 // heap at rest: frames per second in each phase and the longest frame of the start. The idle
 // case runs in a real window (under a display only), where unchanged frames are skipped, and
 // reports the share of a core it costs at 60 frames a second.
+//
+// TC_BENCH_SHOTS=DIR saves the frame a second into the level and the last frame at rest as
+// PNG files, so that a speed change can be checked for how the level looks (same seed, same
+// heap).
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +15,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "bench/gameplay/LevelScene.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture2D.h"
 
 using namespace engine;
 using SteadyClock = std::chrono::steady_clock;
@@ -22,6 +29,19 @@ namespace {
 
 double Ms(SteadyClock::time_point a, SteadyClock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Saves the last drawn frame as DIR/level100-WxH-NAME.png when TC_BENCH_SHOTS names DIR.
+void SaveShot(RenderSystem& render, const char* name) {
+    const char* dir = std::getenv("TC_BENCH_SHOTS");
+    if (!dir || !*dir)
+        return;
+    auto px = render.ReadPixels();
+    std::filesystem::create_directories(dir);
+    std::string file = std::string(dir) + "/level100-" + std::to_string(render.pixelWidth()) + "x" +
+                       std::to_string(render.pixelHeight()) + "-" + name + ".png";
+    if (px)
+        px->SavePNG(file);
 }
 
 double CpuSeconds(clockid_t clock) {
@@ -58,6 +78,8 @@ void BM_Level100Window(benchmark::State& state) {
             level.world().RunFrames(1);
             glFinish();
             double ms = Ms(t0, SteadyClock::now());
+            if (f == 60)
+                SaveShot(render, "settling");
             if (!starting)
                 mainCpu.Add((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0) * 1e3);
             if (starting)
@@ -71,6 +93,7 @@ void BM_Level100Window(benchmark::State& state) {
                 settlingMs += ms;
             }
         }
+        SaveShot(render, "rest");
         state.SetIterationTime((settlingMs + restMs) / 1e3);
         state.counters["fps_settling"] =
             settlingMs > 0 ? 1e3 * static_cast<double>(settling.ms.size()) / settlingMs : 0;
