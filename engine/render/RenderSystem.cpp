@@ -80,7 +80,11 @@ UIDrawList& UIFrame::ForCamera(const Camera* camera, int sortingOrder, const Cam
 namespace {
 
 // Lit meshes are drawn instanced: the pose and look of each object travel per instance, so
-// objects sharing a mesh and texture cost one draw call together.
+// objects sharing a mesh and texture cost one draw call together. Two switches make the
+// program's variants: ORTHO (an orthographic camera: the view direction is the same for every
+// pixel, so it and the half vector come as uniforms) and PLAIN (no texture and no fill: the
+// colour is the vertex colour times the instance colour, as the white texture and white fill
+// would give). Per-instance values reach the pixels flat, without interpolation.
 const char* kLitVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -98,54 +102,79 @@ layout(location = 12) in vec4 iParams;
 layout(location = 13) in vec4 iFill;
 uniform mat4 uViewProj;
 out vec3 vNormal;
-out vec3 vWorld;
-out vec2 vUV;
 out vec4 vColor;
-out vec4 vParams;
-out vec4 vFill;
+flat out vec4 vParams;
+#ifndef ORTHO
+out vec3 vWorld;
+#endif
+#ifndef PLAIN
+out vec2 vUV;
+flat out vec4 vFill;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 w = model * vec4(aPos, 1.0);
-    vWorld = w.xyz;
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vUV = aUV;
     vColor = aColor * iColor;
     vParams = iParams;
+#ifndef ORTHO
+    vWorld = w.xyz;
+#endif
+#ifndef PLAIN
+    vUV = aUV;
     vFill = iFill;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kLitFS = R"(
 in vec3 vNormal;
-in vec3 vWorld;
-in vec2 vUV;
 in vec4 vColor;
-in vec4 vParams;  // rim, ambient scale, emission, strength
-in vec4 vFill;
+flat in vec4 vParams;  // rim, ambient scale, emission, strength
+#ifndef ORTHO
+in vec3 vWorld;
+uniform vec3 uCamPos;
+#else
+uniform vec3 uView;  // towards the camera
+uniform vec3 uHalf;  // normalize(uLight + uView)
+#endif
+#ifndef PLAIN
+in vec2 vUV;
+flat in vec4 vFill;
 uniform sampler2D uTex;
-uniform vec3 uLightDir;
+#endif
+uniform vec3 uLight;  // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCamPos;
-uniform vec3 uCamForward;
-uniform float uOrtho;
 out vec4 fragColor;
 void main() {
+#ifdef PLAIN
+    vec4 base = vColor;
+#else
     vec4 base = texture(uTex, vUV) * vColor;
     if (vUV.x <= vParams.w) base *= vFill; else base.rgb *= 0.3;
-    vec3 V = uOrtho > 0.5 ? -uCamForward : normalize(uCamPos - vWorld);
+#endif
+#ifdef ORTHO
+    vec3 V = uView;
+    vec3 H = uHalf;
+#else
+    vec3 V = normalize(uCamPos - vWorld);
+    vec3 H = normalize(uLight + V);
+#endif
     vec3 N = normalize(vNormal);
     if (dot(N, V) < 0.0) N = -N;
-    vec3 L = normalize(-uLightDir);
-    float d = max(dot(N, L), 0.0);
+    float d = max(dot(N, uLight), 0.0);
     vec3 sky = uAmbient * 1.15;
     vec3 ground = uAmbient * 0.55;
     vec3 amb = mix(ground, sky, N.y * 0.5 + 0.5) * vParams.y;
-    vec3 H = normalize(L + V);
-    float spec = pow(clamp(dot(N, H), 0.0, 1.0), 40.0) * 0.22;
-    // pow of a negative base is undefined in GLSL: dot(N, V) may come out a hair above 1.
-    float rim = pow(clamp(1.0 - dot(N, V), 0.0, 1.0), 3.0) * vParams.x;
+    // Powers by products: exact for these whole exponents and cheaper than pow.
+    float s = clamp(dot(N, H), 0.0, 1.0);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s32 = s8 * s8 * s8 * s8;
+    float spec = s32 * s8 * 0.22;
+    // Clamped: dot(N, V) may come out a hair above 1.
+    float r = clamp(1.0 - dot(N, V), 0.0, 1.0);
+    float rim = r * r * r * vParams.x;
     vec3 lit = base.rgb * (amb + uLightColor * d) + vec3(spec + rim) * uLightColor;
     fragColor = vec4(mix(lit, base.rgb, vParams.z), base.a);
 }
@@ -319,6 +348,7 @@ struct DrawRecord {
     Mesh* mesh;
     int subMesh;
     Texture2D* texture;
+    bool plain;  // untextured and unfilled: drawn by the PLAIN program
     bool transparent;
     float distance;
     InstanceData data;
@@ -327,7 +357,7 @@ struct DrawRecord {
 // Opaque records that one instanced call draws together.
 bool SameBatch(const DrawRecord& a, const DrawRecord& b) {
     return !a.transparent && !b.transparent && a.mesh == b.mesh && a.subMesh == b.subMesh &&
-           a.texture == b.texture;
+           a.texture == b.texture && a.plain == b.plain;
 }
 
 // Points the per-instance attributes (4..13) of the bound vertex array at the bound buffer.
@@ -409,7 +439,7 @@ struct RenderSystem::Impl {
     bool es = false;
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     int targetW = 0, targetH = 0;
-    Program lit, quad;
+    Program lit[2][2], quad;  // lit[orthographic][plain]
     GLuint quadVao = 0, quadVbo = 0, quadIbo = 0, instanceVbo = 0;
     size_t quadIboQuads = 0;
     std::shared_ptr<Texture2D> white, dot;
@@ -553,7 +583,11 @@ bool RenderSystem::Impl::OpenWindow(const Options& o) {
 
 void RenderSystem::Impl::CompilePrograms() {
     std::string header = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    lit = Link(header, kLitVS, kLitFS);
+    for (int ortho = 0; ortho < 2; ++ortho)
+        for (int plain = 0; plain < 2; ++plain)
+            lit[ortho][plain] =
+                Link(header + (ortho ? "#define ORTHO\n" : "") + (plain ? "#define PLAIN\n" : ""),
+                     kLitVS, kLitFS);
     quad = Link(header, kQuadVS, kQuadFS);
 }
 
@@ -1101,6 +1135,8 @@ std::vector<DrawRecord> RenderSystem::Impl::BuildRecords(const std::vector<DrawI
             r.mesh = it.mesh;
             r.subMesh = sub;
             r.texture = mat ? mat->mainTexture.get() : nullptr;
+            r.plain = !r.texture && strength >= 1 && fill.r >= 1 && fill.g >= 1 && fill.b >= 1 &&
+                      fill.a >= 1;
             r.transparent = it.transparent || col.a < 0.999f;
             r.distance = it.distance;
             std::memcpy(r.data.model, &it.model[0][0], sizeof r.data.model);
@@ -1136,6 +1172,8 @@ void RenderSystem::Impl::OrderBatches(std::vector<DrawRecord>& records) {
             return a.subMesh < b.subMesh;
         if (a.texture != b.texture)
             return a.texture < b.texture;
+        if (a.plain != b.plain)
+            return a.plain;
         return a.distance < b.distance;  // front to back within a batch
     });
     std::vector<std::pair<size_t, size_t>> batches;
@@ -1166,17 +1204,23 @@ void RenderSystem::Impl::DrawRecords(const std::vector<DrawRecord>& records, con
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
                  instances.data(), GL_STREAM_DRAW);
 
+    // Both variants of the camera's kind get this camera's uniforms.
+    const bool ortho = cam.orthographic();
     Vec3 camPos = cam.transform()->position();
-    Vec3 camFwd = cam.transform()->forward();
-    glUseProgram(lit.id);
-    glUniformMatrix4fv(lit.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
-    glUniform3f(lit.U("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(lit.U("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
-    glUniform3f(lit.U("uAmbient"), ambient.r, ambient.g, ambient.b);
-    glUniform3f(lit.U("uCamPos"), camPos.x, camPos.y, camPos.z);
-    glUniform3f(lit.U("uCamForward"), camFwd.x, camFwd.y, camFwd.z);
-    glUniform1f(lit.U("uOrtho"), cam.orthographic() ? 1.0f : 0.0f);
-    glUniform1i(lit.U("uTex"), 0);
+    Vec3 toLight = -lightDir, toCamera = -cam.transform()->forward();
+    Vec3 half = glm::normalize(toLight + toCamera);
+    for (Program& p : lit[ortho]) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3f(p.U("uLight"), toLight.x, toLight.y, toLight.z);
+        glUniform3f(p.U("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
+        glUniform3f(p.U("uAmbient"), ambient.r, ambient.g, ambient.b);
+        glUniform3f(p.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+        glUniform3f(p.U("uView"), toCamera.x, toCamera.y, toCamera.z);
+        glUniform3f(p.U("uHalf"), half.x, half.y, half.z);
+        glUniform1i(p.U("uTex"), 0);
+    }
+    const Program* used = nullptr;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -1199,6 +1243,10 @@ void RenderSystem::Impl::DrawRecords(const std::vector<DrawRecord>& records, con
             glFrontFace(GL_CW);  // clockwise seen from outside in the left-handed world
         } else {
             glDisable(GL_CULL_FACE);
+        }
+        if (used != &lit[ortho][r.plain]) {
+            used = &lit[ortho][r.plain];
+            glUseProgram(used->id);
         }
         UploadMesh(*r.mesh);
         glBindVertexArray(r.mesh->gpu().vao);
