@@ -978,19 +978,27 @@ int RenderSystem::Impl::DrawList(const UIDrawList& list, const Mat4& viewProj, b
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask(0xff);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    // Only a list with masks needs the stencil buffer, cleared for it; without masks every
+    // batch is drawn at depth 0 of a cleared buffer, which the test would always pass.
+    const bool masks = list.usesMasks();
+    if (masks) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xff);
+        glClear(GL_STENCIL_BUFFER_BIT);
+    }
     int calls = 0;
     for (const auto& b : list.batches()) {
         BindTexture(b.texture);
-        glStencilFunc(GL_EQUAL, b.stencilRef, 0xff);
-        if (b.op == UIDrawList::Op::Draw) {
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        } else {
-            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            glStencilOp(GL_KEEP, GL_KEEP, b.op == UIDrawList::Op::MaskWrite ? GL_INCR : GL_DECR);
+        if (masks) {
+            glStencilFunc(GL_EQUAL, b.stencilRef, 0xff);
+            if (b.op == UIDrawList::Op::Draw) {
+                glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            } else {
+                glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+                glStencilOp(GL_KEEP, GL_KEEP,
+                            b.op == UIDrawList::Op::MaskWrite ? GL_INCR : GL_DECR);
+            }
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.vertexCount / 4 * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstVertex / 4 * 6 * 4)));

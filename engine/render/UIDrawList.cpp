@@ -33,6 +33,11 @@ void UIDrawList::Clear() {
     m_iDepth = 0;
 }
 
+bool UIDrawList::usesMasks() const {
+    return std::any_of(m_lBatches.begin(), m_lBatches.end(),
+                       [](const Batch& b) { return b.op != Op::Draw || b.stencilRef != 0; });
+}
+
 UIDrawList::Op UIDrawList::CurrentOp() const {
     return m_bWritingMask ? Op::MaskWrite : Op::Draw;
 }

@@ -62,6 +62,8 @@ public:
     };
     const std::vector<UIVertex>& vertices() const { return m_lVertices; }
     const std::vector<Batch>& batches() const { return m_lBatches; }
+    // Whether any batch writes, erases or is drawn inside a mask (needs the stencil buffer).
+    bool usesMasks() const;
     uint64_t Hash() const;
 
 private:
