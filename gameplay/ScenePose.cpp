@@ -132,6 +132,13 @@ void SceneCameraSync::FrameHeap(Camera& self, const Camera& ui) {
         float a = 1 - std::exp(-std::max(0.0f, m_fEase) * Time::deltaTime());
         m_fZoom += (m_fTargetZoom - m_fZoom) * a;
         m_vOffset += (m_vTargetOffset - m_vOffset) * a;
+        // The ease never ends by itself: the last tenth of a pixel is taken at once, so
+        // the view comes to rest (and a resting scene is not redrawn for invisible moves).
+        if (std::abs(m_fTargetZoom - m_fZoom) <= 1e-4f * m_fTargetZoom &&
+            glm::length(m_vTargetOffset - m_vOffset) <= 5e-4f) {
+            m_fZoom = m_fTargetZoom;
+            m_vOffset = m_vTargetOffset;
+        }
     }
     transform()->SetPosition(origin + right * m_vOffset.x + up * m_vOffset.y);
     self.SetOrthographicSize(ui.orthographicSize() / m_fZoom);

@@ -428,6 +428,32 @@ TEST_F(SceneTest, HeapFillsThePlayAreaWhateverTheCount) {
     }
 }
 
+// Once the heap rests the framing stops for good within a second, so that a still level draws
+// a still scene (the renderer keeps an unchanged scene instead of redrawing it).
+TEST_F(SceneTest, FramingComesToAStillView) {
+    for (uint32_t seed : {3u, 7u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        GamePageUI* page = StartLevel(100, seed);
+        ASSERT_TRUE(page);
+        Advance(4);
+        Camera* cam = Camera::main();
+        ASSERT_TRUE(cam);
+        Vec3 pos = cam->transform()->position();
+        float size = cam->orthographicSize();
+        int still = 0;
+        for (int f = 0; f < 60 && still < 30; ++f) {
+            m_oWorld->RunFrames(1);
+            bool same = cam->transform()->position() == pos && cam->orthographicSize() == size;
+            still = same ? still + 1 : 0;
+            pos = cam->transform()->position();
+            size = cam->orthographicSize();
+        }
+        EXPECT_EQ(still, 30) << "the view still moves 5 s into the level";
+        DestroyImmediate(page->gameObject());
+        m_oWorld->RunFrames(1);
+    }
+}
+
 // In the tray a flat object shows its face: its thinnest side points along the line of sight
 // at every turn of its spin.
 TEST_F(SceneTest, FlatObjectsFaceThePlayerInTheTray) {
