@@ -70,7 +70,7 @@ void BM_Level100Window(benchmark::State& state) {
         glFinish();
         start.Add(Ms(t0, SteadyClock::now()));
         double settlingMs = 0, restMs = 0;
-        int restFrames = 0;
+        int restFrames = 0, keptFrames = 0;
         for (int f = 1; f < 10 * 60 && restFrames < 120; ++f) {
             bool starting = level.Spawning(), asleep = level.Asleep();
             double cpu0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -85,6 +85,7 @@ void BM_Level100Window(benchmark::State& state) {
             if (starting)
                 start.Add(ms);
             if (asleep) {
+                keptFrames += render.stats().keptCameras > 0 ? 1 : 0;
                 rest.Add(ms);
                 restMs += ms;
                 ++restFrames;
@@ -98,6 +99,9 @@ void BM_Level100Window(benchmark::State& state) {
         state.counters["fps_settling"] =
             settlingMs > 0 ? 1e3 * static_cast<double>(settling.ms.size()) / settlingMs : 0;
         state.counters["fps_rest"] = restMs > 0 ? 1e3 * restFrames / restMs : 0;
+        // Frames at rest whose scene came from the kept layer (only the interface drawn).
+        state.counters["rest_kept_frames"] = keptFrames;
+        state.counters["rest_frames"] = restFrames;
         state.counters["settling_worst_ms"] = settling.Worst();
         // The drawing thread's own time per frame: what a frame takes when the rasteriser's
         // threads find free cores (a busy machine stretches the wall time well beyond it).

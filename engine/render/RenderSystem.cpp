@@ -454,6 +454,18 @@ struct RenderSystem::Impl {
     std::map<SDL_FingerID, int> touchIds;
     UIDrawList particleList;
 
+    // The picture of the leading cameras (the scene without the interface), kept once it drew
+    // the same two frames in a row and laid back while their hash stays the same.
+    struct KeptLayer {
+        GLuint fbo = 0, color = 0;
+        int width = 0, height = 0;
+        bool valid = false;
+        uint64_t hash = 0;
+        size_t cameras = 0;
+        uint64_t lastHash = 0;  // the previous frame's leading cameras
+        size_t lastCameras = 0;
+    } kept;
+
     // ---- construction steps (each false when the renderer cannot work; the reason is logged)
     bool OpenWindow(const Options& o);
     void CompilePrograms();
@@ -467,10 +479,19 @@ struct RenderSystem::Impl {
     struct FrameContent {
         std::vector<Camera*> cameras;
         std::vector<Renderer*> renderers;
+        std::vector<uint64_t> rendererHashes;  // what each renderer draws, beside it
         bool particlesAlive = false;
+        uint32_t particleLayers = 0;  // layers with living particles
         uint64_t hash = 0;
     };
     FrameContent GatherFrame();
+    // How many leading cameras the kept layer may stand for, with their hash in `hash`: cameras
+    // with no interface list and no living particles over them, the next one (if any) clearing
+    // depth, and some renderer among them. 0: none.
+    size_t KeptPrefix(const FrameContent& f, uint64_t& hash);
+    bool RestoreKept();
+    void SaveKept(uint64_t hash, size_t cameras);
+    void ReleaseKept();
     void BeginTarget();
     // The camera's viewport, cleared by its flags; false when it covers no pixel.
     bool BeginCamera(const Camera& cam, GLsizei& viewportHeight);
@@ -670,6 +691,7 @@ RenderSystem::~RenderSystem() {
             glDeleteRenderbuffers(1, &I.colorRb);
             glDeleteRenderbuffers(1, &I.depthRb);
         }
+        I.ReleaseKept();
         I.white.reset();
         I.dot.reset();
         I.particleList.Clear();
@@ -861,7 +883,25 @@ bool RenderSystem::RenderFrame(bool force) {
     st.framesDrawn = m_oStats.framesDrawn + 1;
     st.framesSkipped = m_oStats.framesSkipped;
     I.BeginTarget();
-    for (Camera* cam : content.cameras) I.DrawCamera(*cam, content.renderers, st);
+    // The leading cameras come from the kept layer while they would draw what it holds; what
+    // stayed the same for two frames is kept for the next.
+    uint64_t keptHash = 0;
+    const size_t keep = m_oOptions.keepSceneLayer ? I.KeptPrefix(content, keptHash) : 0;
+    size_t from = 0;
+    if (keep && !force && I.kept.valid && I.kept.hash == keptHash && I.kept.cameras == keep &&
+        I.RestoreKept()) {
+        from = keep;
+        st.keptCameras = static_cast<int>(keep);
+    }
+    const bool save =
+        keep && from == 0 && keptHash == I.kept.lastHash && keep == I.kept.lastCameras;
+    I.kept.lastHash = keptHash;
+    I.kept.lastCameras = keep;
+    for (size_t i = from; i < content.cameras.size(); ++i) {
+        I.DrawCamera(*content.cameras[i], content.renderers, st);
+        if (save && i + 1 == keep)
+            I.SaveKept(keptHash, keep);
+    }
     I.DrawOverlay(st);
     glUseProgram(0);
     m_oStats = st;
@@ -878,8 +918,10 @@ RenderSystem::Impl::FrameContent RenderSystem::Impl::GatherFrame() {
 
     uint64_t h = Mix(static_cast<uint64_t>(targetW), static_cast<uint64_t>(targetH));
     for (ParticleSystem* p : ParticleSystem::enabledSystems())
-        if (p->gameObject() && p->gameObject()->activeInHierarchy() && p->particleCount() > 0)
+        if (p->gameObject() && p->gameObject()->activeInHierarchy() && p->particleCount() > 0) {
             f.particlesAlive = true;
+            f.particleLayers |= 1u << (p->gameObject()->layer() & 31);
+        }
     for (Camera* c : f.cameras) {
         Mat4 vp = c->viewProjectionMatrix();
         h = MixBytes(h, &vp, sizeof vp);
@@ -892,22 +934,26 @@ RenderSystem::Impl::FrameContent RenderSystem::Impl::GatherFrame() {
         if (!go || !go->activeInHierarchy() || !r->visible() || !r->sharedMesh())
             continue;
         f.renderers.push_back(r);
+        uint64_t rh = reinterpret_cast<uintptr_t>(r);
         const Mat4& m = r->transform()->localToWorldMatrix();
-        h = MixBytes(h, &m, sizeof m);
-        h = Mix(h, reinterpret_cast<uintptr_t>(r->sharedMesh().get()) ^ r->sharedMesh()->version());
-        h = Mix(h, static_cast<uint64_t>(go->layer()));
+        rh = MixBytes(rh, &m, sizeof m);
+        rh = Mix(rh,
+                 reinterpret_cast<uintptr_t>(r->sharedMesh().get()) ^ r->sharedMesh()->version());
+        rh = Mix(rh, static_cast<uint64_t>(go->layer()));
         for (auto& mat : r->sharedMaterials()) {
             if (!mat)
                 continue;
-            h = MixBytes(h, &mat->color, sizeof mat->color);
-            h = Mix(h, mat->mainTexture ? mat->mainTexture->contentVersion() ^
-                                              reinterpret_cast<uintptr_t>(mat->mainTexture.get())
-                                        : 0);
-            h = Mix(h, mat->properties().Hash());
+            rh = MixBytes(rh, &mat->color, sizeof mat->color);
+            rh = Mix(rh, mat->mainTexture ? mat->mainTexture->contentVersion() ^
+                                                reinterpret_cast<uintptr_t>(mat->mainTexture.get())
+                                          : 0);
+            rh = Mix(rh, mat->properties().Hash());
         }
-        h = Mix(h, r->propertyBlock().Hash());
+        rh = Mix(rh, r->propertyBlock().Hash());
         Color rc = r->color();
-        h = MixBytes(h, &rc, sizeof rc);
+        rh = MixBytes(rh, &rc, sizeof rc);
+        f.rendererHashes.push_back(rh);
+        h = Mix(h, rh);
     }
     for (size_t i = 0; i < ui.entries().size(); ++i) {
         auto& e = *ui.entries()[i];
@@ -931,6 +977,108 @@ void RenderSystem::Impl::BeginTarget() {
     glClearColor(0, 0, 0, 1);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+size_t RenderSystem::Impl::KeptPrefix(const FrameContent& f, uint64_t& hash) {
+    auto listed = [&](const Camera* c) {
+        for (auto& e : ui.entries())
+            if (e->after == c && !e->list.empty())
+                return true;
+        return false;
+    };
+    size_t best = 0;
+    uint32_t masks = 0, bestMasks = 0;
+    for (size_t i = 0; i < f.cameras.size(); ++i) {
+        const Camera* c = f.cameras[i];
+        if (listed(c) || (c->cullingMask() & f.particleLayers))
+            break;
+        masks |= c->cullingMask();
+        // The next camera must not see the kept cameras' depth, which is not kept.
+        if (i + 1 == f.cameras.size() ||
+            f.cameras[i + 1]->clearFlags() != CameraClearFlags::Nothing) {
+            best = i + 1;
+            bestMasks = masks;
+        }
+    }
+    if (best == 0)
+        return 0;
+    uint64_t h = Mix(static_cast<uint64_t>(targetW), static_cast<uint64_t>(targetH));
+    h = MixBytes(h, &lightDir, sizeof lightDir);
+    h = MixBytes(h, &lightColor, sizeof lightColor);
+    h = MixBytes(h, &ambient, sizeof ambient);
+    for (size_t i = 0; i < best; ++i) {
+        const Camera* c = f.cameras[i];
+        h = Mix(h, reinterpret_cast<uintptr_t>(c));
+        Mat4 vp = c->viewProjectionMatrix();
+        h = MixBytes(h, &vp, sizeof vp);
+        Color bg = c->backgroundColor();
+        h = MixBytes(h, &bg, sizeof bg);
+        Rect rect = c->rect();
+        h = MixBytes(h, &rect, sizeof rect);
+        h = Mix(h, static_cast<uint64_t>(c->clearFlags()) * 31 + c->cullingMask());
+    }
+    bool any = false;
+    for (size_t i = 0; i < f.renderers.size(); ++i)
+        if (bestMasks & (1u << (f.renderers[i]->gameObject()->layer() & 31))) {
+            h = Mix(h, f.rendererHashes[i]);
+            any = true;
+        }
+    if (!any)
+        return 0;  // a clear is cheaper than laying a picture back
+    hash = h;
+    return best;
+}
+
+bool RenderSystem::Impl::RestoreKept() {
+    if (!kept.fbo || kept.width != targetW || kept.height != targetH)
+        return false;
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, targetW, targetH, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    return true;
+}
+
+void RenderSystem::Impl::SaveKept(uint64_t hash, size_t cameras) {
+    if (!kept.fbo || kept.width != targetW || kept.height != targetH) {
+        ReleaseKept();
+        glGenFramebuffers(1, &kept.fbo);
+        glGenRenderbuffers(1, &kept.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, kept.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, targetW, targetH);
+        glBindFramebuffer(GL_FRAMEBUFFER, kept.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  kept.color);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        if (!complete) {
+            ReleaseKept();
+            return;
+        }
+        kept.width = targetW;
+        kept.height = targetH;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    if (!fbo)
+        glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept.fbo);
+    glBlitFramebuffer(0, 0, targetW, targetH, 0, 0, targetW, targetH, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    kept.valid = true;
+    kept.hash = hash;
+    kept.cameras = cameras;
+}
+
+void RenderSystem::Impl::ReleaseKept() {
+    if (kept.fbo) {
+        glDeleteFramebuffers(1, &kept.fbo);
+        glDeleteRenderbuffers(1, &kept.color);
+    }
+    kept = {};
 }
 
 void RenderSystem::Impl::BindTexture(Texture2D* t) {

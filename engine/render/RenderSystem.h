@@ -62,6 +62,10 @@ public:
         // Window mode: skip drawing and presenting when the frame would look the same as the
         // last one (an idle page then costs almost nothing).
         bool skipUnchangedFrames = true;
+        // Keep the picture of the leading cameras (the 3D scene under the interface) while
+        // nothing they show changes, so that an interface change (a timer's tick) redraws only
+        // the interface over it.
+        bool keepSceneLayer = true;
         bool installHooks = true;
     };
 
@@ -101,6 +105,7 @@ public:
         int particles = 0;
         int framesDrawn = 0;
         int framesSkipped = 0;
+        int keptCameras = 0;  // cameras whose picture came from the kept layer this frame
     };
     const Stats& stats() const { return m_oStats; }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -386,4 +387,152 @@ TEST_F(RenderTest, OrthographicTopDownViewShowsFacesInTheirColour) {
     Vec3 d = cam->WorldToScreenPoint({3, 0.5f, 3});
     Color dice = px->GetPixel(static_cast<int>(d.x), static_cast<int>(d.y));
     EXPECT_GT(dice.r + dice.g + dice.b, 1.8f) << dice.r << " " << dice.g << " " << dice.b;
+}
+
+// The scene camera's picture is kept while nothing it shows changes: an interface change alone
+// (a timer's tick) draws the interface over the kept picture; every change that shows in the
+// scene draws it anew, exactly as a frame drawn from scratch.
+TEST_F(RenderTest, KeptSceneLayerIsRedrawnOnEveryChangeThatShows) {
+    struct Scene {
+        Camera* cam;
+        MeshRenderer* cube;
+        std::shared_ptr<Texture2D> texture;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+    };
+    const Case cases[] = {
+        {"the cube moves",
+         [](Scene& s) {
+             s.cube->transform()->SetPosition({0.6f, 0, 0});
+         }},
+        {"the cube turns",
+         [](Scene& s) {
+             s.cube->transform()->SetEulerAngles({0, 40, 0});
+         }},
+        {"its material's colour",
+         [](Scene& s) {
+             s.cube->material()->color = {0, 1, 0, 1};
+         }},
+        {"its texture's pixels",
+         [](Scene& s) {
+             s.texture->SetPixel(0, 0, Color::Black());
+             s.texture->SetPixel(1, 1, Color::Black());
+             s.texture->Apply();
+         }},
+        {"its property block",
+         [](Scene& s) {
+             MaterialPropertyBlock block;
+             block.SetFloat("_Emission", 1);
+             s.cube->SetPropertyBlock(block);
+         }},
+        {"its mesh is edited",
+         [](Scene& s) {
+             auto mesh = std::make_shared<Mesh>(*Mesh::Box());
+             for (Vec3& v : mesh->vertices) v *= 0.5f;
+             mesh->MarkChanged();
+             s.cube->SetSharedMesh(mesh);
+         }},
+        {"the renderer is disabled", [](Scene& s) { s.cube->SetEnabled(false); }},
+        {"its node is deactivated", [](Scene& s) { s.cube->gameObject()->SetActive(false); }},
+        {"it moves to a culled layer", [](Scene& s) { s.cube->gameObject()->SetLayer(9); }},
+        {"another renderer appears",
+         [](Scene&) {
+             MakeShape("Other", Mesh::Box(), Color(0, 0, 1, 1), {-0.8f, 0.5f, -1});
+         }},
+        {"the camera moves",
+         [](Scene& s) {
+             s.cam->transform()->SetPosition({0.5f, 0.3f, -5});
+         }},
+        {"the camera zooms", [](Scene& s) { s.cam->SetFieldOfView(35); }},
+        {"the background colour", [](Scene& s) { s.cam->SetBackgroundColor(Color::Black()); }},
+        {"the camera's viewport",
+         [](Scene& s) {
+             s.cam->SetRect({0, 0, 0.5f, 1});
+         }},
+        {"the light",
+         [&](Scene&) {
+             render->SetLight({0.5f, -0.2f, 1}, Color::White(), {});
+         }},
+    };
+    int tick = 0;
+    int drawer = render->AddUIDrawer([&](UIFrame& f) {
+        Color c = tick % 2 ? Color(1, 1, 0, 1) : Color(0, 1, 1, 1);
+        f.Overlay().AddRect(nullptr, {0, 0, 40, 40}, {0, 0, 1, 1}, c);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.cam = MakeCamera("Main Camera", {0, 0, -5}, {0, 0, 0}, {0.2f, 0.3f, 0.5f, 1});
+        s.cam->SetCullingMask(~(1u << 9));
+        // Something stays in the scene whatever the case takes away.
+        MakeShape("Stand", Mesh::Box({0.5f, 0.5f, 0.5f}), Color(0.3f, 0.8f, 0.3f, 1),
+                  {1.5f, -2, 0});
+        s.cube = MakeShape("Cube", Mesh::Box(), Color(0.9f, 0.3f, 0.2f, 1), {0, 0, 0});
+        s.cube->transform()->SetEulerAngles({20, 30, 0});
+        s.texture = std::make_shared<Texture2D>(2, 2, Color::White());
+        s.cube->material()->mainTexture = s.texture;
+        Frame();
+        Frame();  // the same twice: kept
+        auto before = Frame();
+        EXPECT_EQ(render->stats().keptCameras, 1) << "an unchanged scene comes from the layer";
+        EXPECT_EQ(render->stats().meshes, 0);
+
+        // An interface change alone keeps the scene.
+        ++tick;
+        auto ticked = Frame();
+        EXPECT_EQ(render->stats().keptCameras, 1);
+        EXPECT_TRUE(
+            Near(ticked->GetPixel(20, 20), tick % 2 ? Color(1, 1, 0, 1) : Color(0, 1, 1, 1)));
+        EXPECT_TRUE(Near(ticked->GetPixel(180, 320), before->GetPixel(180, 320), 0.01f));
+
+        c.change(s);
+        auto changed = Frame();
+        EXPECT_EQ(render->stats().keptCameras, 0);
+        EXPECT_NE(changed->pixels(), ticked->pixels()) << "the change shows";
+        ASSERT_TRUE(render->RenderFrame(true));
+        EXPECT_EQ(changed->pixels(), render->ReadPixels()->pixels())
+            << "the same as a frame drawn from scratch";
+        Frame();
+        auto keptAgain = Frame();
+        EXPECT_EQ(render->stats().keptCameras, 1) << "kept again once it stays the same";
+        EXPECT_EQ(keptAgain->pixels(), changed->pixels());
+
+        render->SetLight({-0.45f, -0.8f, 0.55f}, {0.78f, 0.76f, 0.72f, 1},
+                         {0.36f, 0.38f, 0.44f, 1});
+        DestroyImmediate(s.cam->gameObject());
+        DestroyImmediate(s.cube->gameObject());
+        for (const char* name : {"Stand", "Other"})
+            if (GameObject* go = GameObject::Find(name))
+                DestroyImmediate(go);
+    }
+    render->RemoveUIDrawer(drawer);
+}
+
+// Whatever changes on its own every frame keeps the scene from being kept: living particles
+// and interface lists drawn over the scene camera's picture.
+TEST_F(RenderTest, SceneWithParticlesOrListsOverItIsNotKept) {
+    Camera* cam = MakeCamera("Main Camera", {0, 0, -6}, {0, 0, 0}, Color::Black());
+    MakeShape("Cube", Mesh::Box(), Color(0.9f, 0.3f, 0.2f, 1), {0, 0, 0});
+    bool overScene = true;
+    render->AddUIDrawer([&](UIFrame& f) {
+        if (overScene)
+            f.ForCamera(cam).AddRect(nullptr, {-2, -2, 0.5f, 0.5f}, {0, 0, 1, 1}, Color::White());
+    });
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(render->stats().keptCameras, 0) << "a list over the scene";
+    overScene = false;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(render->stats().keptCameras, 1);
+
+    GameObject* go = GameObject::Create("Sparks");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->m_iBurstCount = 10;
+    ps->m_fStartLifetime = 0.5f;
+    ps->Play();
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        EXPECT_EQ(render->stats().keptCameras, 0) << "living particles";
+    }
 }
