@@ -7,9 +7,9 @@
 #include "engine/core/Check.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Lifecycle.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
+#include "engine/core/internal/Lifecycle.h"
 #include "engine/log/Log.h"
 
 namespace engine {

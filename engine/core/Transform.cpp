@@ -7,10 +7,10 @@
 
 #include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Lifecycle.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/internal/Lifecycle.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Check.h"
 #include "engine/log/Log.h"
-#include "engine/tweening/TweenCore.h"
+#include "engine/tweening/internal/TweenCore.h"
 
 namespace engine::tweening {
 namespace detail {
