@@ -104,8 +104,8 @@ void GamePageUI::Setup() {
                       ? static_cast<float>(TimeAlgorithm::ConvertTimeToSecond(row->second.time))
                       : 0;
     // 4. The level text.
-    SetText(m_oLevelText, config::FormatText(ScriptableLoad::GetLangueData("Level") + "{0}",
-                                             {std::to_string(level)}));
+    SetText(m_oLevelText,
+            FormatText(ScriptableLoad::GetLangueData("Level") + "{0}", {std::to_string(level)}));
     // 5. The level scene.
     if (Transform* sceneT = transform()->FindDeep("GameScene")) {
         auto* mgr = sceneT->gameObject()->GetComponent<GameSceneManager>();

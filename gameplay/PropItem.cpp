@@ -75,8 +75,8 @@ void PropItem::Awake() {
         if (GameObject* mask = m_oMaskImage.Get())
             mask->SetActive(false);
     } else if (Text* tips = m_oTipsText.Get()) {
-        tips->SetText(config::FormatText(ScriptableLoad::GetLangueData("Unlock_in_level"),
-                                         {std::to_string(m_iMinLevelForUse)}));
+        tips->SetText(FormatText(ScriptableLoad::GetLangueData("Unlock_in_level"),
+                                 {std::to_string(m_iMinLevelForUse)}));
     }
 }
 

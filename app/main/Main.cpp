@@ -184,9 +184,9 @@ int main(int argc, char** argv) {
     engine::Settings::OpenDefault();
     // Without a named server the desktop game sends nothing: events wait in the bounded queue.
     if (devServer.empty())
-        devServer = engine::Settings::GetString(tc::EntryNetwork::kDevServerUrlKey, "");
+        devServer = engine::Settings::GetString(game::net::EntryNetwork::kDevServerUrlKey, "");
     if (devServer.empty())
-        tc::EntryNetwork::StayOffline();
+        game::net::EntryNetwork::StayOffline();
     if (!dataDir.empty() && !engine::Settings::IsOpen()) {
         std::fprintf(stderr, "--data-dir: the settings store cannot be kept in %s\n",
                      dataDir.c_str());
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
         engine::Settings::SetInt(game::HomePageUI::kDeveloperSettingKey, 1);
     if (!devServer.empty()) {
         try {
-            tc::EntryNetwork::UseDevServer(devServer);
+            game::net::EntryNetwork::UseDevServer(devServer);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "--dev-server-url: %s\n", e.what());
             engine::Settings::Close();
@@ -208,16 +208,16 @@ int main(int argc, char** argv) {
 
     engine::Runtime runtime(engine::Runtime::Options{.headless = headless});
     engine::Input::Install(runtime);
-    std::unique_ptr<tc::autoplay::AutoPlay> player;
+    std::unique_ptr<game::autoplay::AutoPlay> player;
     if (bot) {
-        player = std::make_unique<tc::autoplay::AutoPlay>(
-            runtime, tc::autoplay::AutoPlay::Options{.levels = autoplay,
-                                                     .seed = seed,
-                                                     .recordFile = recordRun,
-                                                     .replayFile = replayRun,
-                                                     .videos = !simHost.empty(),
-                                                     .hostMode = simHost,
-                                                     .misplayPercent = misplay});
+        player = std::make_unique<game::autoplay::AutoPlay>(
+            runtime, game::autoplay::AutoPlay::Options{.levels = autoplay,
+                                                       .seed = seed,
+                                                       .recordFile = recordRun,
+                                                       .replayFile = replayRun,
+                                                       .videos = !simHost.empty(),
+                                                       .hostMode = simHost,
+                                                       .misplayPercent = misplay});
         try {
             player->Prepare();
             if (!replayRun.empty())
@@ -228,13 +228,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::unique_ptr<tc::SimulatedHost> host;
+    std::unique_ptr<game::native::SimulatedHost> host;
     // "random[,options]" (bot runs): the videos of each level are answered in a way drawn anew.
     const bool randomVideos = player && (simHost == "random" || simHost.rfind("random,", 0) == 0);
     try {
-        host = simHost.empty() ? tc::SimulatedHost::FromSetting()
-                               : std::make_unique<tc::SimulatedHost>(tc::SimHostConfig::FromMode(
-                                     randomVideos ? "complete" + simHost.substr(6) : simHost));
+        host = simHost.empty() ? game::native::SimulatedHost::FromSetting()
+                               : std::make_unique<game::native::SimulatedHost>(
+                                     game::native::SimHostConfig::FromMode(
+                                         randomVideos ? "complete" + simHost.substr(6) : simHost));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "--simulate-host: %s\n", e.what());
         engine::Settings::Close();
@@ -243,7 +244,7 @@ int main(int argc, char** argv) {
     if (player && host) {
         // The simulated device has the window's screen, so that its banners fit the dialogs
         // they are placed under, as on a phone.
-        tc::SimHostConfig& device = host->config();
+        game::native::SimHostConfig& device = host->config();
         if (device.m_iScreenWidth > 0) {
             device.m_iBannerWidth =
                 device.m_iBannerWidth * engine::Screen::width() / device.m_iScreenWidth;
@@ -255,32 +256,32 @@ int main(int argc, char** argv) {
     }
     if (randomVideos && host) {
         auto draw = [&host, random = std::mt19937(player->run().seed)]() mutable {
-            const tc::VideoOutcome outcomes[] = {
-                tc::VideoOutcome::Completed, tc::VideoOutcome::Skipped, tc::VideoOutcome::NotShown,
-                tc::VideoOutcome::NeverAnswered};
+            const game::native::VideoOutcome outcomes[] = {
+                game::native::VideoOutcome::Completed, game::native::VideoOutcome::Skipped,
+                game::native::VideoOutcome::NotShown, game::native::VideoOutcome::NeverAnswered};
             host->config().m_eVideo = outcomes[random() % 4];
         };
         draw();
-        player->SetOnLevel([draw](const tc::autoplay::LevelResult&) mutable { draw(); });
+        player->SetOnLevel([draw](const game::autoplay::LevelResult&) mutable { draw(); });
     }
     if (scene == "geometry") {
-        tc::app::ShowGeometryScene(runtime);
+        game::app::ShowGeometryScene(runtime);
     } else if (!demo) {
         // The game is laid out upright: a wider window shows it pillarboxed.
         engine::Screen::SetMaxAspect(720.0f / 1280.0f);
         engine::UISystem::Install(runtime);
         try {
-            tc::app::RegisterAllComponents();
+            game::app::RegisterAllComponents();
             game::RegisterGameplayComponents();
             if (level > 0)
-                tc::app::StartLevelAtLaunch(runtime, level);
-            tc::app::LaunchStartScene(runtime);
+                game::app::StartLevelAtLaunch(runtime, level);
+            game::app::LaunchStartScene(runtime);
             // The simulated host draws no toasts: the game shows those it is sent.
             if (host)
-                tc::NativeUiHooks::Instance().m_bHostDrawsToasts = false;
+                game::native::NativeUiHooks::Instance().m_bHostDrawsToasts = false;
             if (!lang.empty()) {
                 const std::vector<std::string> codes = {"EN_US", "ZH_CN", "JA_JP", "ZH_TW"};
-                config::SelectLanguage(
+                game::SelectLanguage(
                     static_cast<int>(std::find(codes.begin(), codes.end(), lang) - codes.begin()));
             }
         } catch (const std::exception& e) {

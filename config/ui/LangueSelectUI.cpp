@@ -4,6 +4,8 @@
 #include "engine/core/Reflect.h"
 #include "engine/ui/InputField.h"
 
+namespace game {
+
 void LangueSelectUI::Reflect(engine::FieldVisitor& v) {
     UIView::Reflect(v);
     v.Visit("dropdown", dropdown);
@@ -14,7 +16,7 @@ void LangueSelectUI::Awake() {
     engine::Dropdown* d = dropdown.Get();
     if (!d)
         return;
-    d->SetValueWithoutNotify(config::CurrentLanguage());
+    d->SetValueWithoutNotify(CurrentLanguage());
     engine::Ref<LangueSelectUI> self(this);
     m_iListener = d->onValueChanged.AddListener([self](int value) {
         if (auto* page = self.Get())
@@ -29,5 +31,7 @@ void LangueSelectUI::OnDestroy() {
 }
 
 void LangueSelectUI::SelectLangue(int value) {
-    config::SelectLanguage(value);
+    SelectLanguage(value);
 }
+
+}  // namespace game

@@ -16,9 +16,9 @@ namespace {
 TEST(Refs, ReadNullAfterDestroyEvenWhenTheSlotIsReused) {
     engine::testing::World world;
     GameObject* a = GameObject::Create("A");
-    auto* comp = a->AddComponent<tc_test::Idle>();
+    auto* comp = a->AddComponent<core_test::Idle>();
     Ref<GameObject> ra(a);
-    Ref<tc_test::Idle> rc(comp);
+    Ref<core_test::Idle> rc(comp);
     Ref<Component> rbase = rc;  // upcast keeps the handle
     EXPECT_EQ(rbase.Get(), comp);
     DestroyImmediate(a);
@@ -68,11 +68,11 @@ TEST(Nodes, SiblingOrderAndComponentSearch) {
     EXPECT_EQ(p->transform()->GetChild(2), a->transform());
     EXPECT_EQ(b->transform()->GetSiblingIndex(), 1);
 
-    auto* deep = b->AddComponent<tc_test::Idle>();
-    EXPECT_EQ(p->GetComponentInChildren<tc_test::Idle>(), deep);
+    auto* deep = b->AddComponent<core_test::Idle>();
+    EXPECT_EQ(p->GetComponentInChildren<core_test::Idle>(), deep);
     b->SetActive(false);
-    EXPECT_EQ(p->GetComponentInChildren<tc_test::Idle>(), nullptr);
-    EXPECT_EQ(p->GetComponentInChildren<tc_test::Idle>(true), deep);
+    EXPECT_EQ(p->GetComponentInChildren<core_test::Idle>(), nullptr);
+    EXPECT_EQ(p->GetComponentInChildren<core_test::Idle>(true), deep);
     EXPECT_EQ(p->GetComponentsInChildren<Transform>(true).size(), 4u);
     EXPECT_EQ(b->GetComponentInParent<Transform>(), b->transform());
     EXPECT_NONFATAL_FAILURE(p->transform()->SetParent(a->transform()),
@@ -83,7 +83,7 @@ TEST(Nodes, SiblingOrderAndComponentSearch) {
 TEST(Messages, DeliveredBetweenFramesToNamedActiveObjects) {
     engine::testing::World world;
     GameObject* bridge = GameObject::Create("NativeBridge");
-    auto* r = bridge->AddComponent<tc_test::Idle>();
+    auto* r = bridge->AddComponent<core_test::Idle>();
     std::vector<std::string> got;
     r->OnMessage("OnVideo", [&](const std::string& t) { got.push_back(t); });
     engine::log::Capture cap;

@@ -56,8 +56,7 @@ void TreasureBoxPageUI::Awake() {
     pagekit::SetCaption(m_oTitleText, TextKey::Treasure_Chest);
     pagekit::SetCaption(m_oOpenButtonText, TextKey::direct_Open);
     if (Text* t = m_oShortenTimeButtonText.Get())
-        t->SetFontSize(config::CurrentLanguage() == static_cast<int>(::Localization::EN_US) ? 22
-                                                                                            : 28);
+        t->SetFontSize(CurrentLanguage() == static_cast<int>(Localization::EN_US) ? 22 : 28);
     pagekit::SetCaption(m_oShortenTimeButtonText, TextKey::Shorten_Time);
     Ref<TreasureBoxPageUI> self(this);
     pagekit::Bind(exitButton, this, &TreasureBoxPageUI::ClickExit);
@@ -137,15 +136,15 @@ void TreasureBoxPageUI::ClickVideo() {
             p->m_bIsClick = false;
     });
     pagekit::ClickSound();
-    pagekit::Report(tc::AliLogConst::AD_BOX, "start");
-    tc::AppNative::getInstance().showRewardVideo(
-        AppManager::PushADSCallBack([self](const tc::VideoResult& result) {
+    pagekit::Report(net::AliLogConst::AD_BOX, "start");
+    native::AppNative::getInstance().showRewardVideo(
+        AppManager::PushADSCallBack([self](const native::VideoResult& result) {
             if (result.isVideoComplete()) {
-                pagekit::Report(tc::AliLogConst::AD_BOX, "success");
+                pagekit::Report(net::AliLogConst::AD_BOX, "success");
                 LocalGameData::Instance().UpdateTreasureTime();
                 PayPrize();
             } else {
-                pagekit::Report(tc::AliLogConst::AD_BOX, "fail");
+                pagekit::Report(net::AliLogConst::AD_BOX, "fail");
                 pagekit::ToastKey(TextKey::Nothing);
             }
             if (TreasureBoxPageUI* p = self.Get()) {

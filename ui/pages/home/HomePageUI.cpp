@@ -151,7 +151,7 @@ void HomePageUI::Awake() {
 
 void HomePageUI::Start() {
     engine::tweening::NewSequence().AppendInterval(0.5f).AppendCallback(
-        [] { tc::AppNative::getInstance().hideSplashMask(); });
+        [] { native::AppNative::getInstance().hideSplashMask(); });
 }
 
 void HomePageUI::Update() {
@@ -211,14 +211,14 @@ void HomePageUI::OpenDialog(const char* name) {
 
 void HomePageUI::Show(bool ignoreAnimation) {
     UIView::Show(ignoreAnimation);
-    tc::AppNative::getInstance().showBanner(true);
+    native::AppNative::getInstance().showBanner(true);
     if (m_oUpdateTime)
         m_oUpdateTime.Play();
 }
 
 void HomePageUI::Hide(bool ignoreAnimation) {
     UIView::Hide(ignoreAnimation);
-    tc::AppNative::getInstance().showBanner(false);
+    native::AppNative::getInstance().showBanner(false);
     if (m_oUpdateTime)
         m_oUpdateTime.Pause();
 }
@@ -244,8 +244,8 @@ void HomePageUI::UpdateLangue() {
     caption(m_oLevelButtonText, TextKey::Reward);
     const LocalGameData& record = LocalGameData::Instance();
     SetText(gameLevelText,
-            config::FormatText(ScriptableLoad::GetLangueData(TextKey::Level) + "{0}",
-                               {std::to_string(std::min(record.m_iGameLevel, kLevelCount))}));
+            FormatText(ScriptableLoad::GetLangueData(TextKey::Level) + "{0}",
+                       {std::to_string(std::min(record.m_iGameLevel, kLevelCount))}));
     if (record.m_iUserLevel <= LocalGameData::kMaxUserLevel)
         if (const TitleScriptableData* title = ScriptableLoad::GetTitleData(record.m_iUserLevel))
             caption(m_oUserRankNameText, title->key);
@@ -273,11 +273,11 @@ void HomePageUI::UpdateViewData(const LocalGameData& gameData) {
                 ScriptableLoad::GetTitleData(gameData.m_iUserLevel)) {
             if (auto* icon = userRankIcon.Get())
                 icon->SetSprite(
-                    SpriteLoad::GetSprite(config::FormatText("Sprites/Badge/{0}", {title->icon})));
+                    SpriteLoad::GetSprite(FormatText("Sprites/Badge/{0}", {title->icon})));
             SetText(m_oUserRankNameText, ScriptableLoad::GetLangueData(title->key));
             if (auto* icon = userLevelIcon.Get())
-                icon->SetSprite(SpriteLoad::GetSprite(
-                    config::FormatText("Sprites/LevelIcon/{0}", {title->icon})));
+                icon->SetSprite(
+                    SpriteLoad::GetSprite(FormatText("Sprites/LevelIcon/{0}", {title->icon})));
         }
     const bool taskToClaim =
         std::any_of(gameData.m_oTaskDatas.begin(), gameData.m_oTaskDatas.end(),
@@ -305,9 +305,8 @@ void HomePageUI::UpdateEnergy() {
     if (countdown) {
         countdown->gameObject()->SetActive(true);
         const int seconds = static_cast<int>(m_fEnergyTime);
-        countdown->SetText(
-            config::FormatText(ScriptableLoad::GetLangueData(TextKey::after),
-                               {TwoDigits(seconds / 60) + ":" + TwoDigits(seconds % 60)}));
+        countdown->SetText(FormatText(ScriptableLoad::GetLangueData(TextKey::after),
+                                      {TwoDigits(seconds / 60) + ":" + TwoDigits(seconds % 60)}));
     }
 }
 
@@ -364,7 +363,7 @@ void HomePageUI::Tick() {
 void HomePageUI::ClickStartSortButton() {
     LocalGameData& record = LocalGameData::Instance();
     if (record.m_iGameLevel > kLevelCount) {
-        tc::AppNative::getInstance().nativeToast(
+        native::AppNative::getInstance().nativeToast(
             ScriptableLoad::GetLangueData(TextKey::All_Level_Clear));
         return;
     }

@@ -56,8 +56,8 @@ void FeedbackPageUI::ClickSubmitButton() {
     std::string suggestion = m_oSuggestion.Get() ? m_oSuggestion->text() : std::string();
     std::string contact = m_oEmail.Get() ? m_oEmail->text() : std::string();
     // What AppManager::Report forwards to; fire and forget.
-    tc::NetEdition::Report(tc::AliLogConst::FEEDBACK,
-                           tc::AliLogConst::FeedbackValue(suggestion, contact));
+    net::NetEdition::Report(net::AliLogConst::FEEDBACK,
+                            net::AliLogConst::FeedbackValue(suggestion, contact));
     Destroy();
 }
 
