@@ -112,9 +112,9 @@ TEST(Checks, EngineCallerMistakesAreRefusedAndLeaveTheStateUnchanged) {
     engine::testing::World world;
     GameObject* parent = GameObject::Create("Parent");
     GameObject* child = GameObject::Create("Child", parent->transform());
-    auto* idle = child->AddComponent<tc_test::Idle>();
+    auto* idle = child->AddComponent<core_test::Idle>();
     GameObject* asleep = GameObject::Create("Asleep");
-    auto* asleepOwner = asleep->AddComponent<tc_test::Idle>();
+    auto* asleepOwner = asleep->AddComponent<core_test::Idle>();
     asleep->SetActive(false);
     const size_t components = child->GetComponents<Component>().size();
 
