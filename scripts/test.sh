@@ -32,11 +32,13 @@ run_ctest() {
 run_ctest "$root/build"
 
 # --headers: every library header must compile on its own (one small translation unit each,
-# a few CPU minutes cold, so not part of every run).
+# a few CPU minutes cold, so not part of every run); engine-internal headers with the engine's
+# own settings.
 for a in "$@"; do
   if [ "$a" = "--headers" ]; then
     echo "== Headers on their own"
-    cmake --build "$root/build" -j "$jobs" --target all_verify_interface_header_sets
+    cmake --build "$root/build" -j "$jobs" --target all_verify_interface_header_sets \
+      all_verify_internal_headers
   fi
 done
 

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
@@ -74,7 +75,9 @@ TEST(Nodes, SiblingOrderAndComponentSearch) {
     EXPECT_EQ(p->GetComponentInChildren<core_test::Idle>(true), deep);
     EXPECT_EQ(p->GetComponentsInChildren<Transform>(true).size(), 4u);
     EXPECT_EQ(b->GetComponentInParent<Transform>(), b->transform());
-    EXPECT_THROW(p->transform()->SetParent(a->transform()), std::invalid_argument);
+    EXPECT_NONFATAL_FAILURE(p->transform()->SetParent(a->transform()),
+                            "cannot parent 'P' under itself");
+    EXPECT_EQ(a->transform()->parent(), p->transform()) << "the refused move changes nothing";
 }
 
 TEST(Messages, DeliveredBetweenFramesToNamedActiveObjects) {
