@@ -11,6 +11,7 @@
 #include "config/TextFormat.h"
 #include "data/LocalGameData.h"
 #include "data/TimeAlgorithm.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/RectTransform.h"
@@ -120,10 +121,7 @@ void GamePageUI::Setup() {
     Ref<GamePageUI> self(this);
     // 6. The pause button.
     if (Button* b = pasueButton.Get())
-        b->onClick.AddListener([self] {
-            if (GamePageUI* p = self.Get())
-                p->ClickPasueButton();
-        });
+        b->onClick.AddListener(engine::Bind<&GamePageUI::ClickPasueButton>(this));
     // 7. The slots, depth first below the container.
     m_aSelectLists.clear();
     if (GameObject* lists = SelectLists.Get())
@@ -145,15 +143,11 @@ void GamePageUI::Setup() {
         std::lock_guard lock(_SelectModelLock);
         p->SelectModel(item);
     });
-    m_FindModelItemSub = LevelBus::Subscribe<int>(EventChannel::FindModelItem, [self](const int&) {
-        if (GamePageUI* p = self.Get())
-            p->FindModel();
-    });
-    m_SetTimerStatSub =
-        LevelBus::Subscribe<bool>(EventChannel::SetTimerStat, [self](const bool& stat) {
-            if (GamePageUI* p = self.Get())
-                p->SetTimerStat(stat);
-        });
+    m_FindModelItemSub = LevelBus::Subscribe<int>(
+        EventChannel::FindModelItem,
+        engine::Bind(this, [](GamePageUI& p, const int&) { p.FindModel(); }));
+    m_SetTimerStatSub = LevelBus::Subscribe<bool>(EventChannel::SetTimerStat,
+                                                  engine::Bind<&GamePageUI::SetTimerStat>(this));
     m_FreezingTimeSetSub =
         LevelBus::Subscribe<int>(EventChannel::FreezingTime, [self](const int& seconds) {
             if (GamePageUI* p = self.Get())
@@ -164,11 +158,7 @@ void GamePageUI::Setup() {
         mgr->GameStart();
     // 10. The one-second loop; its first tick runs at once.
     m_oUpdateTime = tw::NewSequence();
-    m_oUpdateTime
-        .AppendCallback([self] {
-            if (GamePageUI* p = self.Get())
-                p->CheckGameTime();
-        })
+    m_oUpdateTime.AppendCallback(engine::Bind<&GamePageUI::CheckGameTime>(this))
         .AppendInterval(1)
         .SetLoops(-1)
         .SetTarget(gameObject());
@@ -584,12 +574,8 @@ bool GamePageUI::GridISFull() {
         return false;
     SetTimerStat(true);
     Component* page = ShowDialog("Prefabs/LoseOfFullGridTipPage", false);
-    Ref<GamePageUI> self(this);
     if (auto* dialog = dynamic_cast<IRemoveItemsDialog*>(page))
-        dialog->SetCallBack([self](int count) {
-            if (GamePageUI* p = self.Get())
-                p->RemoveItemsCallBack(count);
-        });
+        dialog->SetCallBack(engine::Bind<&GamePageUI::RemoveItemsCallBack>(this));
     if (page)
         GameplayHooks::Get().showPage(page);
     return true;
@@ -620,12 +606,8 @@ void GamePageUI::TimeOutOfGame() {
     if (!CanResurrection())
         return;
     Component* page = ShowDialog("Prefabs/LoseOfTimeOutTipPage", false);
-    Ref<GamePageUI> self(this);
     if (auto* dialog = dynamic_cast<IAddTimeDialog*>(page))
-        dialog->SetCallBack([self](float seconds) {
-            if (GamePageUI* p = self.Get())
-                p->AddTimeCallBack(seconds);
-        });
+        dialog->SetCallBack(engine::Bind<&GamePageUI::AddTimeCallBack>(this));
     if (page)
         GameplayHooks::Get().showPage(page);
 }
