@@ -92,37 +92,45 @@ void GamePageUI::Setup() {
         engine::Destroy(gameObject());
         return;
     }
-    // 1. The level's energy.
     record.UpdateEnergy(-10, true);
-    // 2. Above the native banner.
+    ShowLevel(record.m_iGameLevel);
+    TakeLevelScene();
+    if (Button* b = pasueButton.Get())
+        b->onClick.AddListener(engine::Bind<&GamePageUI::ClickPasueButton>(this));
+    CollectSlots();
+    SubscribeLevelMessages();
+    StartLevel();
+}
+
+void GamePageUI::ShowLevel(int level) {
+    // Above the native banner.
     if (RectTransform* bottom = m_oBottomWidget.Get())
         bottom->SetAnchoredPosition({0, GameplayHooks::Get().bannerHeight() + 90});
-    // 3. The level time.
-    int level = record.m_iGameLevel;
     const auto& levels = ScriptableLoad::GameLevelData().IdDatas();
     auto row = levels.find(level);
     m_fGameTime = row != levels.end()
                       ? static_cast<float>(TimeAlgorithm::ConvertTimeToSecond(row->second.time))
                       : 0;
-    // 4. The level text.
     SetText(m_oLevelText,
             FormatText(ScriptableLoad::GetLangueData("Level") + "{0}", {std::to_string(level)}));
-    // 5. The level scene.
-    if (Transform* sceneT = transform()->FindDeep("GameScene")) {
-        auto* mgr = sceneT->gameObject()->GetComponent<GameSceneManager>();
-        m_oSceneManager = Ref<GameSceneManager>(mgr);
-        // The scene leaves the canvas for the scene root (same world pose): the interface
-        // passes walk every node under a canvas each frame, and the heap has thousands. It
-        // still lives, shows and hides with the page.
-        sceneT->SetParent(nullptr, true);
-        m_oScene = Ref<GameObject>(sceneT->gameObject());
-        sceneT->gameObject()->SetActive(true);
-    }
-    Ref<GamePageUI> self(this);
-    // 6. The pause button.
-    if (Button* b = pasueButton.Get())
-        b->onClick.AddListener(engine::Bind<&GamePageUI::ClickPasueButton>(this));
-    // 7. The slots, depth first below the container.
+}
+
+void GamePageUI::TakeLevelScene() {
+    Transform* sceneT = transform()->FindDeep("GameScene");
+    if (!sceneT)
+        return;
+    auto* mgr = sceneT->gameObject()->GetComponent<GameSceneManager>();
+    m_oSceneManager = Ref<GameSceneManager>(mgr);
+    // The scene leaves the canvas for the scene root (same world pose): the interface passes
+    // walk every node under a canvas each frame, and the heap has thousands. It still lives,
+    // shows and hides with the page.
+    sceneT->SetParent(nullptr, true);
+    m_oScene = Ref<GameObject>(sceneT->gameObject());
+    sceneT->gameObject()->SetActive(true);
+}
+
+void GamePageUI::CollectSlots() {
+    // Depth first below the container.
     m_aSelectLists.clear();
     if (GameObject* lists = SelectLists.Get())
         lists->Walk([&](const GameObject* go) {
@@ -135,7 +143,10 @@ void GamePageUI::Setup() {
         Image* img = s->gameObject()->GetComponent<Image>();
         m_lSlotColors.push_back(img ? img->color() : Color::White());
     }
-    // 8. Messages.
+}
+
+void GamePageUI::SubscribeLevelMessages() {
+    Ref<GamePageUI> self(this);
     m_ModelItemSelectedSub = LevelBus::Subscribe<ModelItem*>("", [self](ModelItem* const& item) {
         GamePageUI* p = self.Get();
         if (!p || !item)
@@ -148,15 +159,16 @@ void GamePageUI::Setup() {
         engine::Bind(this, [](GamePageUI& p, const int&) { p.FindModel(); }));
     m_SetTimerStatSub = LevelBus::Subscribe<bool>(EventChannel::SetTimerStat,
                                                   engine::Bind<&GamePageUI::SetTimerStat>(this));
-    m_FreezingTimeSetSub =
-        LevelBus::Subscribe<int>(EventChannel::FreezingTime, [self](const int& seconds) {
-            if (GamePageUI* p = self.Get())
-                p->AddFreezingTime(static_cast<float>(seconds));
-        });
-    // 9. Spawn.
+    m_FreezingTimeSetSub = LevelBus::Subscribe<int>(
+        EventChannel::FreezingTime, engine::Bind(this, [](GamePageUI& p, const int& seconds) {
+            p.AddFreezingTime(static_cast<float>(seconds));
+        }));
+}
+
+void GamePageUI::StartLevel() {
     if (GameSceneManager* mgr = m_oSceneManager.Get())
         mgr->GameStart();
-    // 10. The one-second loop; its first tick runs at once.
+    // The one-second loop; its first tick runs at once.
     m_oUpdateTime = tw::NewSequence();
     m_oUpdateTime.AppendCallback(engine::Bind<&GamePageUI::CheckGameTime>(this))
         .AppendInterval(1)
