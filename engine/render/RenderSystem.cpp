@@ -354,6 +354,27 @@ struct DrawRecord {
     InstanceData data;
 };
 
+// The planes of a view's clip volume (GL clip space, -w..w on every axis), inward normals of
+// unit length, from the rows of its view-projection matrix.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        for (int axis = 0; axis < 3; ++axis) {
+            planes[axis * 2] = row(3) + row(axis);
+            planes[axis * 2 + 1] = row(3) - row(axis);
+        }
+        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-20f);
+    }
+    // False only when the sphere lies wholly outside one of the planes.
+    bool Touches(Vec3 centre, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius)
+                return false;
+        return true;
+    }
+};
+
 // Opaque records that one instanced call draws together.
 bool SameBatch(const DrawRecord& a, const DrawRecord& b) {
     return !a.transparent && !b.transparent && a.mesh == b.mesh && a.subMesh == b.subMesh &&
@@ -1233,6 +1254,7 @@ std::vector<DrawItem> RenderSystem::Impl::CollectItems(const Camera& cam, GLsize
     const float pixelsPerUnit =
         cam.orthographic() ? vh / (2.0f * std::max(cam.orthographicSize(), 1e-4f))
                            : vh / (2.0f * std::tan(glm::radians(cam.fieldOfView()) * 0.5f));
+    const Frustum frustum(cam.projectionMatrix() * view);
     std::vector<DrawItem> items;
     for (Renderer* r : renderers) {
         if (!(mask & (1u << (r->gameObject()->layer() & 31))))
@@ -1241,14 +1263,15 @@ std::vector<DrawItem> RenderSystem::Impl::CollectItems(const Camera& cam, GLsize
         if (mesh->vertices.empty() || mesh->triangles().empty())
             continue;
         const Mat4& model = r->transform()->localToWorldMatrix();
-        // Near and far test on the bounding sphere.
+        // The bounding sphere against the six planes of the view.
         const Bounds& b = mesh->bounds();
         float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                                 glm::length(Vec3(model[2]))});
         float radius = glm::length(b.extents) * scale;
-        Vec4 cv = view * model * Vec4(b.center, 1);
-        if (cv.z + radius < cam.nearClipPlane() || cv.z - radius > cam.farClipPlane())
+        Vec4 centre = model * Vec4(b.center, 1);
+        if (!frustum.Touches(Vec3(centre), radius))
             continue;
+        Vec4 cv = view * centre;
         if (!mesh->lods.empty()) {
             float density = pixelsPerUnit * scale;
             if (!cam.orthographic())

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -534,5 +535,59 @@ TEST_F(RenderTest, SceneWithParticlesOrListsOverItIsNotKept) {
     for (int i = 0; i < 3; ++i) {
         Frame();
         EXPECT_EQ(render->stats().keptCameras, 0) << "living particles";
+    }
+}
+
+// Only what the camera can see is drawn; whatever reaches into the view is drawn, however
+// little of it shows.
+TEST_F(RenderTest, RenderersOutsideTheViewAreNotDrawn) {
+    struct Case {
+        const char* where;
+        Vec3 position;
+        bool drawn;
+    };
+    // A unit cube (bounding radius about 0.87) before a camera at z = -5 looking along +z;
+    // at z = 0 the perspective view reaches x = ±1.62 and y = ±2.89 (60° high, 9:16), the
+    // orthographic one x = ±2.81 and y = ±5.
+    const Case perspective[] = {
+        {"in the middle", {0, 0, 0}, true},
+        {"half across the left edge", {-2.0f, 0, 0}, true},
+        {"beside the left edge", {-3.5f, 0, 0}, false},
+        {"beside the right edge", {3.5f, 0, 0}, false},
+        {"above the top edge", {0, 5, 0}, false},
+        {"below the bottom edge", {0, -5, 0}, false},
+        {"behind the camera", {0, 0, -8}, false},
+        {"beyond the far plane", {0, 0, 1200}, false},
+    };
+    const Case orthographic[] = {
+        {"in the middle", {0, 0, 0}, true},
+        {"half across the right edge", {3.2f, 0, 0}, true},
+        {"beside the right edge", {4.0f, 0, 0}, false},
+        {"above the top edge", {0, 6.2f, 0}, false},
+        {"far off but in line", {0, 0, 500}, true},
+        {"behind the camera", {0, 0, -8}, false},
+    };
+    Camera* cam = MakeCamera("Main Camera", {0, 0, -5}, {0, 0, 0}, Color::Black());
+    auto* cube = MakeShape("Cube", Mesh::Box(), Color(1, 0, 0, 1), {0, 0, 0});
+    cube->material()->SetFloat("_Emission", 1);
+    for (bool ortho : {false, true}) {
+        cam->SetOrthographic(ortho);
+        cam->SetOrthographicSize(5);
+        for (const Case& c :
+             ortho ? std::span<const Case>(orthographic) : std::span<const Case>(perspective)) {
+            SCOPED_TRACE(std::string(ortho ? "orthographic, " : "perspective, ") + c.where);
+            cube->transform()->SetPosition(c.position);
+            auto px = Frame();
+            EXPECT_EQ(render->stats().meshes, c.drawn ? 1 : 0);
+            if (c.drawn && c.position.z < 100) {
+                // Some of it shows: red pixels in the frame.
+                int red = 0;
+                for (int y = 0; y < 640; y += 2)
+                    for (int x = 0; x < 360; x += 2)
+                        if (px->GetPixel(x, y).r > 0.9f)
+                            ++red;
+                EXPECT_GT(red, 10);
+            }
+        }
     }
 }
