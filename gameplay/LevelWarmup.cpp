@@ -13,6 +13,7 @@
 #include "engine/render/MeshBaker.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Graphic.h"
 #include "gameplay/GameSceneManager.h"
@@ -74,12 +75,23 @@ bool LevelWarmup::Step(int level, int count) {
             for (Renderer* r : prefab->Root()->GetComponentsInChildren<Renderer>(true))
                 if (r->sharedMesh())
                     RenderSystem::Prepare(*r->sharedMesh());
-        } else
-            // The page's pictures go to the GPU now rather than with its first draw (nothing
-            // happens without a GL context).
-            for (Graphic* g : prefab->Root()->GetComponentsInChildren<Graphic>(true))
-                if (Texture2D* t = g->mainTexture())
-                    t->GpuHandle();
+        } else {
+            // The page's pictures and the programs that draw them are used once now rather
+            // than with its first frame: the software rasteriser uploads and compiles at first
+            // use (nothing happens without a renderer).
+            std::vector<std::shared_ptr<Texture2D>> textures;
+            for (Graphic* g : prefab->Root()->GetComponentsInChildren<Graphic>(true)) {
+                if (auto* image = dynamic_cast<Image*>(g); image && image->sprite())
+                    textures.push_back(image->sprite()->texture());
+                else if (auto* raw = dynamic_cast<RawImage*>(g))
+                    textures.push_back(raw->texture);
+                else if (auto* text = dynamic_cast<Text*>(g); text && text->font())
+                    textures.push_back(text->font()->atlas());
+            }
+            std::sort(textures.begin(), textures.end());
+            textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
+            RenderSystem::WarmUp(std::move(textures));
+        }
         m_lHeld.push_back(std::move(prefab));
     }
     return m_iNext < m_lPaths.size();

@@ -487,6 +487,12 @@ struct RenderSystem::Impl {
         size_t lastCameras = 0;
     } kept;
 
+    // Warm-up before the next drawn frame: the programs once, queued textures each once.
+    bool warmPrograms = false;
+    std::vector<std::shared_ptr<Texture2D>> warmTextures;
+    std::shared_ptr<Mesh> warmMeshes[2];  // without and with back faces culled
+    int RunWarmUp();
+
     // ---- construction steps (each false when the renderer cannot work; the reason is logged)
     bool OpenWindow(const Options& o);
     void CompilePrograms();
@@ -520,8 +526,8 @@ struct RenderSystem::Impl {
                                        const std::vector<Renderer*>& renderers);
     static std::vector<DrawRecord> BuildRecords(const std::vector<DrawItem>& items, Stats& st);
     static void OrderBatches(std::vector<DrawRecord>& records);
-    void DrawRecords(const std::vector<DrawRecord>& records, const Camera& cam,
-                     const Mat4& viewProj, Stats& st);
+    void DrawRecords(const std::vector<DrawRecord>& records, bool ortho, Vec3 camPos,
+                     Vec3 camForward, const Mat4& viewProj, Stats& st);
     void DrawParticles(const Camera& cam, const Mat4& viewProj, Stats& st);
     void DrawCamera(const Camera& cam, const std::vector<Renderer*>& renderers, Stats& st);
     void DrawOverlay(Stats& st);
@@ -713,6 +719,8 @@ RenderSystem::~RenderSystem() {
             glDeleteRenderbuffers(1, &I.depthRb);
         }
         I.ReleaseKept();
+        I.warmTextures.clear();
+        for (auto& m : I.warmMeshes) m.reset();
         I.white.reset();
         I.dot.reset();
         I.particleList.Clear();
@@ -870,6 +878,84 @@ void RenderSystem::PumpEvents() {
     }
 }
 
+void RenderSystem::WarmUp(std::vector<std::shared_ptr<Texture2D>> textures) {
+    RenderSystem* r = Current();
+    if (!r || !r->ok())
+        return;
+    Impl& I = *r->m_pImpl;
+    I.warmPrograms = true;
+    for (auto& t : textures)
+        if (t)
+            I.warmTextures.push_back(std::move(t));
+}
+
+// Draws a pixel's worth with each program in each state of the frame's draws (and each queued
+// texture as interface pictures are drawn) into the target, which the frame then clears.
+int RenderSystem::Impl::RunWarmUp() {
+    if (!warmPrograms && warmTextures.empty())
+        return 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, 1, 1);
+    glDisable(GL_SCISSOR_TEST);
+    int draws = 0;
+    Stats ignored;
+    const Mat4 identity(1.0f);
+    if (warmPrograms) {
+        // A triangle for each face mode, drawn by each lit variant opaque and transparent.
+        std::vector<DrawRecord> records;
+        for (int cull = 0; cull < 2; ++cull) {
+            if (!warmMeshes[cull]) {
+                warmMeshes[cull] = std::make_shared<Mesh>();
+                warmMeshes[cull]->vertices = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}};
+                warmMeshes[cull]->SetTriangles({0, 1, 2});
+                warmMeshes[cull]->cullBackFaces = cull == 1;
+            }
+            for (bool plain : {false, true})
+                for (bool transparent : {false, true}) {
+                    DrawRecord r{};
+                    r.mesh = warmMeshes[cull].get();
+                    r.plain = plain;
+                    r.transparent = transparent;
+                    std::memcpy(r.data.model, &identity[0][0], sizeof r.data.model);
+                    for (int c = 0; c < 3; ++c) r.data.normal[c * 4] = 1;
+                    std::fill(std::begin(r.data.color), std::end(r.data.color), 1.0f);
+                    std::fill(std::begin(r.data.fill), std::end(r.data.fill), 1.0f);
+                    records.push_back(r);
+                }
+        }
+        for (bool ortho : {false, true}) {
+            DrawRecords(records, ortho, Vec3(0, 0, -1), Vec3(0, 0, 1), identity, ignored);
+            draws += static_cast<int>(records.size());
+        }
+        // The interface's states: over the scene (depth tested, for particles) or not, with
+        // and without masks.
+        UIDrawList list;
+        list.AddRect(nullptr, {0, 0, 1, 1}, {0, 0, 1, 1}, Color::White());
+        UIDrawList masked;
+        masked.BeginMask();
+        masked.AddRect(nullptr, {0, 0, 1, 1}, {0, 0, 1, 1}, Color::White());
+        masked.EndMask();
+        masked.AddRect(nullptr, {0, 0, 1, 1}, {0, 0, 1, 1}, Color::White());
+        masked.PopMask();
+        Mat4 pixel = glm::orthoLH_NO(0.0f, 1.0f, 0.0f, 1.0f, -1000.0f, 1000.0f);
+        for (bool depth : {false, true}) {
+            draws += DrawList(list, pixel, depth);
+            draws += DrawList(masked, pixel, depth);
+        }
+        warmPrograms = false;
+    }
+    if (!warmTextures.empty()) {
+        UIDrawList list;
+        for (auto& t : warmTextures)
+            list.AddRect(t.get(), {0, 0, 1, 1}, {0, 0, 1, 1}, Color::White());
+        Mat4 pixel = glm::orthoLH_NO(0.0f, 1.0f, 0.0f, 1.0f, -1000.0f, 1000.0f);
+        draws += DrawList(list, pixel, false);
+        warmTextures.clear();
+    }
+    glViewport(0, 0, targetW, targetH);
+    return draws;
+}
+
 void RenderSystem::Prepare(Mesh& mesh) {
     if (!gl::ContextAlive())
         return;
@@ -891,6 +977,8 @@ bool RenderSystem::RenderFrame(bool force) {
     Screen::SetSize(I.targetW, I.targetH);
 
     Impl::FrameContent content = I.GatherFrame();
+    if (I.warmPrograms || !I.warmTextures.empty())
+        I.forceNext = true;  // a warm-up waits for no change
     bool skipAllowed = m_oOptions.mode == Mode::Window && m_oOptions.skipUnchangedFrames;
     if (!force && skipAllowed && !I.forceNext && !content.particlesAlive &&
         content.hash == I.lastHash) {
@@ -903,6 +991,7 @@ bool RenderSystem::RenderFrame(bool force) {
     Stats st;
     st.framesDrawn = m_oStats.framesDrawn + 1;
     st.framesSkipped = m_oStats.framesSkipped;
+    st.warmUpDraws = I.RunWarmUp();
     I.BeginTarget();
     // The leading cameras come from the kept layer while they would draw what it holds; what
     // stayed the same for two frames is kept for the next.
@@ -1240,7 +1329,8 @@ void RenderSystem::Impl::DrawCamera(const Camera& cam, const std::vector<Rendere
     Mat4 viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
     std::vector<DrawRecord> records = BuildRecords(CollectItems(cam, vh, renderers), st);
     OrderBatches(records);
-    DrawRecords(records, cam, viewProj, st);
+    DrawRecords(records, cam.orthographic(), cam.transform()->position(),
+                cam.transform()->forward(), viewProj, st);
     DrawParticles(cam, viewProj, st);
     DrawListsOver(&cam, viewProj, st);
 }
@@ -1375,8 +1465,9 @@ void RenderSystem::Impl::OrderBatches(std::vector<DrawRecord>& records) {
 }
 
 // Uploads the records' instance data and draws each batch with one instanced call.
-void RenderSystem::Impl::DrawRecords(const std::vector<DrawRecord>& records, const Camera& cam,
-                                     const Mat4& viewProj, Stats& st) {
+void RenderSystem::Impl::DrawRecords(const std::vector<DrawRecord>& records, bool ortho,
+                                     Vec3 camPos, Vec3 camForward, const Mat4& viewProj,
+                                     Stats& st) {
     std::vector<InstanceData> instances(records.size());
     for (size_t i = 0; i < records.size(); ++i) instances[i] = records[i].data;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -1384,9 +1475,7 @@ void RenderSystem::Impl::DrawRecords(const std::vector<DrawRecord>& records, con
                  instances.data(), GL_STREAM_DRAW);
 
     // Both variants of the camera's kind get this camera's uniforms.
-    const bool ortho = cam.orthographic();
-    Vec3 camPos = cam.transform()->position();
-    Vec3 toLight = -lightDir, toCamera = -cam.transform()->forward();
+    Vec3 toLight = -lightDir, toCamera = -camForward;
     Vec3 half = glm::normalize(toLight + toCamera);
     for (Program& p : lit[ortho]) {
         glUseProgram(p.id);

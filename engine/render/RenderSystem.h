@@ -78,6 +78,11 @@ public:
     // Uploads a mesh and its stand-ins now, so that their first draw does not (nothing happens
     // without a GL context).
     static void Prepare(Mesh& mesh);
+    // Has the next drawn frame use every program in every state a frame may draw with, and
+    // draw each of `textures` as the interface does, before the frame is cleared: the
+    // software rasteriser compiles its shader variants at their first use, so a caller warms
+    // them ahead of the frames that need them (nothing happens without a renderer).
+    static void WarmUp(std::vector<std::shared_ptr<Texture2D>> textures = {});
     // False when no GL context could be made (the reason is logged); nothing draws then.
     bool ok() const;
     Mode mode() const { return m_oOptions.mode; }
@@ -106,6 +111,7 @@ public:
         int framesDrawn = 0;
         int framesSkipped = 0;
         int keptCameras = 0;  // cameras whose picture came from the kept layer this frame
+        int warmUpDraws = 0;  // draws of the warm-up before the frame (not counted above)
     };
     const Stats& stats() const { return m_oStats; }
 

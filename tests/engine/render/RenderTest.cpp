@@ -276,6 +276,13 @@ TEST(RenderWindowTest, UnchangedFramesAreSkipped) {
     cube->material()->color = Color(1, 0, 0, 1);
     world.RunFrames(1);
     EXPECT_EQ(render.stats().framesDrawn, drawn + 2);
+    // A warm-up is drawn with the next frame even when nothing changed.
+    RenderSystem::WarmUp();
+    world.RunFrames(1);
+    EXPECT_EQ(render.stats().framesDrawn, drawn + 3);
+    EXPECT_GT(render.stats().warmUpDraws, 0);
+    world.RunFrames(2);
+    EXPECT_EQ(render.stats().framesDrawn, drawn + 3);
 }
 
 TEST(TextureTest, PixelsRoundTripThroughPngBottomRowFirst) {
@@ -590,4 +597,23 @@ TEST_F(RenderTest, RenderersOutsideTheViewAreNotDrawn) {
             }
         }
     }
+}
+
+// The warm-up draws with every program before the frame is cleared: the frame shows nothing
+// of it, and it runs once.
+TEST_F(RenderTest, WarmUpLeavesNoTraceInTheFrame) {
+    MakeCamera("Main Camera", {0, 0, -5}, {0, 0, 0}, Color(0.2f, 0.3f, 0.5f, 1));
+    MakeShape("Cube", Mesh::Box(), Color(0.9f, 0.3f, 0.2f, 1), {0, 0, 0});
+    auto picture = std::make_shared<Texture2D>(4, 4, Color(1, 0, 1, 1));
+    render->AddUIDrawer([&](UIFrame& f) {
+        f.Overlay().AddRect(picture.get(), {100, 100, 50, 50}, {0, 0, 1, 1}, Color::White());
+    });
+    auto before = Frame();
+    EXPECT_EQ(render->stats().warmUpDraws, 0);
+    RenderSystem::WarmUp({std::make_shared<Texture2D>(8, 8, Color::White()), picture});
+    auto warmed = Frame();
+    EXPECT_GT(render->stats().warmUpDraws, 16) << "every lit variant and the interface states";
+    EXPECT_EQ(warmed->pixels(), before->pixels());
+    Frame();
+    EXPECT_EQ(render->stats().warmUpDraws, 0);
 }
