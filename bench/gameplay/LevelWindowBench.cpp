@@ -65,6 +65,8 @@ void BM_Level100Window(benchmark::State& state) {
         }
         bench::FrameTimes start, settling, rest, mainCpu;
         level.ShowHome(100);
+        // The home page's frames were shown (a window presents each one) before Play.
+        glFinish();
         auto t0 = SteadyClock::now();
         level.Open(100, 100);
         glFinish();
