@@ -487,6 +487,17 @@ struct RenderSystem::Impl {
         size_t lastCameras = 0;
     } kept;
 
+    // A depth-only clear waits until something tests depth after it (a camera that draws only
+    // interface lists never does): its rectangle, width 0 when none waits.
+    struct PendingClear {
+        GLint x = 0, y = 0;
+        GLsizei w = 0, h = 0;
+        bool Within(GLint ox, GLint oy, GLsizei ow, GLsizei oh) const {
+            return x >= ox && y >= oy && x + w <= ox + ow && y + h <= oy + oh;
+        }
+    } pendingDepth;
+    void FlushDepthClear();
+
     // Warm-up before the next drawn frame: the programs once, queued textures each once.
     bool warmPrograms = false;
     std::vector<std::shared_ptr<Texture2D>> warmTextures;
@@ -1087,6 +1098,19 @@ void RenderSystem::Impl::BeginTarget() {
     glClearColor(0, 0, 0, 1);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDepthFunc(GL_LEQUAL);  // every depth-tested draw of the frame
+    pendingDepth = {};
+}
+
+void RenderSystem::Impl::FlushDepthClear() {
+    if (pendingDepth.w <= 0)
+        return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(pendingDepth.x, pendingDepth.y, pendingDepth.w, pendingDepth.h);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    pendingDepth = {};
 }
 
 size_t RenderSystem::Impl::KeptPrefix(const FrameContent& f, uint64_t& hash) {
@@ -1296,27 +1320,32 @@ bool RenderSystem::Impl::BeginCamera(const Camera& cam, GLsizei& viewportHeight)
     if (vw <= 0 || vh <= 0)
         return false;
     glViewport(vx, vy, vw, vh);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
-    GLbitfield clear = 0;
     switch (cam.clearFlags()) {
         case CameraClearFlags::Skybox:
         case CameraClearFlags::SolidColor: {
+            // This clear covers a waiting depth clear inside it; one reaching outside goes first.
+            if (!pendingDepth.Within(vx, vy, vw, vh))
+                FlushDepthClear();
+            pendingDepth = {};
             Color bg = cam.backgroundColor();
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(vx, vy, vw, vh);
             glClearColor(bg.r, bg.g, bg.b, bg.a);
-            clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
             break;
         }
         case CameraClearFlags::Depth:
-            clear = GL_DEPTH_BUFFER_BIT;
+            // Waits for the first depth-tested draw; a waiting one this one does not cover goes
+            // first.
+            if (pendingDepth.w > 0 && !pendingDepth.Within(vx, vy, vw, vh))
+                FlushDepthClear();
+            pendingDepth = {vx, vy, vw, vh};
             break;
         case CameraClearFlags::Nothing:
             break;
     }
-    glDepthMask(GL_TRUE);
-    if (clear)
-        glClear(clear);
-    glDisable(GL_SCISSOR_TEST);
     viewportHeight = vh;
     return true;
 }
@@ -1468,6 +1497,9 @@ void RenderSystem::Impl::OrderBatches(std::vector<DrawRecord>& records) {
 void RenderSystem::Impl::DrawRecords(const std::vector<DrawRecord>& records, bool ortho,
                                      Vec3 camPos, Vec3 camForward, const Mat4& viewProj,
                                      Stats& st) {
+    if (records.empty())
+        return;
+    FlushDepthClear();
     std::vector<InstanceData> instances(records.size());
     for (size_t i = 0; i < records.size(); ++i) instances[i] = records[i].data;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -1553,6 +1585,8 @@ void RenderSystem::Impl::DrawParticles(const Camera& cam, const Mat4& viewProj, 
             ++st.particles;
         }
     }
+    if (!particleList.empty())
+        FlushDepthClear();
     st.drawCalls += DrawList(particleList, viewProj, true);
 }
 

@@ -617,3 +617,31 @@ TEST_F(RenderTest, WarmUpLeavesNoTraceInTheFrame) {
     Frame();
     EXPECT_EQ(render->stats().warmUpDraws, 0);
 }
+
+// A camera clearing only depth clears it for whatever draws after it, even when it draws
+// nothing itself (its clear may wait for the first depth-tested draw).
+TEST_F(RenderTest, DepthClearOfACameraThatDrawsNothingStillHoldsForLaterCameras) {
+    Camera* first = MakeCamera("Main Camera", {0, 0, -5}, {0, 0, 0}, Color::Black());
+    first->SetCullingMask(1u << 8);
+    auto* nearCube = MakeShape("Near", Mesh::Box(), Color(1, 0, 0, 1), {0, 0, -1});
+    nearCube->gameObject()->SetLayer(8);
+    nearCube->material()->SetFloat("_Emission", 1);
+    Camera* empty = MakeCamera("Empty", {0, 0, -5}, {0, 0, 0}, Color::Black());
+    empty->SetDepth(1);
+    empty->SetClearFlags(CameraClearFlags::Depth);
+    empty->SetCullingMask(1u << 10);  // nothing on that layer
+    Camera* last = MakeCamera("Last", {0, 0, -5}, {0, 0, 0}, Color::Black());
+    last->SetDepth(2);
+    last->SetClearFlags(CameraClearFlags::Nothing);
+    last->SetCullingMask(1u << 9);
+    auto* farCube = MakeShape("Far", Mesh::Box({2, 2, 2}), Color(0, 1, 0, 1), {0, 0, 2});
+    farCube->gameObject()->SetLayer(9);
+    farCube->material()->SetFloat("_Emission", 1);
+    auto px = Frame();
+    EXPECT_TRUE(Near(px->GetPixel(180, 320), {0, 1, 0, 1}))
+        << "the cleared depth lets the farther cube of the last camera show";
+    empty->SetClearFlags(CameraClearFlags::Nothing);
+    px = Frame();
+    EXPECT_TRUE(Near(px->GetPixel(180, 320), {1, 0, 0, 1}))
+        << "without the clear the nearer cube hides it";
+}
