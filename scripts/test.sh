@@ -10,7 +10,16 @@ export SDL_AUDIODRIVER=dummy
 export SDL_VIDEODRIVER=offscreen
 jobs="$(nproc)"
 
-"$root/scripts/build.sh"
+# Under CI the plain build skips debug information and half the optimiser: a clean build plus both
+# test runs must fit in 20 minutes on two cores, and codegen is most of a compile here (the
+# tests' results do not depend on it). Elsewhere it is the usual optimised build with debug info.
+if [ -n "${CI:-}" ] && [ "${CI}" != "false" ]; then
+  plain_flags="-O1 -g0 -DNDEBUG"
+else
+  plain_flags="-O2 -g -DNDEBUG"
+fi
+"$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$plain_flags" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$plain_flags"
 # Rendering tests want a display; give them a virtual one when none is set.
 run_ctest() {
   local dir="$1"; shift

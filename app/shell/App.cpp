@@ -18,6 +18,7 @@
 #include "net/EntryNetwork.h"
 #include "net/NetEdition.h"
 
+#include "engine/core/Bind.h"
 #include "framework/tween/AnimalDriveComponent.h"
 
 namespace game {
@@ -67,12 +68,8 @@ void AppBase::Start() {
     engine::Canvas* canvas = Statics().m_oCanvas.Get();
     UIView* page = m_oContext->GetUIView(kPolicyPage, canvas ? canvas->transform() : nullptr);
     if (page) {
-        engine::Ref<AppBase> self(this);
         if (auto* consent = dynamic_cast<IConsentPage*>(page)) {
-            consent->SetConsentCallback([self] {
-                if (AppBase* app = self.Get())
-                    app->OnEntrance();
-            });
+            consent->SetConsentCallback(engine::Bind<&AppBase::OnEntrance>(this));
         } else {
             engine::log::Warn("{} has no consent callback", kPolicyPage);
         }

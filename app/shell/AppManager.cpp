@@ -5,6 +5,7 @@
 #include "config/ScriptableLoad.h"
 #include "config/TextKeys.h"
 #include "data/GameDataHooks.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
@@ -35,11 +36,8 @@ void AppManager::Awake() {
     });
     GameDataHooks::SetSaveFailedHandler(
         [] { Toast::Show(ScriptableLoad::GetLangueData(TextKey::Save_failed)); });
-    engine::Ref<AppManager> self(this);
-    native::AppNative::getInstance().getLanguageInfo([self](const std::string& json) {
-        if (AppManager* manager = self.Get())
-            manager->OnLanguageInfo(json);
-    });
+    native::AppNative::getInstance().getLanguageInfo(
+        engine::Bind<&AppManager::OnLanguageInfo>(this));
 }
 
 void AppManager::OnDestroy() {

@@ -1,6 +1,7 @@
 #include "config/ui/LangueSelectUI.h"
 
 #include "config/Localization.h"
+#include "engine/core/Bind.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/InputField.h"
 
@@ -17,11 +18,7 @@ void LangueSelectUI::Awake() {
     if (!d)
         return;
     d->SetValueWithoutNotify(CurrentLanguage());
-    engine::Ref<LangueSelectUI> self(this);
-    m_iListener = d->onValueChanged.AddListener([self](int value) {
-        if (auto* page = self.Get())
-            page->SelectLangue(value);
-    });
+    m_iListener = d->onValueChanged.AddListener(engine::Bind<&LangueSelectUI::SelectLangue>(this));
 }
 
 void LangueSelectUI::OnDestroy() {

@@ -4,6 +4,7 @@
 #include "Recorder.h"
 
 #include <thread>
+#include "engine/core/Bind.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
@@ -34,6 +35,59 @@ TEST(Refs, ReadNullAfterDestroyEvenWhenTheSlotIsReused) {
     Ref<Object> any(fresh[0]);
     EXPECT_EQ(any.Cast<Transform>().Get(), nullptr);
     EXPECT_EQ(any.Cast<GameObject>().Get(), fresh[0]);
+}
+
+// A component whose methods record what reached them.
+class Tally : public Component {
+    TC_COMPONENT(Tally)
+public:
+    int m_iTotal = 0;
+    std::vector<std::string> m_lSeen;
+
+    int Add(int n) {
+        m_iTotal += n;
+        return m_iTotal;
+    }
+    void Note(const std::string& text, std::vector<std::string>& out) {
+        m_lSeen.push_back(text);
+        out.push_back(text + "!");
+    }
+    std::string Label() const { return "tally " + std::to_string(m_iTotal); }
+};
+
+TEST(Binds, ForwardWhileTheObjectLivesAndDoNothingOnceItIsGone) {
+    engine::testing::World world;
+    GameObject* a = GameObject::Create("A");
+    auto* tally = a->AddComponent<Tally>();
+    std::function<int(int)> add = engine::Bind<&Tally::Add>(tally);
+    std::function<void(const std::string&, std::vector<std::string>&)> note =
+        engine::Bind<&Tally::Note>(tally);
+    auto label = engine::Bind<&Tally::Label>(tally);
+    auto twice = engine::Bind(tally, [](Tally& t, int n) { return t.Add(n) + t.Add(n); });
+    int calls = 0;
+    auto touch = engine::Bind(tally, [&calls](Tally&) { ++calls; });
+
+    EXPECT_EQ(add(2), 2);
+    EXPECT_EQ(add(3), 5) << "the method's result comes back";
+    std::vector<std::string> out;
+    note("hi", out);
+    EXPECT_EQ(tally->m_lSeen, std::vector<std::string>{"hi"});
+    EXPECT_EQ(out, std::vector<std::string>{"hi!"})
+        << "a reference argument reaches the caller's object";
+    EXPECT_EQ(label(), "tally 5");
+    EXPECT_EQ(twice(1), 6 + 7);
+    touch();
+    EXPECT_EQ(calls, 1);
+
+    DestroyImmediate(a);
+    for (int i = 0; i < 8; ++i) GameObject::Create("N")->AddComponent<Tally>();  // reuse the slots
+    EXPECT_EQ(add(4), 0) << "a gone object gives the value-initialised result";
+    note("late", out);
+    EXPECT_EQ(out.size(), 1u);
+    EXPECT_EQ(label(), "");
+    EXPECT_EQ(twice(1), 0);
+    touch();
+    EXPECT_EQ(calls, 1) << "the lambda is not called for a gone object";
 }
 
 TEST(Nodes, FindByNameAndPathSkipsInactiveAndHidden) {

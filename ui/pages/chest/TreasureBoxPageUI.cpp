@@ -8,6 +8,7 @@
 #include "config/Localization.h"
 #include "config/TextKeys.h"
 #include "data/LocalGameData.h"
+#include "engine/core/Bind.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
@@ -58,17 +59,13 @@ void TreasureBoxPageUI::Awake() {
     if (Text* t = m_oShortenTimeButtonText.Get())
         t->SetFontSize(CurrentLanguage() == static_cast<int>(Localization::EN_US) ? 22 : 28);
     pagekit::SetCaption(m_oShortenTimeButtonText, TextKey::Shorten_Time);
-    Ref<TreasureBoxPageUI> self(this);
     pagekit::Bind(exitButton, this, &TreasureBoxPageUI::ClickExit);
     pagekit::Bind(leftButton, this, &TreasureBoxPageUI::ClickOpen);
     pagekit::Bind(rightButton, this, &TreasureBoxPageUI::ClickVideo);
     UpdateButtons();
     m_oUpdateTime = tweening::NewSequence();
     m_oUpdateTime.AppendInterval(1.0f)
-        .AppendCallback([self] {
-            if (TreasureBoxPageUI* p = self.Get())
-                p->UpdateTime();
-        })
+        .AppendCallback(engine::Bind<&TreasureBoxPageUI::UpdateTime>(this))
         .SetLoops(-1)
         .SetTarget(this);
     UpdateTime();

@@ -13,6 +13,7 @@
 #include "config/ui/SpriteLoad.h"
 #include "data/GameTime.h"
 #include "data/LocalGameData.h"
+#include "engine/core/Bind.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
@@ -119,32 +120,21 @@ void HomePageUI::Awake() {
         {&storeButton, kStorePage},           {&taskButton, kTaskPage},
     };
     for (const auto& [button, path] : dialogs)
-        if (auto* b = button->Get()) {
-            engine::Ref<HomePageUI> self(this);
-            b->onClick.AddListener([self, path = path] {
-                if (HomePageUI* page = self.Get())
-                    page->OpenDialog(path);
-            });
-        }
+        if (auto* b = button->Get())
+            b->onClick.AddListener(
+                engine::Bind(this, [path = path](HomePageUI& page) { page.OpenDialog(path); }));
     BindClick<&HomePageUI::ClickTreasureBoxButton>(treasureBoxButton, this);
     BindClick<&HomePageUI::ClickStartSortButton>(startSortButton, this);
 
-    engine::Ref<HomePageUI> self(this);
-    m_oUpdateDataSubscription =
-        Messenger::Default().Subscribe<LocalGameData>([self](const LocalGameData& data) {
-            if (HomePageUI* page = self.Get())
-                page->UpdateViewData(data);
-        });
+    m_oUpdateDataSubscription = Messenger::Default().Subscribe<LocalGameData>(
+        engine::Bind<&HomePageUI::UpdateViewData>(this));
     CheckTreasureBoxTime();
     // The first step below counts a second off; the countdown shows the time still left.
     m_fEnergyTime = kEnergyPeriod - static_cast<float>(record.UpdateEnergy(0, true)) + 1;
     UpdateEnergy();
     m_oUpdateTime = engine::tweening::NewSequence()
                         .AppendInterval(1.0f)
-                        .AppendCallback([self] {
-                            if (HomePageUI* page = self.Get())
-                                page->Tick();
-                        })
+                        .AppendCallback(engine::Bind<&HomePageUI::Tick>(this))
                         .SetLoops(-1)
                         .SetTarget(this);
 }

@@ -12,6 +12,7 @@
 #include "config/TextFormat.h"
 #include "config/TextKeys.h"
 #include "data/LocalGameData.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/RectTransform.h"
@@ -91,16 +92,14 @@ void SpecialAwardTipPageUI::Awake() {
     SetText(m_oStarText, std::to_string(m_iStarNumber));
     if (engine::RectTransform* cursor = m_oCursor.Get()) {
         cursor->SetLocalPosition({0, -32, 0});
-        engine::Ref<SpecialAwardTipPageUI> self(this);
         m_oAnimal = tw::PathLocal(cursor, {{230, -32, 0}, {-230, -32, 0}, {0, -32, 0}}, 1.2f,
                                   tw::PathType::Linear, tw::PathMode::Full3D, 10)
                         .SetEase(tw::Ease::Linear)
                         .SetLoops(-1, tw::LoopType::Restart)
                         .SetTarget(gameObject())
-                        .OnUpdate([self] {
-                            if (SpecialAwardTipPageUI* page = self.Get())
-                                page->RefreshMultipleText(page->GetMultiplyging());
-                        });
+                        .OnUpdate(engine::Bind(this, [](SpecialAwardTipPageUI& page) {
+                            page.RefreshMultipleText(page.GetMultiplyging());
+                        }));
     }
     RefreshMultipleText(GetMultiplyging());
 }

@@ -12,6 +12,7 @@
 #include "config/TextKeys.h"
 #include "config/ui/SpriteLoad.h"
 #include "data/LocalGameData.h"
+#include "engine/core/Bind.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -57,11 +58,7 @@ void Toggle::Reflect(engine::FieldVisitor& v) {
 
 void Toggle::Start() {
     if (auto* button = GetComponent<engine::Button>()) {
-        engine::Ref<Toggle> self(this);
-        button->onClick.AddListener([self] {
-            if (Toggle* t = self.Get())
-                t->SetStat();
-        });
+        button->onClick.AddListener(engine::Bind<&Toggle::SetStat>(this));
     }
     ShowStat();
 }
@@ -406,29 +403,18 @@ void TestPageUI::Awake() {
     FreshData();
     _localGameData = LocalGameData::InstancePtr();
     if (auto* b = exitButton.Get()) {
-        engine::Ref<TestPageUI> self(this);
-        b->onClick.AddListener([self] {
-            if (TestPageUI* page = self.Get())
-                page->Destroy();
-        });
+        b->onClick.AddListener(engine::Bind(this, [](TestPageUI& page) { page.Destroy(); }));
     }
     for (size_t i = 0; i < kRows; ++i)
         if (auto* input = m_aInputs[i].Get()) {
-            engine::Ref<TestPageUI> self(this);
-            input->onEndEdit.AddListener([self, i](const std::string& text) {
-                if (TestPageUI* page = self.Get())
-                    page->EndEdit(i, text);
-            });
+            input->onEndEdit.AddListener(engine::Bind(
+                this, [i](TestPageUI& page, const std::string& text) { page.EndEdit(i, text); }));
         }
     BindClick<&TestPageUI::ClickResetTask>(ResetTask, this);
     BindClick<&TestPageUI::ClickResetData>(ResetData, this);
-    engine::Ref<TestPageUI> self(this);
     m_oFreshTimer = engine::tweening::NewSequence()
                         .AppendInterval(1.0f)
-                        .AppendCallback([self] {
-                            if (TestPageUI* page = self.Get())
-                                page->FreshData();
-                        })
+                        .AppendCallback(engine::Bind<&TestPageUI::FreshData>(this))
                         .SetLoops(-1)
                         .SetTarget(this);
 }
