@@ -195,6 +195,13 @@ void GameSceneManager::SpawnSome(size_t count) {
         m_eGameStat = RUNNING_STAT;
 }
 
+std::vector<Vec3> GameSceneManager::PendingDropPoints() const {
+    std::vector<Vec3> points;
+    for (size_t i = m_iSpawned; i < m_lSpawnPlan.size(); ++i)
+        points.push_back(transform()->TransformPoint(m_lSpawnPlan[i].position));
+    return points;
+}
+
 void GameSceneManager::StartGuide() {
     static const Vec3 kPositions[9] = {{-2, 3.2f, 14},  {0.3f, 3.2f, 14},    {2.6f, 3.2f, 14},
                                        {0.3f, 3.2f, 9}, {0.3f, 3.2f, 11.5f}, {2.6f, 3.2f, 11.5f},

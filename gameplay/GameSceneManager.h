@@ -52,6 +52,9 @@ public:
     // are in.
     void GameStart();
     bool Spawning() const { return m_iSpawned < m_lSpawnPlan.size(); }
+    // Where the copies not dropped yet will appear (world space), so that the framing takes
+    // in the whole drop from its first frame.
+    std::vector<engine::Vec3> PendingDropPoints() const;
     static constexpr size_t kSpawnPerFrame = 24;
     void StartGuide();
     void NextGuide();

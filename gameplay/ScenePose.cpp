@@ -87,6 +87,12 @@ void SceneCameraSync::FrameHeap(Camera& self, const Camera& ui) {
         hmin = glm::min(hmin, p - Vec2(m_fMargin));
         hmax = glm::max(hmax, p + Vec2(m_fMargin));
     }
+    // The copies still to drop count where they will appear.
+    for (const Vec3& w : scene->PendingDropPoints()) {
+        Vec2 p = onScreen(w);
+        hmin = glm::min(hmin, p - Vec2(m_fMargin));
+        hmax = glm::max(hmax, p + Vec2(m_fMargin));
+    }
     if (hmin.x > hmax.x)
         return;  // nothing left to frame: keep the last framing
     // The band between the two interface nodes.

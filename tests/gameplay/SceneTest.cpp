@@ -454,6 +454,23 @@ TEST_F(SceneTest, FramingComesToAStillView) {
     }
 }
 
+// The drop is spread over a few frames, but the first framing already takes in every planned
+// copy: the view does not zoom in on the first few dozen and then out as the rest arrive.
+TEST_F(SceneTest, FirstFramingTakesInTheWholeDrop) {
+    for (int level : {30, 100}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        GamePageUI* page = StartLevel(level);
+        ASSERT_TRUE(page);
+        auto* framing = Camera::main()->GetComponent<SceneCameraSync>();
+        ASSERT_TRUE(framing);
+        float atDrop = framing->zoom();
+        Advance(1);
+        EXPECT_NEAR(atDrop, framing->zoom(), 0.1f * framing->zoom());
+        DestroyImmediate(page->gameObject());
+        m_oWorld->RunFrames(1);
+    }
+}
+
 // In the tray a flat object shows its face: its thinnest side points along the line of sight
 // at every turn of its spin.
 TEST_F(SceneTest, FlatObjectsFaceThePlayerInTheTray) {
