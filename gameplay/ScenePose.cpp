@@ -79,20 +79,19 @@ void SceneCameraSync::FrameHeap(Camera& self, const Camera& ui) {
     };
     // The heap, in the interface camera's screen plane (world units).
     Vec2 hmin(1e30f), hmax(-1e30f);
+    auto take = [&](Vec3 world) {
+        Vec2 p = onScreen(world);
+        hmin = glm::min(hmin, p - Vec2(m_fMargin));
+        hmax = glm::max(hmax, p + Vec2(m_fMargin));
+    };
     for (const auto& ref : scene->m_lModelItems) {
         ModelItem* m = ref.Get();
         if (!m || !m->gameObject()->activeInHierarchy())
             continue;
-        Vec2 p = onScreen(m->transform()->position());
-        hmin = glm::min(hmin, p - Vec2(m_fMargin));
-        hmax = glm::max(hmax, p + Vec2(m_fMargin));
+        take(m->transform()->position());
     }
     // The copies still to drop count where they will appear.
-    for (const Vec3& w : scene->PendingDropPoints()) {
-        Vec2 p = onScreen(w);
-        hmin = glm::min(hmin, p - Vec2(m_fMargin));
-        hmax = glm::max(hmax, p + Vec2(m_fMargin));
-    }
+    for (const Vec3& w : scene->PendingDropPoints()) take(w);
     if (hmin.x > hmax.x)
         return;  // nothing left to frame: keep the last framing
     // The band between the two interface nodes.
