@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
+#include "framework/tween/AnimalBase.h"
 
 namespace tween {
 namespace {
@@ -106,7 +107,10 @@ void AnimalDriveComponent::DriveList::Apply() {
     bool anyRemoval =
         std::any_of(pending.begin(), pending.end(), [](const Change& c) { return !c.add; });
     if (!anyRemoval) {
-        for (auto& c : pending) entries.push_back(std::move(c.updater));
+        for (auto& c : pending) {
+            calls.push_back(c.updater.call());
+            entries.push_back(std::move(c.updater));
+        }
         pending.clear();
         return;
     }
@@ -144,6 +148,8 @@ void AnimalDriveComponent::DriveList::Apply() {
         ++out;
     }
     entries.resize(out);
+    calls.resize(out);
+    for (size_t i = 0; i < out; ++i) calls[i] = entries[i].call();
 }
 
 void AnimalDriveComponent::DriveList::Run() {
@@ -154,8 +160,24 @@ void AnimalDriveComponent::DriveList::Run() {
         ~Running() { flag = false; }
     } running(this->running);
     // Changes made by the calls go to `pending`, so the entries stay put during the pass.
-    const size_t n = entries.size();
-    for (size_t i = 0; i < n; ++i) entries[i]();
+    // Each call reads its target and what the target points to: ask for the target a few
+    // calls ahead, and for what its hints name once the target has had time to arrive.
+    constexpr size_t kTarget = 8, kHinted = 4;
+    const DriveUpdater::Call* c = calls.data();
+    const size_t n = calls.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kTarget < n) {
+            const char* t = static_cast<const char*>(c[i + kTarget].target);
+            __builtin_prefetch(t);
+            __builtin_prefetch(t + 64);
+        }
+        if (i + kHinted < n)
+            if (const void* const* h = c[i + kHinted].hints)
+                for (int k = 0; k < DriveUpdater::kHints; ++k)
+                    if (h[k])
+                        __builtin_prefetch(h[k]);
+        c[i]();
+    }
 }
 
 void AnimalDriveComponent::Awake() {
@@ -166,13 +188,17 @@ void AnimalDriveComponent::Awake() {
     m_iHook = m_pRuntime->AddHook(engine::FramePhase::AfterLateUpdate, [this, self] {
         if (engine::Object::Resolve(self) != this || !isActiveAndEnabled())
             return;
+        AnimalBase::FrameTime frame;
         RunGuarded([this] { _updateDrive.Run(); });
     });
 }
 
 engine::Routine AnimalDriveComponent::EnumeratorDrive() {
     for (;;) {
-        RunGuarded([this] { _enumeratorDrive.Run(); });
+        {
+            AnimalBase::FrameTime frame;
+            RunGuarded([this] { _enumeratorDrive.Run(); });
+        }
         co_await engine::NextFrame();
     }
 }

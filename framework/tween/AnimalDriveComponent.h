@@ -44,6 +44,8 @@ private:
             DriveUpdater updater;
         };
         std::vector<DriveUpdater> entries;
+        // The calls of `entries`, in the same order, packed for the pass.
+        std::vector<DriveUpdater::Call> calls;
         std::vector<Change> pending;
         bool running = false;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -29,6 +30,10 @@ public:
         d.m_pTarget = target;
         d.m_pMethod = &MethodKey<Method>;
         d.m_pInvoke = [](void* t) -> bool { return (static_cast<T*>(t)->*Method)(); };
+        if constexpr (requires(const T& t) {
+                          { t.StepHints() } -> std::convertible_to<const void* const*>;
+                      })
+            d.m_pHints = target->StepHints();
         d.m_pKeep = std::move(keepAlive);
         return d;
     }
@@ -42,6 +47,19 @@ public:
     const void* target() const { return m_pTarget; }
     const void* method() const { return m_pMethod; }
 
+    // What a call needs, without the key and the held target: the driver's pass walks these.
+    // `hints`, when the target's type has `StepHints()`, points into the target at kHints
+    // addresses its next call will read, so that a pass can ask for them early. They are only
+    // hints: a stale one costs a wasted fetch, nothing else.
+    static constexpr int kHints = 2;
+    struct Call {
+        void* target;
+        bool (*invoke)(void*);
+        const void* const* hints;
+        bool operator()() const { return invoke(target); }
+    };
+    Call call() const { return {m_pTarget, m_pInvoke, m_pHints}; }
+
 private:
     template <auto Method>
     static inline const char MethodKey = 0;
@@ -49,6 +67,7 @@ private:
     void* m_pTarget = nullptr;
     const void* m_pMethod = nullptr;
     bool (*m_pInvoke)(void*) = nullptr;
+    const void* const* m_pHints = nullptr;
     std::shared_ptr<void> m_pKeep;
 };
 
