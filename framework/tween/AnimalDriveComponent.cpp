@@ -162,7 +162,7 @@ void AnimalDriveComponent::DriveList::Run() {
     // Changes made by the calls go to `pending`, so the entries stay put during the pass.
     // Each call reads its target and what the target points to: ask for the target a few
     // calls ahead, and for what its hints name once the target has had time to arrive.
-    constexpr size_t kTarget = 8, kHinted = 4;
+    constexpr size_t kTarget = 16, kHinted = 8;
     const DriveUpdater::Call* c = calls.data();
     const size_t n = calls.size();
     for (size_t i = 0; i < n; ++i) {
