@@ -160,22 +160,21 @@ void AnimalDriveComponent::DriveList::Run() {
         ~Running() { flag = false; }
     } running(this->running);
     // Changes made by the calls go to `pending`, so the entries stay put during the pass.
-    // Each call reads its target and what the target points to: ask for the target a few
-    // calls ahead, and for what its hints name once the target has had time to arrive.
-    constexpr size_t kTarget = 16, kHinted = 8;
+    // Each call reads its target and what the target points to: ask for all of it a few calls
+    // ahead (the hints sit in the array, so asking reads nothing that is not at hand).
+    constexpr size_t kAhead = 12;
     const DriveUpdater::Call* c = calls.data();
     const size_t n = calls.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kTarget < n) {
-            const char* t = static_cast<const char*>(c[i + kTarget].target);
+        if (i + kAhead < n) {
+            const DriveUpdater::Call& next = c[i + kAhead];
+            const char* t = static_cast<const char*>(next.target);
             __builtin_prefetch(t);
             __builtin_prefetch(t + 64);
+            for (const void* h : next.hints)
+                if (h)
+                    __builtin_prefetch(h);
         }
-        if (i + kHinted < n)
-            if (const void* const* h = c[i + kHinted].hints)
-                for (int k = 0; k < DriveUpdater::kHints; ++k)
-                    if (h[k])
-                        __builtin_prefetch(h[k]);
         c[i]();
     }
 }

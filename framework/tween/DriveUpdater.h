@@ -48,17 +48,23 @@ public:
     const void* method() const { return m_pMethod; }
 
     // What a call needs, without the key and the held target: the driver's pass walks these.
-    // `hints`, when the target's type has `StepHints()`, points into the target at kHints
-    // addresses its next call will read, so that a pass can ask for them early. They are only
-    // hints: a stale one costs a wasted fetch, nothing else.
+    // `hints`, when the target's type has `StepHints()`, are kHints addresses its call will
+    // read besides the target, as the target named them when the call was made, so that a pass
+    // can ask for them early without reading the target. They are only hints: a stale one
+    // costs a wasted fetch, nothing else.
     static constexpr int kHints = 2;
     struct Call {
         void* target;
         bool (*invoke)(void*);
-        const void* const* hints;
+        const void* hints[kHints];
         bool operator()() const { return invoke(target); }
     };
-    Call call() const { return {m_pTarget, m_pInvoke, m_pHints}; }
+    Call call() const {
+        Call c{m_pTarget, m_pInvoke, {}};
+        if (m_pHints)
+            for (int k = 0; k < kHints; ++k) c.hints[k] = m_pHints[k];
+        return c;
+    }
 
 private:
     template <auto Method>
