@@ -31,7 +31,7 @@
 #include "gameplay/PropItem.h"
 #include "ui/pages/store/PageKit.h"
 
-namespace tc::autoplay {
+namespace game::autoplay {
 
 using namespace engine;
 using game::GamePageUI;
@@ -601,4 +601,4 @@ std::string AutoPlay::SummaryLine() const {
            std::to_string(record.m_iGameLevel) + " frames " + std::to_string(m->frame);
 }
 
-}  // namespace tc::autoplay
+}  // namespace game::autoplay

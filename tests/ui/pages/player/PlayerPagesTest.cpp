@@ -111,7 +111,7 @@ TEST_F(PlayerPages, MusicAndSoundSwitchesActAtOnceAndPersist) {
 }
 
 TEST_F(PlayerPages, TheLanguageDropDownSwitchesTheGamesLanguage) {
-    config::SelectLanguage(static_cast<int>(Localization::EN_US));
+    game::SelectLanguage(static_cast<int>(Localization::EN_US));
     PlayerInfoPageUI* info = Info();
     ASSERT_TRUE(info);
     auto* select = info->gameObject()->GetComponentInChildren<LangueSelectUI>();
@@ -125,7 +125,7 @@ TEST_F(PlayerPages, TheLanguageDropDownSwitchesTheGamesLanguage) {
     ASSERT_TRUE(japanese);
     Tap(japanese);
     EXPECT_FALSE(dropdown->IsExpanded());
-    EXPECT_EQ(config::CurrentLanguage(), static_cast<int>(Localization::JA_JP));
+    EXPECT_EQ(game::CurrentLanguage(), static_cast<int>(Localization::JA_JP));
     EXPECT_EQ(info->m_oMusicButtonText->text(), Key("Music"));
     EXPECT_NE(Key("Music"), "Music");
 }
