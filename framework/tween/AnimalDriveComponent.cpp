@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -114,28 +113,51 @@ void AnimalDriveComponent::DriveList::Apply() {
         pending.clear();
         return;
     }
-    // For every key that loses a registration: the positions of its entries, last on top.
-    std::unordered_map<Key, std::vector<size_t>, KeyHash> stacks;
-    for (auto& c : pending)
+    // For every key that loses a registration, a stack of the positions of its entries, last
+    // on top: an open-addressing table of those keys, each with the top of a stack linked
+    // through `below`. The scratch is kept, so that removals allocate nothing once grown.
+    size_t removals = 0;
+    for (const Change& c : pending) removals += !c.add;
+    size_t capacity = 16;
+    while (capacity < 2 * removals) capacity *= 2;
+    const size_t mask = capacity - 1;
+    slots.assign(capacity, Slot{});
+    auto slotOf = [&](const DriveUpdater& d, bool insert) -> Slot* {
+        for (size_t h = KeyHash()(KeyOf(d)) & mask;; h = (h + 1) & mask) {
+            Slot& s = slots[h];
+            if (s.top == Slot::kUnused) {
+                if (!insert)
+                    return nullptr;
+                s = {d.target(), d.method(), Slot::kNone};
+                return &s;
+            }
+            if (s.target == d.target() && s.method == d.method())
+                return &s;
+        }
+    };
+    for (const Change& c : pending)
         if (!c.add)
-            stacks.try_emplace(KeyOf(c.updater));
-    for (size_t i = 0; i < entries.size(); ++i) {
-        auto it = stacks.find(KeyOf(entries[i]));
-        if (it != stacks.end())
-            it->second.push_back(i);
-    }
-    std::vector<char> removed(entries.size(), 0);
-    for (auto& c : pending) {
-        Key k = KeyOf(c.updater);
-        auto it = stacks.find(k);
+            slotOf(c.updater, true);
+    below.assign(entries.size(), Slot::kNone);
+    removed.assign(entries.size(), 0);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (Slot* s = slotOf(entries[i], false)) {
+            below[i] = s->top;
+            s->top = static_cast<std::ptrdiff_t>(i);
+        }
+    for (Change& c : pending) {
+        Slot* s = slotOf(c.updater, false);
         if (c.add) {
-            if (it != stacks.end())
-                it->second.push_back(entries.size());
-            entries.push_back(std::move(c.updater));
+            below.push_back(Slot::kNone);
             removed.push_back(0);
-        } else if (!it->second.empty()) {
-            removed[it->second.back()] = 1;
-            it->second.pop_back();
+            if (s) {
+                below.back() = s->top;
+                s->top = static_cast<std::ptrdiff_t>(entries.size());
+            }
+            entries.push_back(std::move(c.updater));
+        } else if (s->top != Slot::kNone) {
+            removed[static_cast<size_t>(s->top)] = 1;
+            s->top = below[static_cast<size_t>(s->top)];
         }
     }
     pending.clear();
