@@ -16,12 +16,12 @@
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
-#include "engine/render/GLContext.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/internal/GLContext.h"
 
 namespace engine {
 
