@@ -1,5 +1,7 @@
 #include "app/autoplay/AutoPlay.h"
 
+#include "app/autoplay/MemoryProbe.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -142,6 +144,10 @@ struct AutoPlay::State {
     size_t nextEvent = 0;
     std::mt19937 drawRandom;
     std::mt19937 botRandom;
+    struct CloseFile {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, CloseFile> memoryLog;
 
     // ---- the level being watched
     Ref<GamePageUI> page;
@@ -266,6 +272,7 @@ struct AutoPlay::State {
             std::fflush(options.out);
         }
         CheckStoredRecord();
+        NoteMemory();
         if (options.onLevel)
             options.onLevel(current);
     }
@@ -282,6 +289,23 @@ struct AutoPlay::State {
         std::fprintf(stderr, "autoplay frame %lld stat %d items %zu pages%s\n",
                      static_cast<long long>(frame), static_cast<int>(GameSceneManager::m_eGameStat),
                      scene ? scene->m_lModelItems.size() : 0, pages.c_str());
+    }
+
+    // One line per level in the memory log, appended so that a killed run keeps its lines.
+    void NoteMemory() {
+        if (options.memoryLog.empty())
+            return;
+        if (!memoryLog)
+            memoryLog.reset(std::fopen(options.memoryLog.c_str(), "a"));
+        if (!memoryLog) {
+            engine::log::Error("Autoplay: cannot write the memory log {}", options.memoryLog);
+            options.memoryLog.clear();
+            return;
+        }
+        const std::string line =
+            FormatMemoryLine(static_cast<int>(results.size()), current.level, SampleMemory());
+        std::fprintf(memoryLog.get(), "%s\n", line.c_str());
+        std::fflush(memoryLog.get());
     }
 
     // After every level the stored record reads whole and keeps the economy's bounds; a

@@ -52,6 +52,8 @@ public:
         int misplayPercent = 0;
         // Ceiling on the frames of a run (a stuck game ends the run with status 4).
         int64_t maxFrames = 0;  // 0: 200000 per level
+        // Append one line of memory figures per level to this file (see MemoryProbe.h).
+        std::string memoryLog;
     };
 
     AutoPlay(engine::Runtime& runtime, Options options);

@@ -154,6 +154,10 @@ int main(int argc, char** argv) {
                    "Percent of the bot's taps that go to any object in sight (soaks)")
         ->check(CLI::Range(0, 100))
         ->needs(autoplayOption);
+    std::string memoryLog;
+    cli.add_option("--memory-log", memoryLog,
+                   "Append the process's memory figures after each level to FILE (soaks)")
+        ->needs(autoplayOption);
     std::string recordRun;
     cli.add_option("--record", recordRun,
                    "Write the bot's run (seed, start record, every input with its frame) to FILE")
@@ -217,7 +221,8 @@ int main(int argc, char** argv) {
                                                      .replayFile = replayRun,
                                                      .videos = !simHost.empty(),
                                                      .hostMode = simHost,
-                                                     .misplayPercent = misplay});
+                                                     .misplayPercent = misplay,
+                                                     .memoryLog = memoryLog});
         try {
             player->Prepare();
             if (!replayRun.empty())
