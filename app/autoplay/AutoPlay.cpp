@@ -31,6 +31,7 @@
 #include "gameplay/ModelItem.h"
 #include "gameplay/ModelPicker.h"
 #include "gameplay/PropItem.h"
+#include "ui/pages/home/HomePageUI.h"
 #include "ui/pages/store/PageKit.h"
 
 namespace tc::autoplay {
@@ -46,7 +47,11 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kWaitFrame = 1.0;  // frames while waiting for energy
 constexpr int kTapPause = 15;       // frames between two taps on the heap (a quick player)
-constexpr int kButtonPause = 30;    // frames after a button, for the page to answer
+// A person's pace: a tap a second, and a longer look before a tap that starts a new kind (or
+// when nothing good is in sight), where a person searches the heap.
+constexpr int kPersonTap = 60;
+constexpr int kPersonLook = 45;
+constexpr int kButtonPause = 30;  // frames after a button, for the page to answer
 constexpr int kLevelEnergy = 10;
 // Pages that end or interrupt a level, and the pages of the level-end chain.
 const char* const kLevelEndPages[] = {
@@ -148,6 +153,8 @@ struct AutoPlay::State {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     std::unique_ptr<std::FILE, CloseFile> memoryLog;
+    bool memoryDue = false;
+    bool allCleared = false;  // nothing left to play: the run ends
 
     // ---- the level being watched
     Ref<GamePageUI> page;
@@ -272,7 +279,7 @@ struct AutoPlay::State {
             std::fflush(options.out);
         }
         CheckStoredRecord();
-        NoteMemory();
+        memoryDue = !options.memoryLog.empty();
         if (options.onLevel)
             options.onLevel(current);
     }
@@ -291,10 +298,11 @@ struct AutoPlay::State {
                      scene ? scene->m_lModelItems.size() : 0, pages.c_str());
     }
 
-    // One line per level in the memory log, appended so that a killed run keeps its lines.
+    // One line per level in the memory log, appended so that a killed run keeps its lines. It is
+    // taken on the home page after the level, when the level's scene is gone, so that what a
+    // level holds while it is played does not hide what stays behind.
     void NoteMemory() {
-        if (options.memoryLog.empty())
-            return;
+        memoryDue = false;
         if (!memoryLog)
             memoryLog.reset(std::fopen(options.memoryLog.c_str(), "a"));
         if (!memoryLog) {
@@ -303,7 +311,8 @@ struct AutoPlay::State {
             return;
         }
         const std::string line =
-            FormatMemoryLine(static_cast<int>(results.size()), current.level, SampleMemory());
+            FormatMemoryLine(static_cast<int>(results.size()), current.level,
+                             LocalGameData::Instance().m_iGameLevel, SampleMemory());
         std::fprintf(memoryLog.get(), "%s\n", line.c_str());
         std::fflush(memoryLog.get());
     }
@@ -399,8 +408,31 @@ struct AutoPlay::State {
             PlayLevel(gp);
             return;
         }
-        if (FindShown("HomePage") && !inLevel && static_cast<int>(results.size()) < options.levels)
-            TapPath("HomePage/Bottom/startSortButton");
+        if (GameObject* test = FindShown("TestPage")) {
+            // Opened for a record with every level cleared: start a new one, then close.
+            if (record.m_iGameLevel > LocalGameData::kLastGameLevel &&
+                TapNode(FindBelow(test, "ResetData")))
+                return;
+            TapNode(FindBelow(test, "exitButton"));
+            return;
+        }
+        if (FindShown("HomePage") && !inLevel) {
+            if (memoryDue)
+                NoteMemory();
+            if (static_cast<int>(results.size()) >= options.levels)
+                return;
+            if (record.m_iGameLevel <= LocalGameData::kLastGameLevel) {
+                TapPath("HomePage/Bottom/startSortButton");
+            } else if (Settings::GetInt(game::HomePageUI::kDeveloperSettingKey, 0) != 0) {
+                // Every level is cleared: a developer starts over on the test page.
+                Emit({.kind = InputEvent::Key, .key = KeyCode::Y});
+                pause = kButtonPause;
+            } else {
+                engine::log::Info("Autoplay: every level is cleared after {} levels",
+                                  results.size());
+                allCleared = true;
+            }
+        }
     }
 
     struct Visible {
@@ -434,7 +466,7 @@ struct AutoPlay::State {
 
     bool UseProp(GamePageUI* gp, game::ItemType type) {
         const LocalGameData& record = LocalGameData::Instance();
-        if (record.GetPropCount(type) <= 0)
+        if (!options.props || record.GetPropCount(type) <= 0)
             return false;
         for (auto* prop : gp->gameObject()->GetComponentsInChildren<game::PropItem>()) {
             if (prop->m_oPropData.m_eType != type || record.m_iGameLevel < prop->m_iMinLevelForUse)
@@ -474,8 +506,10 @@ struct AutoPlay::State {
             return;
         }
         // Best first: finish a pair, grow a single with two in sight, start a visible triple.
+        int chosenNeed = 0;
         auto pick = [&](int need, int seen, int room) -> std::optional<Vec2> {
             std::optional<Vec2> best;
+            chosenNeed = need;
             size_t most = 0;
             for (const auto& [kind, points] : v.points) {
                 int have = tray.count(kind) ? tray[kind] % 3 : 0;
@@ -492,7 +526,7 @@ struct AutoPlay::State {
             static_cast<int>(botRandom() % 100) < options.misplayPercent) {
             auto it = v.points.begin();
             std::advance(it, botRandom() % v.points.size());
-            Tap(it->second.front(), kTapPause);
+            Tap(it->second.front(), HeapPause(true));
             return;
         }
         std::optional<Vec2> target = pick(2, 1, 1);
@@ -515,7 +549,14 @@ struct AutoPlay::State {
                 for (int room = 1; !target && room <= 7; ++room) target = pick(need, 1, room);
         }
         if (target)
-            Tap(*target, kTapPause);
+            Tap(*target, HeapPause(chosenNeed == 0));
+    }
+
+    // Frames after a tap on the heap; `hard` when the tap started a kind or was a guess.
+    int HeapPause(bool hard) const {
+        if (options.pace == Pace::Quick)
+            return kTapPause;
+        return kPersonTap + (hard ? kPersonLook : 0);
     }
 };
 
@@ -572,7 +613,8 @@ int AutoPlay::Run() {
             while (s.nextEvent < s.run.events.size() && s.run.events[s.nextEvent].frame == s.frame)
                 s.Push(s.run.events[s.nextEvent++]);
         } else {
-            if (static_cast<int>(s.results.size()) >= levels && !s.inLevel)
+            if ((static_cast<int>(s.results.size()) >= levels || s.allCleared) && !s.inLevel &&
+                !s.memoryDue)
                 break;
             if (s.frame >= maxFrames) {
                 engine::log::Error("Autoplay: stuck after {} frames", s.frame);

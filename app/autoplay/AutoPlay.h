@@ -36,6 +36,10 @@ std::string FormatLevelLine(const LevelResult& r);
 // tap; a replay pushes the recorded events at their frames and decides nothing.
 class AutoPlay {
 public:
+    // How fast the bot taps the heap: Quick (a tap every 0.25 s, for soaks and tests) or
+    // Person (a tap a second, 1.75 s before a tap that starts a new kind), the pace the level
+    // table's times are made for.
+    enum class Pace { Quick, Person };
     struct Options {
         int levels = 1;
         uint32_t seed = 1;
@@ -52,6 +56,8 @@ public:
         int misplayPercent = 0;
         // Ceiling on the frames of a run (a stuck game ends the run with status 4).
         int64_t maxFrames = 0;  // 0: 200000 per level
+        Pace pace = Pace::Quick;
+        bool props = true;  // whether the bot uses props when stuck or short of time
         // Append one line of memory figures per level to this file (see MemoryProbe.h).
         std::string memoryLog;
     };

@@ -39,10 +39,10 @@ MemorySample SampleMemory() {
     return s;
 }
 
-std::string FormatMemoryLine(int levelsPlayed, int level, const MemorySample& s) {
+std::string FormatMemoryLine(int levelsPlayed, int level, int nextLevel, const MemorySample& s) {
     return std::to_string(levelsPlayed) + " " + std::to_string(level) + " " +
-           std::to_string(s.residentKiB) + " " + std::to_string(s.heapBytes / 1024) + " " +
-           std::to_string(s.liveObjects);
+           std::to_string(nextLevel) + " " + std::to_string(s.residentKiB) + " " +
+           std::to_string(s.heapBytes / 1024) + " " + std::to_string(s.liveObjects);
 }
 
 }  // namespace tc::autoplay

@@ -17,7 +17,8 @@ struct MemorySample {
 
 MemorySample SampleMemory();
 
-// "<levels played> <level> <resident kB> <heap kB> <live objects>", one line per level.
-std::string FormatMemoryLine(int levelsPlayed, int level, const MemorySample& s);
+// "<levels played> <level played> <next level> <resident kB> <heap kB> <live objects>", one
+// line per level. The next level matters: the home page keeps its pool of kinds warm.
+std::string FormatMemoryLine(int levelsPlayed, int level, int nextLevel, const MemorySample& s);
 
 }  // namespace tc::autoplay

@@ -154,6 +154,14 @@ int main(int argc, char** argv) {
                    "Percent of the bot's taps that go to any object in sight (soaks)")
         ->check(CLI::Range(0, 100))
         ->needs(autoplayOption);
+    std::string pace = "quick";
+    cli.add_option("--pace", pace,
+                   "How fast the bot taps: quick (every 0.25 s) or person (a tap a second, longer "
+                   "before starting a new kind)")
+        ->check(CLI::IsMember({"quick", "person"}))
+        ->needs(autoplayOption);
+    bool noProps = false;
+    cli.add_flag("--no-props", noProps, "The bot uses no props")->needs(autoplayOption);
     std::string memoryLog;
     cli.add_option("--memory-log", memoryLog,
                    "Append the process's memory figures after each level to FILE (soaks)")
@@ -215,14 +223,18 @@ int main(int argc, char** argv) {
     std::unique_ptr<tc::autoplay::AutoPlay> player;
     if (bot) {
         player = std::make_unique<tc::autoplay::AutoPlay>(
-            runtime, tc::autoplay::AutoPlay::Options{.levels = autoplay,
-                                                     .seed = seed,
-                                                     .recordFile = recordRun,
-                                                     .replayFile = replayRun,
-                                                     .videos = !simHost.empty(),
-                                                     .hostMode = simHost,
-                                                     .misplayPercent = misplay,
-                                                     .memoryLog = memoryLog});
+            runtime, tc::autoplay::AutoPlay::Options{
+                         .levels = autoplay,
+                         .seed = seed,
+                         .recordFile = recordRun,
+                         .replayFile = replayRun,
+                         .videos = !simHost.empty(),
+                         .hostMode = simHost,
+                         .misplayPercent = misplay,
+                         .pace = pace == "person" ? tc::autoplay::AutoPlay::Pace::Person
+                                                  : tc::autoplay::AutoPlay::Pace::Quick,
+                         .props = !noProps,
+                         .memoryLog = memoryLog});
         try {
             player->Prepare();
             if (!replayRun.empty())
