@@ -125,6 +125,21 @@ bool OnScreen(Vec2 p) {
     return p.x >= 1 && p.y >= 1 && p.x < Screen::width() - 1 && p.y < Screen::height() - 1;
 }
 
+// A screen point where a tap takes `item`, checked with the level's own picker: its centre or a
+// few pixels beside it (another object may cover the centre).
+std::optional<Vec2> PointTaking(ModelItem* item, game::ModelPicker* picker, Camera* cam) {
+    const Vec2 offsets[] = {{0, 0}, {6, 0}, {-6, 0}, {0, 6}, {0, -6}};
+    Vec3 s = cam->WorldToScreenPoint(item->transform()->position());
+    for (Vec2 o : offsets) {
+        Vec2 p = Vec2(s.x, s.y) + o;
+        if (!OnScreen(p) || EventSystem::IsScreenPointOverInterface(p))
+            continue;
+        if (picker->Pick(p) == item)
+            return p;
+    }
+    return std::nullopt;
+}
+
 int PropStock(const LocalGameData& r) {
     return r.m_iShakePropCount + r.m_iMagnifyingPropCount + r.m_iTimeFreezePropCount;
 }
@@ -445,21 +460,12 @@ struct AutoPlay::State {
         Camera* cam = Camera::main();
         if (!picker || !cam)
             return v;
-        const Vec2 offsets[] = {{0, 0}, {6, 0}, {-6, 0}, {0, 6}, {0, -6}};
         for (const auto& handle : scene->m_lModelItems) {
             ModelItem* item = handle.Get();
             if (!item || item->IsSelected || !scene->InPlay(item))
                 continue;
-            Vec3 s = cam->WorldToScreenPoint(item->transform()->position());
-            for (Vec2 o : offsets) {
-                Vec2 p = Vec2(s.x, s.y) + o;
-                if (!OnScreen(p) || EventSystem::IsScreenPointOverInterface(p))
-                    continue;
-                if (picker->Pick(p) == item) {
-                    v.points[item->m_iModelNo].push_back(p);
-                    break;
-                }
-            }
+            if (std::optional<Vec2> p = PointTaking(item, picker, cam))
+                v.points[item->m_iModelNo].push_back(*p);
         }
         return v;
     }
@@ -559,6 +565,23 @@ struct AutoPlay::State {
         return kPersonTap + (hard ? kPersonLook : 0);
     }
 };
+
+std::optional<Vec2> TapPointOfKind(const std::string& kind) {
+    GameSceneManager* scene = GameSceneManager::Instance();
+    auto* picker = FindActiveComponent<game::ModelPicker>();
+    Camera* cam = Camera::main();
+    if (!scene || !picker || !cam)
+        return std::nullopt;
+    for (const auto& handle : scene->m_lModelItems) {
+        ModelItem* item = handle.Get();
+        if (!item || item->IsSelected || !scene->InPlay(item) ||
+            item->gameObject()->GetName() != kind)
+            continue;
+        if (std::optional<Vec2> p = PointTaking(item, picker, cam))
+            return p;
+    }
+    return std::nullopt;
+}
 
 AutoPlay::AutoPlay(Runtime& runtime, Options options)
     : m(std::make_unique<State>(runtime, std::move(options))) {}

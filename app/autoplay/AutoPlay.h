@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/autoplay/RunFile.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 class Runtime;
@@ -29,6 +31,11 @@ struct LevelResult {
 };
 
 std::string FormatLevelLine(const LevelResult& r);
+
+// A screen point where a tap takes an object in play of `kind` (its template's name, e.g.
+// "Apple"), checked with the level's own picker; nothing when none is in sight. Shot scripts
+// tap heap objects through it.
+std::optional<engine::Vec2> TapPointOfKind(const std::string& kind);
 
 // The autoplay bot, and the player of recorded runs. Either way the game sees only what a
 // person's device gives it: taps on screen points, keys, and frames on virtual time (a fixed

@@ -320,6 +320,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < n && !runtime.QuitRequested(); ++i) runtime.Frame(1.0 / 60.0);
     } else if (!shot.empty()) {
         engine::ShotScript steps;
+        engine::ShotScript::SetObjectResolver(tc::autoplay::TapPointOfKind);
         try {
             if (!script.empty())
                 steps = engine::ShotScript::LoadFile(script);
