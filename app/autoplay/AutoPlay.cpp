@@ -207,7 +207,9 @@ struct AutoPlay::State {
     void Emit(InputEvent e) {
         e.frame = frame;
         Push(e);
-        run.events.push_back(e);
+        // Kept only for a run file: a long run without one holds no growing list.
+        if (!options.recordFile.empty())
+            run.events.push_back(e);
     }
     void Tap(Vec2 p, int wait) {
         Emit({.kind = InputEvent::Tap, .point = p});

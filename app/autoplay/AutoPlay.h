@@ -84,6 +84,7 @@ public:
 
     const std::vector<LevelResult>& results() const;
     std::string SummaryLine() const;
+    // The run as a run file holds it; its events only when the run is recorded.
     const RunFile& run() const;
 
 private:
