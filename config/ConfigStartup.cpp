@@ -11,7 +11,7 @@
 #include "config/ScriptableLoad.h"
 #include "engine/log/Log.h"
 
-namespace config {
+namespace game {
 
 namespace {
 using Components::I18N::I18NManager;
@@ -153,4 +153,4 @@ std::vector<std::string> CheckConfigTables() {
     return out;
 }
 
-}  // namespace config
+}  // namespace game

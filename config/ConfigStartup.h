@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace config {
+namespace game {
 
 inline constexpr const char* kFrameworkTextsPath = "Automatic/I18NResources";
 
@@ -32,4 +32,4 @@ inline int KindsAvailableAtLevel(int level) {
 // -1 when the text is not such a time.
 int LevelTimeSeconds(const std::string& text);
 
-}  // namespace config
+}  // namespace game

@@ -54,7 +54,7 @@ public:
     std::string GetI18NData() const {
         std::string text = I18NManager::GetInstance().GetI18NData(m_Key);
         if (!m_Args.empty())
-            return config::FormatText(text, m_Args);
+            return game::FormatText(text, m_Args);
         return text;
     }
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace config {
+namespace game {
 namespace {
 
 struct Binding {
@@ -96,4 +96,4 @@ const char* FrameworkLanguageCode(int localization) {
     }
 }
 
-}  // namespace config
+}  // namespace game

@@ -4,10 +4,10 @@
 
 #include <functional>
 
+namespace game {
+
 // The game's language numbers, stored in the player record.
 enum class Localization : int { EN_US = 0, ZH_CN = 1, JA_JP = 2, ZH_TW = 3 };
-
-namespace config {
 
 // The current language lives in the player record (`_CurLocalization`). The record binds these
 // accessors when it is made; until then a process-wide value stands in, starting at ZH_CN, the
@@ -30,4 +30,4 @@ void RemoveLanguageChangedHandler(int id);
 // values outside 0..3 read as Traditional Chinese, like the text lookup.
 const char* FrameworkLanguageCode(int localization);
 
-}  // namespace config
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Resources.h"
 
+namespace game {
+
 namespace {
 
 std::string ReadTable(const char* path) {
@@ -104,7 +106,7 @@ std::string ScriptableLoad::GetLangueData(std::string_view key) {
     if (it == map.end())
         return {};
     const LocalizationScriptableData& r = it->second;
-    switch (static_cast<Localization>(config::CurrentLanguage())) {
+    switch (static_cast<Localization>(CurrentLanguage())) {
         case Localization::EN_US:
             return r.en_us;
         case Localization::ZH_CN:
@@ -132,3 +134,5 @@ void ScriptableLoad::ResetCaches() {
     c.models.Reset();
     c.localization.Reset();
 }
+
+}  // namespace game

@@ -12,6 +12,8 @@
 
 #include "config/ScriptableTables.h"
 
+namespace game {
+
 class ScriptableLoad {
 public:
     static constexpr const char* kLevelPath = "Automatic/LevelScriptable";
@@ -39,3 +41,5 @@ public:
     // Forgets every cached table (tests and tools; not while other threads read them).
     static void ResetCaches();
 };
+
+}  // namespace game

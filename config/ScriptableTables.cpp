@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace game {
+
 namespace {
 
 using nlohmann::json;
@@ -101,3 +103,5 @@ LocalizationScriptable LocalizationScriptable::FromJson(std::string_view text,
             Field(j, "zh_tw", r.zh_tw);
         }));
 }
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace game {
+
 // A configuration table that is missing or malformed. The game cannot run without its tables,
 // so this is a start-up failure; the message names the resource path.
 class TableLoadError : public std::runtime_error {
@@ -126,3 +128,5 @@ public:
     static LocalizationScriptable FromJson(std::string_view text, std::string_view path);
     const Index& KeyDatas() const { return BuildIndex(); }
 };
+
+}  // namespace game

@@ -1,6 +1,6 @@
 #include "config/TextFormat.h"
 
-namespace config {
+namespace game {
 
 std::string FormatText(std::string_view format, const std::vector<std::string>& args) {
     std::string out;
@@ -35,4 +35,4 @@ std::string FormatText(std::string_view format, const std::vector<std::string>& 
     return out;
 }
 
-}  // namespace config
+}  // namespace game

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-namespace config {
+namespace game {
 
 std::string FormatText(std::string_view format, const std::vector<std::string>& args);
 
-}  // namespace config
+}  // namespace game

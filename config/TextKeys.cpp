@@ -1,6 +1,6 @@
 #include "config/TextKeys.h"
 
-namespace config {
+namespace game {
 
 const std::vector<std::string_view>& UsedTextKeys() {
     static const std::vector<std::string_view> keys = {
@@ -122,4 +122,4 @@ const std::vector<std::string_view>& FrameworkTextKeys() {
     return keys;
 }
 
-}  // namespace config
+}  // namespace game

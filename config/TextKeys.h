@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace TextKey {
+namespace game::TextKey {
 
 inline constexpr std::string_view Lucky_Draw = "Lucky_Draw";
 inline constexpr std::string_view Tasks = "Tasks";
@@ -128,12 +128,12 @@ inline constexpr std::string_view ndlg_quit_app_desc = "ndlg_quit_app_desc";
 inline constexpr std::string_view ndlg_btn_leave = "ndlg_btn_leave";
 inline constexpr std::string_view ndlg_btn_remain = "ndlg_btn_remain";
 
-}  // namespace TextKey
+}  // namespace game::TextKey
 
-namespace config {
+namespace game {
 
 // The keys above, for the coverage test: game-table keys, then framework keys.
 const std::vector<std::string_view>& UsedTextKeys();
 const std::vector<std::string_view>& FrameworkTextKeys();
 
-}  // namespace config
+}  // namespace game

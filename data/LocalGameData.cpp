@@ -528,8 +528,8 @@ LocalGameData& LocalGameData::Instance() {
         _Instance = LoadData();
         _InstanceFast.store(_Instance.get(), std::memory_order_release);
         // The text lookup reads the language through Instance at every call.
-        config::BindCurrentLanguage([] { return Instance()._CurLocalization; },
-                                    [](int value) { Instance()._CurLocalization = value; });
+        BindCurrentLanguage([] { return Instance()._CurLocalization; },
+                            [](int value) { Instance()._CurLocalization = value; });
     }
     return *_Instance;
 }

@@ -11,6 +11,7 @@
 #include "config/TextFormat.h"
 #include "data/LocalGameData.h"
 #include "data/TimeAlgorithm.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/RectTransform.h"
@@ -91,40 +92,45 @@ void GamePageUI::Setup() {
         engine::Destroy(gameObject());
         return;
     }
-    // 1. The level's energy.
     record.UpdateEnergy(-10, true);
-    // 2. Above the native banner.
+    ShowLevel(record.m_iGameLevel);
+    TakeLevelScene();
+    if (Button* b = pasueButton.Get())
+        b->onClick.AddListener(engine::Bind<&GamePageUI::ClickPasueButton>(this));
+    CollectSlots();
+    SubscribeLevelMessages();
+    StartLevel();
+}
+
+void GamePageUI::ShowLevel(int level) {
+    // Above the native banner.
     if (RectTransform* bottom = m_oBottomWidget.Get())
         bottom->SetAnchoredPosition({0, GameplayHooks::Get().bannerHeight() + 90});
-    // 3. The level time.
-    int level = record.m_iGameLevel;
     const auto& levels = ScriptableLoad::GameLevelData().IdDatas();
     auto row = levels.find(level);
     m_fGameTime = row != levels.end()
                       ? static_cast<float>(TimeAlgorithm::ConvertTimeToSecond(row->second.time))
                       : 0;
-    // 4. The level text.
-    SetText(m_oLevelText, config::FormatText(ScriptableLoad::GetLangueData("Level") + "{0}",
-                                             {std::to_string(level)}));
-    // 5. The level scene.
-    if (Transform* sceneT = transform()->FindDeep("GameScene")) {
-        auto* mgr = sceneT->gameObject()->GetComponent<GameSceneManager>();
-        m_oSceneManager = Ref<GameSceneManager>(mgr);
-        // The scene leaves the canvas for the scene root (same world pose): the interface
-        // passes walk every node under a canvas each frame, and the heap has thousands. It
-        // still lives, shows and hides with the page.
-        sceneT->SetParent(nullptr, true);
-        m_oScene = Ref<GameObject>(sceneT->gameObject());
-        sceneT->gameObject()->SetActive(true);
-    }
-    Ref<GamePageUI> self(this);
-    // 6. The pause button.
-    if (Button* b = pasueButton.Get())
-        b->onClick.AddListener([self] {
-            if (GamePageUI* p = self.Get())
-                p->ClickPasueButton();
-        });
-    // 7. The slots, depth first below the container.
+    SetText(m_oLevelText,
+            FormatText(ScriptableLoad::GetLangueData("Level") + "{0}", {std::to_string(level)}));
+}
+
+void GamePageUI::TakeLevelScene() {
+    Transform* sceneT = transform()->FindDeep("GameScene");
+    if (!sceneT)
+        return;
+    auto* mgr = sceneT->gameObject()->GetComponent<GameSceneManager>();
+    m_oSceneManager = Ref<GameSceneManager>(mgr);
+    // The scene leaves the canvas for the scene root (same world pose): the interface passes
+    // walk every node under a canvas each frame, and the heap has thousands. It still lives,
+    // shows and hides with the page.
+    sceneT->SetParent(nullptr, true);
+    m_oScene = Ref<GameObject>(sceneT->gameObject());
+    sceneT->gameObject()->SetActive(true);
+}
+
+void GamePageUI::CollectSlots() {
+    // Depth first below the container.
     m_aSelectLists.clear();
     if (GameObject* lists = SelectLists.Get())
         lists->Walk([&](const GameObject* go) {
@@ -137,7 +143,10 @@ void GamePageUI::Setup() {
         Image* img = s->gameObject()->GetComponent<Image>();
         m_lSlotColors.push_back(img ? img->color() : Color::White());
     }
-    // 8. Messages.
+}
+
+void GamePageUI::SubscribeLevelMessages() {
+    Ref<GamePageUI> self(this);
     m_ModelItemSelectedSub = LevelBus::Subscribe<ModelItem*>("", [self](ModelItem* const& item) {
         GamePageUI* p = self.Get();
         if (!p || !item)
@@ -145,30 +154,23 @@ void GamePageUI::Setup() {
         std::lock_guard lock(_SelectModelLock);
         p->SelectModel(item);
     });
-    m_FindModelItemSub = LevelBus::Subscribe<int>(EventChannel::FindModelItem, [self](const int&) {
-        if (GamePageUI* p = self.Get())
-            p->FindModel();
-    });
-    m_SetTimerStatSub =
-        LevelBus::Subscribe<bool>(EventChannel::SetTimerStat, [self](const bool& stat) {
-            if (GamePageUI* p = self.Get())
-                p->SetTimerStat(stat);
-        });
-    m_FreezingTimeSetSub =
-        LevelBus::Subscribe<int>(EventChannel::FreezingTime, [self](const int& seconds) {
-            if (GamePageUI* p = self.Get())
-                p->AddFreezingTime(static_cast<float>(seconds));
-        });
-    // 9. Spawn.
+    m_FindModelItemSub = LevelBus::Subscribe<int>(
+        EventChannel::FindModelItem,
+        engine::Bind(this, [](GamePageUI& p, const int&) { p.FindModel(); }));
+    m_SetTimerStatSub = LevelBus::Subscribe<bool>(EventChannel::SetTimerStat,
+                                                  engine::Bind<&GamePageUI::SetTimerStat>(this));
+    m_FreezingTimeSetSub = LevelBus::Subscribe<int>(
+        EventChannel::FreezingTime, engine::Bind(this, [](GamePageUI& p, const int& seconds) {
+            p.AddFreezingTime(static_cast<float>(seconds));
+        }));
+}
+
+void GamePageUI::StartLevel() {
     if (GameSceneManager* mgr = m_oSceneManager.Get())
         mgr->GameStart();
-    // 10. The one-second loop; its first tick runs at once.
+    // The one-second loop; its first tick runs at once.
     m_oUpdateTime = tw::NewSequence();
-    m_oUpdateTime
-        .AppendCallback([self] {
-            if (GamePageUI* p = self.Get())
-                p->CheckGameTime();
-        })
+    m_oUpdateTime.AppendCallback(engine::Bind<&GamePageUI::CheckGameTime>(this))
         .AppendInterval(1)
         .SetLoops(-1)
         .SetTarget(gameObject());
@@ -587,12 +589,8 @@ bool GamePageUI::GridISFull() {
         return false;
     SetTimerStat(true);
     Component* page = ShowDialog("Prefabs/LoseOfFullGridTipPage", false);
-    Ref<GamePageUI> self(this);
     if (auto* dialog = dynamic_cast<IRemoveItemsDialog*>(page))
-        dialog->SetCallBack([self](int count) {
-            if (GamePageUI* p = self.Get())
-                p->RemoveItemsCallBack(count);
-        });
+        dialog->SetCallBack(engine::Bind<&GamePageUI::RemoveItemsCallBack>(this));
     if (page)
         GameplayHooks::Get().showPage(page);
     return true;
@@ -623,12 +621,8 @@ void GamePageUI::TimeOutOfGame() {
     if (!CanResurrection())
         return;
     Component* page = ShowDialog("Prefabs/LoseOfTimeOutTipPage", false);
-    Ref<GamePageUI> self(this);
     if (auto* dialog = dynamic_cast<IAddTimeDialog*>(page))
-        dialog->SetCallBack([self](float seconds) {
-            if (GamePageUI* p = self.Get())
-                p->AddTimeCallBack(seconds);
-        });
+        dialog->SetCallBack(engine::Bind<&GamePageUI::AddTimeCallBack>(this));
     if (page)
         GameplayHooks::Get().showPage(page);
 }

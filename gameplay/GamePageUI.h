@@ -127,7 +127,14 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Setup's steps, in order: the level's widgets and time, the heap's scene, the tray slots,
+    // the level's messages, then the spawn and the one-second loop.
     void Setup();
+    void ShowLevel(int level);
+    void TakeLevelScene();
+    void CollectSlots();
+    void SubscribeLevelMessages();
+    void StartLevel();
     void TripleCallback(ModelItem* item0, ModelItem* item1, ModelItem* item2, int no,
                         engine::Vec3 target, int number, int remaining);
     void Combine(ModelItem* item0, ModelItem* item1, ModelItem* item2, engine::Vec3 target,

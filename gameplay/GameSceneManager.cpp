@@ -6,6 +6,7 @@
 #include "config/ScriptableLoad.h"
 #include "data/LocalGameData.h"
 #include "engine/core/Asset.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Resources.h"
@@ -85,11 +86,9 @@ void GameSceneManager::Awake() {
     move(m_oAreaRight, {e, 0, 0});
     m_eGameStat = INIT_STAT;
     g_oInstance = Ref<GameSceneManager>(this);
-    Ref<GameSceneManager> self(this);
-    m_ShakeModelSub = LevelBus::Subscribe<int>(EventChannel::ShakeModel, [self](const int&) {
-        if (GameSceneManager* s = self.Get())
-            s->AddForce();
-    });
+    m_ShakeModelSub = LevelBus::Subscribe<int>(
+        EventChannel::ShakeModel,
+        engine::Bind(this, [](GameSceneManager& s, const int&) { s.AddForce(); }));
 }
 
 void GameSceneManager::OnDestroy() {

@@ -2,6 +2,7 @@
 
 #include "config/ScriptableLoad.h"
 #include "config/TextKeys.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
@@ -19,12 +20,8 @@ namespace tw = engine::tweening;
 
 void GuidePageUI::Awake() {
     UIView::Awake();
-    Ref<GuidePageUI> self(this);
     if (Button* b = m_oButton.Get())
-        b->onClick.AddListener([self] {
-            if (GuidePageUI* g = self.Get())
-                g->ButtonClick();
-        });
+        b->onClick.AddListener(engine::Bind<&GuidePageUI::ButtonClick>(this));
     if (Text* tip = m_oTipText.Get())
         tip->SetText(ScriptableLoad::GetLangueData(TextKey::Guide_Tap_Glowing));
     if (Image* hand = m_oHandImage.Get()) {

@@ -4,6 +4,7 @@
 #include "config/TextFormat.h"
 #include "config/ui/SpriteLoad.h"
 #include "data/LocalGameData.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/Graphic.h"
@@ -51,15 +52,9 @@ void PropItem::Awake() {
     m_oPropData.m_iCount = record.GetPropCount(m_oPropData.m_eType);
     Ref<PropItem> self(this);
     if (Button* b = m_oAddButton.Get())
-        b->onClick.AddListener([self] {
-            if (PropItem* p = self.Get())
-                p->ClickBuyItemButton();
-        });
+        b->onClick.AddListener(engine::Bind<&PropItem::ClickBuyItemButton>(this));
     if (Button* b = m_oIconButton.Get())
-        b->onClick.AddListener([self] {
-            if (PropItem* p = self.Get())
-                p->ClickIconButton();
-        });
+        b->onClick.AddListener(engine::Bind<&PropItem::ClickIconButton>(this));
     if (Image* icon = m_oIcon.Get())
         if (auto sprite = SpriteLoad::GetPropSprite(m_oPropData.m_eType))
             icon->SetSprite(sprite);
@@ -75,8 +70,8 @@ void PropItem::Awake() {
         if (GameObject* mask = m_oMaskImage.Get())
             mask->SetActive(false);
     } else if (Text* tips = m_oTipsText.Get()) {
-        tips->SetText(config::FormatText(ScriptableLoad::GetLangueData("Unlock_in_level"),
-                                         {std::to_string(m_iMinLevelForUse)}));
+        tips->SetText(FormatText(ScriptableLoad::GetLangueData("Unlock_in_level"),
+                                 {std::to_string(m_iMinLevelForUse)}));
     }
 }
 
@@ -120,13 +115,10 @@ void PropItem::ClickIconButton() {
 void PropItem::ClickBuyItemButton() {
     LevelBus::Publish<bool>(EventChannel::SetTimerStat, true);
     GameSounds::PlayAction(GameSounds::ButtonClickAudio);
-    Ref<PropItem> self(this);
     BuyItemRequest request;
     request.m_oPropData = m_oPropData;
-    request.m_oFreeCountCallback = [self](int n) {
-        if (PropItem* p = self.Get())
-            p->m_iFreeCount += n;
-    };
+    request.m_oFreeCountCallback =
+        engine::Bind(this, [](PropItem& p, int n) { p.m_iFreeCount += n; });
     request.m_iFreeCount = m_iFreeCount;
     request.m_sItemName = m_sItemName;
     request.m_sDescribe = m_sDescribe;

@@ -6,7 +6,7 @@
 #include "native/NativeInterface.h"
 #include "native/NativeUiHooks.h"
 
-namespace tc {
+namespace game::native {
 
 AppNative& AppNative::getInstance() {
     static AppNative instance;
@@ -265,4 +265,4 @@ void AppNative::shareCallback(const std::string& result) {
     saveImageCallback(result);
 }
 
-}  // namespace tc
+}  // namespace game::native

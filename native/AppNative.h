@@ -8,7 +8,7 @@
 #include "native/NativeBridge.h"
 #include "native/NativeRecords.h"
 
-namespace tc {
+namespace game::native {
 
 class NativeInterface;
 
@@ -78,4 +78,4 @@ private:
     uint64_t m_iWatchdogSerial = 0;
 };
 
-}  // namespace tc
+}  // namespace game::native

@@ -2,7 +2,7 @@
 
 #include "engine/host/HostInterop.h"
 
-namespace tc {
+namespace game::native {
 
 bool ConstValue::isIOS() {
     return engine::host::CurrentPlatform() == engine::host::Platform::IOS;
@@ -20,4 +20,4 @@ std::string ConstValue::platformString() {
     return "Windows";
 }
 
-}  // namespace tc
+}  // namespace game::native

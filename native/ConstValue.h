@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tc {
+namespace game::native {
 
 // Platform facts. Whether a host is present comes from the engine's host interop; on the
 // desktop there is none and every native operation takes its fallback.
@@ -25,4 +25,4 @@ public:
     static std::string platformString();
 };
 
-}  // namespace tc
+}  // namespace game::native

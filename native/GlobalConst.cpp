@@ -2,7 +2,7 @@
 
 #include "engine/core/Settings.h"
 
-namespace tc {
+namespace game::native {
 
 std::string GlobalConst::API_HOST_RELEASE() {
     return "https://" + engine::Settings::GetString(kReleaseHostKey, kDefaultReleaseHost) + "/zunt";
@@ -25,4 +25,4 @@ std::string GlobalConst::GetApiHost() {
     return API_HOST_DEBUG();
 }
 
-}  // namespace tc
+}  // namespace game::native

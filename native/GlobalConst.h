@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tc {
+namespace game::native {
 
 // Base addresses of the game's API servers. The hosts are build settings kept in the settings
 // store, so a build or a test points them elsewhere without code changes:
@@ -37,4 +37,4 @@ private:
     static inline std::string s_sDevServerOrigin;
 };
 
-}  // namespace tc
+}  // namespace game::native

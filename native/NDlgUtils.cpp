@@ -3,7 +3,7 @@
 #include "native/ConstValue.h"
 #include "native/NativeUiHooks.h"
 
-namespace tc {
+namespace game::native {
 namespace {
 
 OptText Text(const char* key) {
@@ -72,4 +72,4 @@ NativeDialog NDlgUtils::GetExitAppDlg() {
     return TwoButtons("ndlg_quit_app_desc", "ndlg_btn_leave", "ndlg_btn_remain");
 }
 
-}  // namespace tc
+}  // namespace game::native

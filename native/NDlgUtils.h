@@ -5,7 +5,7 @@
 
 #include "native/NativeRecords.h"
 
-namespace tc {
+namespace game::native {
 
 // Builders of the native dialogs the game shows. Texts are looked up by key in the translation
 // service; a key it cannot give leaves that text absent.
@@ -24,4 +24,4 @@ public:
     static NativeDialog GetExitAppDlg();
 };
 
-}  // namespace tc
+}  // namespace game::native

@@ -10,7 +10,7 @@
 #include "native/NativeUiHooks.h"
 #include "native/UrlCodec.h"
 
-namespace tc {
+namespace game::native {
 namespace {
 
 std::optional<std::string> Decode(const char* handler, const std::string& text) {
@@ -251,4 +251,4 @@ void NativeBridge::showNativeBannerCallback(const std::string& text) {
         callback(banner);
 }
 
-}  // namespace tc
+}  // namespace game::native

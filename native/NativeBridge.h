@@ -14,7 +14,7 @@ namespace engine {
 class GameObject;
 }
 
-namespace tc {
+namespace game::native {
 
 class NativeInterface;
 
@@ -114,4 +114,4 @@ private:
     static std::unique_ptr<NativeInterface> nativeInterface;
 };
 
-}  // namespace tc
+}  // namespace game::native

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tc {
+namespace game::native {
 
 // The advertising operations of the native host.
 class ADInterface {
@@ -42,4 +42,4 @@ public:
     virtual void goMarket() = 0;
 };
 
-}  // namespace tc
+}  // namespace game::native

@@ -2,7 +2,7 @@
 
 #include "native/NativeMethod.h"
 
-namespace tc {
+namespace game::native {
 
 NativeInterfaceImpl::NativeInterfaceImpl() : mNative(kHostClass) {}
 
@@ -100,4 +100,4 @@ void NativeInterfaceImpl::goMarket() {
     callNative({"goMarket", ""});
 }
 
-}  // namespace tc
+}  // namespace game::native

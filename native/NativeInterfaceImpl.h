@@ -3,7 +3,7 @@
 #include "engine/host/HostInterop.h"
 #include "native/NativeInterface.h"
 
-namespace tc {
+namespace game::native {
 
 struct NativeMethod;
 
@@ -50,4 +50,4 @@ private:
     engine::host::HostClass mNative;
 };
 
-}  // namespace tc
+}  // namespace game::native

@@ -4,7 +4,7 @@
 #include "native/ConstValue.h"
 #include "native/UrlCodec.h"
 
-namespace tc {
+namespace game::native {
 
 std::string NativeMethod::toJsonString() {
     std::string encoded;
@@ -43,4 +43,4 @@ std::string NativeMethod::toJsonString() {
     return json;
 }
 
-}  // namespace tc
+}  // namespace game::native

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tc {
+namespace game::native {
 
 // One call to the native host: the operation, its parameter text and the NativeBridge handler
 // that is to receive the answer (empty when no answer is expected).
@@ -27,4 +27,4 @@ struct NativeMethod {
     std::string toJsonString();
 };
 
-}  // namespace tc
+}  // namespace game::native

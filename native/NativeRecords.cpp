@@ -8,7 +8,7 @@
 #include "engine/core/JsonGuard.h"
 #include "native/ConstValue.h"
 
-namespace tc {
+namespace game::native {
 namespace {
 
 // Records are written in field order; reading matches members by name, so the reader uses the
@@ -357,4 +357,4 @@ LanguageInfo PlaceholderLanguage() {
     return {ConstValue::mCurPlatform, ConstValue::mCurLanguage};
 }
 
-}  // namespace tc
+}  // namespace game::native

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tc {
+namespace game::native {
 
 enum class JsonMode { General, WriteNulls };
 
@@ -297,4 +297,4 @@ std::string RedactedJson(const UploadParams& record);
 DeviceModel PlaceholderDevice();
 LanguageInfo PlaceholderLanguage();
 
-}  // namespace tc
+}  // namespace game::native

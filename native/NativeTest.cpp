@@ -8,7 +8,7 @@
 #include "native/AppNative.h"
 #include "native/NativeBridge.h"
 
-namespace tc {
+namespace game::native {
 
 void NativeTest::Reflect(engine::FieldVisitor& v) {
     v.Visit("m_oBannerBtn", m_oBannerBtn);
@@ -40,4 +40,4 @@ void RegisterNativeComponents() {
     engine::ComponentRegistry::Instance().Add<NativeTest>();
 }
 
-}  // namespace tc
+}  // namespace game::native

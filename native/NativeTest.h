@@ -7,7 +7,7 @@ namespace engine {
 class GameObject;
 }
 
-namespace tc {
+namespace game::native {
 
 // For a scene that exercises the bridge by hand: two controls, brought in front of their
 // siblings five seconds after start.
@@ -37,4 +37,4 @@ private:
 // Registers the components of this library with the template loader.
 void RegisterNativeComponents();
 
-}  // namespace tc
+}  // namespace game::native

@@ -6,7 +6,7 @@
 
 #include "config/I18NManager.h"
 
-namespace tc {
+namespace game::native {
 
 NativeUiHooks& NativeUiHooks::Instance() {
     static NativeUiHooks hooks;
@@ -57,4 +57,4 @@ void NativeUiHooks::SubmitTask(const std::string& eventName, engine::Component& 
         engine::log::Info("submitTask {} (no task submitter yet)", eventName);
 }
 
-}  // namespace tc
+}  // namespace game::native

@@ -6,10 +6,10 @@
 // start-up; until then each one writes a log line (and translations come from the framework's
 // translation service when it is built in).
 //
-//   auto& hooks = tc::NativeUiHooks::Instance();
+//   auto& hooks = native::NativeUiHooks::Instance();
 //   hooks.m_fnShowLoading = [] { LoadingHelper::Show(); };
 //   hooks.m_fnHideLoadingForce = [] { LoadingHelper::HideForce(); };
-//   hooks.m_fnToast = [](const std::string& text, const engine::Color& bg, tc::ToastPlace p) {
+//   hooks.m_fnToast = [](const std::string& text, const engine::Color& bg, native::ToastPlace p) {
 //       Toast::Show(text, bg, ToastPosition::MiddleCenter);
 //   };
 //   hooks.m_fnSubmitTask = [](const std::string& e, engine::Component& runner) {
@@ -26,7 +26,7 @@ namespace engine {
 class Component;
 }
 
-namespace tc {
+namespace game::native {
 
 enum class ToastPlace { MiddleCenter };
 
@@ -55,4 +55,4 @@ struct NativeUiHooks {
     void SubmitTask(const std::string& eventName, engine::Component& runner) const;
 };
 
-}  // namespace tc
+}  // namespace game::native

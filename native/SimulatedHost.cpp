@@ -7,7 +7,7 @@
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
 
-namespace tc {
+namespace game::native {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -334,4 +334,4 @@ std::optional<std::string> SimulatedHost::Decode(std::string_view text) {
     return out;
 }
 
-}  // namespace tc
+}  // namespace game::native

@@ -20,7 +20,7 @@ namespace engine {
 class Runtime;
 }
 
-namespace tc {
+namespace game::native {
 
 enum class VideoOutcome { Completed, Skipped, NotShown, NeverAnswered };
 
@@ -118,4 +118,4 @@ private:
     std::vector<Pending> m_lPending;
 };
 
-}  // namespace tc
+}  // namespace game::native

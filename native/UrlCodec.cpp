@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace tc {
+namespace game::native {
 namespace {
 
 bool Unreserved(unsigned char c) {
@@ -118,4 +118,4 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-}  // namespace tc
+}  // namespace game::native

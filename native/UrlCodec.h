@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tc {
+namespace game::native {
 
 // A-Z, a-z, 0-9 and ! ( ) * - . _ stay; a space becomes '+'; every other byte becomes '%'
 // and two lower-case hexadecimal digits.
@@ -20,4 +20,4 @@ std::optional<std::string> UrlDecode(std::string_view text, std::string* error =
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
-}  // namespace tc
+}  // namespace game::native

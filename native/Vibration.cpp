@@ -4,7 +4,7 @@
 #include "engine/log/Log.h"
 #include "native/ConstValue.h"
 
-namespace tc {
+namespace game::native {
 namespace {
 
 // Kept once found; without a host it is looked up again on the next use.
@@ -33,4 +33,4 @@ void IOSVibration::PlaySystemSound(int n) {
         .CallStatic("AudioServicesPlaySystemSound", {static_cast<int64_t>(n)});
 }
 
-}  // namespace tc
+}  // namespace game::native

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace tc {
+namespace game::native {
 
 // Direct use of the Android vibrator: on first use it takes the current activity through the
 // host interop and asks it for the "vibrator" system service.
@@ -18,4 +18,4 @@ public:
     static void PlaySystemSound(int n);
 };
 
-}  // namespace tc
+}  // namespace game::native

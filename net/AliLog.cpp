@@ -12,7 +12,7 @@
 #include "net/HttpCore.h"
 #include "net/LogDataManager.h"
 
-namespace tc {
+namespace game::net {
 
 using Components::NetWork::AnyJson;
 using Components::NetWork::NetClient;
@@ -90,7 +90,7 @@ std::string AliLogBase::HOST() const {
 }
 
 std::string AliLogBase::AliLogUrl() const {
-    std::string origin = GlobalConst::DevServerOrigin();
+    std::string origin = native::GlobalConst::DevServerOrigin();
     if (origin.empty())
         origin = engine::Settings::GetString(OriginKey(), "");
     std::string base = origin.empty() ? PROJECT() + "." + HOST() : origin;
@@ -100,8 +100,8 @@ std::string AliLogBase::AliLogUrl() const {
 void AliLogBase::ResetValue() {
     auto* data = LogDataManager::getInstance();
     const auto& device = data->GetDeviceInfo();
-    const UserAgent* ua = device ? &device->userAgent : nullptr;
-    CidModel cid = data->GetCidModel();
+    const native::UserAgent* ua = device ? &device->userAgent : nullptr;
+    native::CidModel cid = data->GetCidModel();
     std::optional<UserModel> user = data->GetUserInfo();
     auto orNone = [](const std::string& s) -> std::optional<std::string> {
         if (s.empty())
@@ -161,7 +161,8 @@ void AliLogBase::Report(const std::string& e, const std::string& ev) {
         }
         q.push_back({this, e, ev});
         if (m_bHw)
-            AppNative::getInstance().sendHwLog(ToJson(HwLogParams::Create(e, ev, baseParams)));
+            native::AppNative::getInstance().sendHwLog(
+                ToJson(HwLogParams::Create(e, ev, baseParams)));
         return;
     }
     HttpParams params = baseParams;
@@ -175,7 +176,7 @@ void AliLogBase::Report(const std::string& e, const std::string& ev) {
         .Build()
         ->Get();
     if (m_bHw)
-        AppNative::getInstance().sendHwLog(ToJson(HwLogParams::Create(e, ev, baseParams)));
+        native::AppNative::getInstance().sendHwLog(ToJson(HwLogParams::Create(e, ev, baseParams)));
 }
 
-}  // namespace tc
+}  // namespace game::net

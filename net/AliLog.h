@@ -6,7 +6,7 @@
 
 #include "net/HttpParams.h"
 
-namespace tc {
+namespace game::net {
 
 using Components::NetWork::HttpParams;
 
@@ -100,4 +100,4 @@ private:
 
 inline constexpr const char* kDefaultLogEndpoint = "log.pelmora.com";
 
-}  // namespace tc
+}  // namespace game::net

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tc {
+namespace game::net {
 
 // Event names of the usage log.
 struct AliLogConst {
@@ -27,4 +27,4 @@ struct AliLogConst {
     }
 };
 
-}  // namespace tc
+}  // namespace game::net

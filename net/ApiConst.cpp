@@ -3,11 +3,11 @@
 #include "engine/core/Settings.h"
 #include "native/GlobalConst.h"
 
-namespace tc {
+namespace game::net {
 
 std::string ApiConst::AttributionHost() {
-    if (!GlobalConst::DevServerOrigin().empty())
-        return GlobalConst::DevServerOrigin();
+    if (!native::GlobalConst::DevServerOrigin().empty())
+        return native::GlobalConst::DevServerOrigin();
     if (!engine::Settings::IsOpen())
         return kDefaultAttributionHost;
     return engine::Settings::GetString(kAttributionHostKey, kDefaultAttributionHost);
@@ -21,4 +21,4 @@ std::string ApiConst::SUBMIT_TASK() {
     return AttributionHost() + "/sa/adm/api/attribution/submitTask";
 }
 
-}  // namespace tc
+}  // namespace game::net

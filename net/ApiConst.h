@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tc {
+namespace game::net {
 
 // Server endpoints. The attribution server's base URL is the setting "AttributionHost".
 struct ApiConst {
@@ -15,4 +15,4 @@ struct ApiConst {
     static std::string SUBMIT_TASK();
 };
 
-}  // namespace tc
+}  // namespace game::net

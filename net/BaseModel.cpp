@@ -7,7 +7,7 @@ namespace Components::NetWork {
 bool detail::ParseEnvelope(std::string_view text, int& code, std::string& msg,
                            std::optional<std::string>& data, std::string* error) {
     try {
-        auto j = tc::reply::Parse(text);
+        auto j = game::net::reply::Parse(text);
         if (!j.is_object())
             throw std::runtime_error("the reply is not a JSON object");
         code = 0;

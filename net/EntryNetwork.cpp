@@ -21,7 +21,7 @@
 #include "net/LogDataManager.h"
 #include "net/NetHelper.h"
 
-namespace tc {
+namespace game::net {
 
 using Components::NetWork::BaseModel;
 using Components::NetWork::HttpCore;
@@ -49,14 +49,14 @@ std::optional<std::string> OrNone(const std::string& s) {
 }
 
 void AppendDeviceIds(const std::string& privacyJson) {
-    PrivacyInfo info;
+    native::PrivacyInfo info;
     std::string error;
     if (!FromJson(privacyJson, info, &error)) {
         engine::log::Warn("permission record unreadable: {}", error);
-        info = PrivacyInfo{};
+        info = native::PrivacyInfo{};
     }
     HttpCore* core = HttpCore::getInstance();
-    if (ConstValue::isAndroid()) {
+    if (native::ConstValue::isAndroid()) {
         auto raw = engine::JsonDepthWithin(privacyJson)
                        ? nlohmann::json::parse(privacyJson, nullptr, false)
                        : nlohmann::json();
@@ -65,13 +65,13 @@ void AppendDeviceIds(const std::string& privacyJson) {
             ->AppendPublicParams("oaid", hasIds ? info.deviceIds.oaid : "null")
             ->AppendPublicParams("mac", OrNullText(info.mac))
             ->AppendPublicParams("imei", OrNullText(info.imei));
-    } else if (ConstValue::isIOS()) {
+    } else if (native::ConstValue::isIOS()) {
         core->AppendPublicParams("idfa", OrNullText(info.idfa))
             ->AppendPublicParams("openudid", OrNullText(info.openudid));
     }
 }
 
-void OnAttribution(const BaseModel<CidModel>& answer) {
+void OnAttribution(const BaseModel<native::CidModel>& answer) {
     auto* data = LogDataManager::getInstance();
     HttpCore* core = HttpCore::getInstance();
     if (!answer.data) {
@@ -79,17 +79,17 @@ void OnAttribution(const BaseModel<CidModel>& answer) {
         core->AppendPublicParams("cid", std::nullopt)
             ->AppendPublicParams("st", std::nullopt)
             ->AppendPublicParams("at", std::nullopt);
-        if (ConstValue::isAndroid())
-            AppNative::getInstance().refreshCidInfo(CidModel{});
+        if (native::ConstValue::isAndroid())
+            native::AppNative::getInstance().refreshCidInfo(native::CidModel{});
         return;
     }
     data->SaveCid(answer.data);
-    CidModel cid = data->GetCidModel();
+    native::CidModel cid = data->GetCidModel();
     core->AppendPublicParams("cid", cid.cid)
         ->AppendPublicParams("st", OrNone(cid.st))
         ->AppendPublicParams("at", OrNone(cid.at));
-    if (ConstValue::isAndroid())
-        AppNative::getInstance().refreshCidInfo(cid);
+    if (native::ConstValue::isAndroid())
+        native::AppNative::getInstance().refreshCidInfo(cid);
     engine::log::Debug("归因 cid ：{}, at : {}, st : {}", answer.data->cid, answer.data->at,
                        answer.data->st);
     AliLog::GetInstance()->ResetValue();
@@ -101,7 +101,7 @@ void OnLogin(const BaseModel<UserModel>& answer, const std::string& privacyJson,
     auto* data = LogDataManager::getInstance();
     data->SaveUserInfo(answer.data);
     std::optional<UserModel> user = data->GetUserInfo();
-    AppNative::getInstance().refreshUserInfo(user ? ToJson(*user) : "null");
+    native::AppNative::getInstance().refreshUserInfo(user ? ToJson(*user) : "null");
     HttpCore::getInstance()
         ->AppendPublicParams("token", user ? std::optional<std::string>(user->token) : std::nullopt)
         ->AppendPublicParams("ct",
@@ -118,10 +118,11 @@ void OnLogin(const BaseModel<UserModel>& answer, const std::string& privacyJson,
 
 }  // namespace
 
-HttpParams EntryNetwork::BuildPublicParams(const DeviceModel& model,
+HttpParams EntryNetwork::BuildPublicParams(const native::DeviceModel& model,
                                            const std::optional<UserModel>& user,
-                                           const std::optional<CidModel>& cid, Edition edition) {
-    const UserAgent& ua = model.userAgent;
+                                           const std::optional<native::CidModel>& cid,
+                                           Edition edition) {
+    const native::UserAgent& ua = model.userAgent;
     bool general = edition == Edition::General;
     HttpParams p;
     p.Set("platform", ua.platform);
@@ -137,7 +138,7 @@ HttpParams EntryNetwork::BuildPublicParams(const DeviceModel& model,
         p.Set("st", cid ? OrNone(cid->st) : std::nullopt);
         p.Set("at", cid ? OrNone(cid->at) : std::nullopt);
     }
-    p.Set("os", ConstValue::isAndroid() ? "android" : "ios");
+    p.Set("os", native::ConstValue::isAndroid() ? "android" : "ios");
     if (general) {
         p.Set("app", "zunt");
         p.Set("package", "com.pelmora.zunt");
@@ -145,14 +146,16 @@ HttpParams EntryNetwork::BuildPublicParams(const DeviceModel& model,
     return p;
 }
 
-void EntryNetwork::InitPublicParams(const DeviceModel& model, const std::optional<UserModel>& user,
-                                    const std::optional<CidModel>& cid, Edition edition) {
+void EntryNetwork::InitPublicParams(const native::DeviceModel& model,
+                                    const std::optional<UserModel>& user,
+                                    const std::optional<native::CidModel>& cid, Edition edition) {
     HttpCore::getInstance()->InitPublicParams(BuildPublicParams(model, user, cid, edition));
-    GlobalConst::IS_ONLINE = s_bDevServer ? false : model.userAgent.isOnlineServer;
+    native::GlobalConst::IS_ONLINE = s_bDevServer ? false : model.userAgent.isOnlineServer;
 }
 
-void EntryNetwork::Start(Edition edition, std::function<void(const DeviceModel&)> onDevice) {
-    AppNative::getInstance().deviceInfo(
+void EntryNetwork::Start(Edition edition,
+                         std::function<void(const native::DeviceModel&)> onDevice) {
+    native::AppNative::getInstance().deviceInfo(
         [edition, onDevice = std::move(onDevice)](const std::string& text) {
             auto model = OnDeviceInfo(text, edition);
             if (model && onDevice)
@@ -160,9 +163,9 @@ void EntryNetwork::Start(Edition edition, std::function<void(const DeviceModel&)
         });
 }
 
-std::optional<DeviceModel> EntryNetwork::OnDeviceInfo(const std::string& deviceJson,
-                                                      Edition edition) {
-    DeviceModel model;
+std::optional<native::DeviceModel> EntryNetwork::OnDeviceInfo(const std::string& deviceJson,
+                                                              Edition edition) {
+    native::DeviceModel model;
     std::string error;
     if (!FromJson(deviceJson, model, &error)) {
         engine::log::Warn("device record unreadable: {}", error);
@@ -172,7 +175,7 @@ std::optional<DeviceModel> EntryNetwork::OnDeviceInfo(const std::string& deviceJ
                                                   : engine::log::Level::Error);
     auto* data = LogDataManager::getInstance();
     data->SaveDeviceInfo(model);
-    std::optional<CidModel> cid;
+    std::optional<native::CidModel> cid;
     if (edition == Edition::General)
         cid = data->GetCidModel();
     InitPublicParams(model, data->GetUserInfo(), cid, edition);
@@ -183,7 +186,7 @@ std::optional<DeviceModel> EntryNetwork::OnDeviceInfo(const std::string& deviceJ
                               "count-" + std::to_string(n + 1) + " deviceid-" + model.deviceId);
     engine::Settings::SetInt(LogDataManager::kAppEntryKey, n + 1);
 
-    AppNative::getInstance().checkPermission(
+    native::AppNative::getInstance().checkPermission(
         [edition](const std::string& privacy) { OnPermission(privacy, edition); });
     return model;
 }
@@ -203,7 +206,7 @@ void EntryNetwork::OnPermission(const std::string& privacyJson, Edition edition)
 }
 
 void EntryNetwork::RequestAttribution() {
-    NetClient<BaseModel<CidModel>>::Builder()
+    NetClient<BaseModel<native::CidModel>>::Builder()
         .Url(ApiConst::GET_APP_CID())
         .OnSuccess(&OnAttribution)
         .Build()
@@ -211,12 +214,11 @@ void EntryNetwork::RequestAttribution() {
 }
 
 void EntryNetwork::InstallBridgeHandlers(Edition edition) {
-    NativeUiHooks::Instance().m_fnSubmitTask = [](const std::string& e, engine::Component& runner) {
-        NetHelper::submitTask(e, &runner);
-    };
+    native::NativeUiHooks::Instance().m_fnSubmitTask =
+        [](const std::string& e, engine::Component& runner) { NetHelper::submitTask(e, &runner); };
     if (edition != Edition::Ruveda)
         return;
-    NativeBridge::getInstance()->ReportAliLogHandler = [](const std::string& text) {
+    native::NativeBridge::getInstance()->ReportAliLogHandler = [](const std::string& text) {
         AliLogInfo info;
         std::string error;
         if (!FromJson(text, info, &error)) {
@@ -235,9 +237,9 @@ void EntryNetwork::UseDevServer(const std::string& baseUrl) {
         throw std::invalid_argument("development server URL must be http(s)://host[:port] (" + why +
                                     "): '" + baseUrl + "'");
     // For this run only: nothing is written to the settings store.
-    GlobalConst::SetDevServerOrigin(base);
+    native::GlobalConst::SetDevServerOrigin(base);
     s_bDevServer = true;
-    GlobalConst::IS_ONLINE = false;
+    native::GlobalConst::IS_ONLINE = false;
     if (HttpCore::Offline()) {
         HttpCore::SetOffline(false);
         AliLog::FlushPending();
@@ -252,4 +254,4 @@ bool EntryNetwork::UsingDevServer() {
     return s_bDevServer;
 }
 
-}  // namespace tc
+}  // namespace game::net

@@ -9,7 +9,7 @@
 #include "net/NetEdition.h"
 #include "net/UserModel.h"
 
-namespace tc {
+namespace game::net {
 
 using Components::NetWork::HttpParams;
 
@@ -22,20 +22,24 @@ using Components::NetWork::HttpParams;
 class EntryNetwork {
 public:
     // The public parameters of every server request, in their wire order.
-    static HttpParams BuildPublicParams(const DeviceModel& model,
+    static HttpParams BuildPublicParams(const native::DeviceModel& model,
                                         const std::optional<UserModel>& user,
-                                        const std::optional<CidModel>& cid, Edition edition);
+                                        const std::optional<native::CidModel>& cid,
+                                        Edition edition);
     // Hands them to HttpCore and picks production or development servers from the record.
-    static void InitPublicParams(const DeviceModel& model, const std::optional<UserModel>& user,
-                                 const std::optional<CidModel>& cid, Edition edition);
+    static void InitPublicParams(const native::DeviceModel& model,
+                                 const std::optional<UserModel>& user,
+                                 const std::optional<native::CidModel>& cid, Edition edition);
 
     // Asks the host for the device record and runs the chain on its answer. `onDevice` gets
     // the parsed record (the shell keeps its banner height from it).
-    static void Start(Edition edition, std::function<void(const DeviceModel&)> onDevice = {});
+    static void Start(Edition edition,
+                      std::function<void(const native::DeviceModel&)> onDevice = {});
     // The device-information handler: parses the record, sets the log level, stores it, sets
     // the public parameters and base values, reports "app_entry" with the start count, then
     // asks the host for the permission record. None when the text is not a device record.
-    static std::optional<DeviceModel> OnDeviceInfo(const std::string& deviceJson, Edition edition);
+    static std::optional<native::DeviceModel> OnDeviceInfo(const std::string& deviceJson,
+                                                           Edition edition);
     // The permission handler: the login request and what follows it.
     static void OnPermission(const std::string& privacyJson, Edition edition);
     // The attribution request (general edition, after login).
@@ -58,4 +62,4 @@ public:
     static void StayOffline();
 };
 
-}  // namespace tc
+}  // namespace game::net

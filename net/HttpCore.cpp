@@ -18,7 +18,7 @@ using engine::net::WebRequest;
 using engine::net::WebRequestResult;
 
 std::string detail::ApiHost() {
-    return tc::GlobalConst::GetApiHost();
+    return game::native::GlobalConst::GetApiHost();
 }
 
 void NetClientBase::Start() {

@@ -4,7 +4,7 @@
 #include "engine/log/Log.h"
 #include "net/SecureTokenStore.h"
 
-namespace tc {
+namespace game::net {
 
 LogDataManager* LogDataManager::getInstance() {
     static LogDataManager mInstance;
@@ -51,22 +51,22 @@ std::optional<UserModel> LogDataManager::GetUserInfo() {
     return userInfo;
 }
 
-void LogDataManager::SaveCid(const std::optional<CidModel>& c) {
+void LogDataManager::SaveCid(const std::optional<native::CidModel>& c) {
     cidModel = c;
     engine::Settings::SetString(kCidKey, c ? ToJson(*c) : std::string());
     engine::Settings::Save();
 }
 
-CidModel LogDataManager::GetCidModel() {
+native::CidModel LogDataManager::GetCidModel() {
     if (cidModel)
         return *cidModel;
     std::string text = engine::Settings::GetString(kCidKey, "");
-    CidModel c;
+    native::CidModel c;
     if (!text.empty() && FromJson(text, c)) {
         cidModel = c;
         return c;
     }
-    return CidModel{};
+    return native::CidModel{};
 }
 
 void LogDataManager::ForgetCache() {
@@ -75,4 +75,4 @@ void LogDataManager::ForgetCache() {
     deviceModel.reset();
 }
 
-}  // namespace tc
+}  // namespace game::net

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace tc {
+namespace game::net {
 
 // Which edition runs, as the application manager decided from the host's language answer.
 // The shell sets it once at start; the event log and the task submitter read it.
@@ -19,4 +19,4 @@ struct NetEdition {
     static void ResetValue();
 };
 
-}  // namespace tc
+}  // namespace game::net

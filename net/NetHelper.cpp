@@ -7,7 +7,7 @@
 #include "net/HttpCore.h"
 #include "net/NetEdition.h"
 
-namespace tc {
+namespace game::net {
 
 using Components::NetWork::AnyJson;
 using Components::NetWork::NetClient;
@@ -47,7 +47,7 @@ void NetHelper::Post(const std::string& event, const std::string& url) {
 }
 
 void NetHelper::submitTask(const std::string& event, engine::Component* runner) {
-    if (NetEdition::IsHwApp() || !ConstValue::IsNativePlatform())
+    if (NetEdition::IsHwApp() || !native::ConstValue::IsNativePlatform())
         return;
     if (event != kSplash) {
         Post(event, ApiConst::SUBMIT_TASK());
@@ -62,4 +62,4 @@ engine::Routine NetHelper::submit(std::string event, std::string url) {
     Post(event, url);
 }
 
-}  // namespace tc
+}  // namespace game::net

@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
-namespace tc {
+namespace game::net {
 
 // The attribution server's task submitter. Only the general edition on a device with a native
 // host submits tasks; everywhere else these do nothing.
@@ -25,4 +25,4 @@ private:
     static void Post(const std::string& event, const std::string& url);
 };
 
-}  // namespace tc
+}  // namespace game::net

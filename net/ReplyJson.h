@@ -11,7 +11,7 @@
 
 #include "engine/core/JsonGuard.h"
 
-namespace tc::reply {
+namespace game::net::reply {
 
 // Parses a reply. Failures throw std::runtime_error naming only the kind of fault and its byte
 // position: the parser's own message quotes the text around the fault, and a login reply
@@ -27,4 +27,4 @@ inline nlohmann::json Parse(std::string_view text) {
     }
 }
 
-}  // namespace tc::reply
+}  // namespace game::net::reply

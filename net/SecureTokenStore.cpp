@@ -16,7 +16,7 @@
 #include "engine/core/Paths.h"
 #include "engine/log/Log.h"
 
-namespace tc {
+namespace game::net {
 
 namespace {
 
@@ -177,4 +177,4 @@ std::optional<std::string> SecureTokenStore::Open(std::string_view stored) {
     return clear;
 }
 
-}  // namespace tc
+}  // namespace game::net

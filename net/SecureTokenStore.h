@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tc {
+namespace game::net {
 
 // The desktop stand-in for the platform's secure key store, used to keep the login token
 // encrypted at rest: a random 256-bit key made once per install in
@@ -25,4 +25,4 @@ public:
     static std::filesystem::path KeyFile();
 };
 
-}  // namespace tc
+}  // namespace game::net

@@ -2,7 +2,7 @@
 
 #include "net/ReplyJson.h"
 
-namespace tc {
+namespace game::net {
 
 using ojson = nlohmann::ordered_json;
 
@@ -63,4 +63,4 @@ bool FromJson(std::string_view text, UserModel& out, std::string* error) {
     }
 }
 
-}  // namespace tc
+}  // namespace game::net

@@ -5,7 +5,7 @@
 
 #include "native/NativeRecords.h"  // CidModel, DeviceModel
 
-namespace tc {
+namespace game::net {
 
 // The login reply's data and the stored login record. Members are written in this order.
 struct UserModel {
@@ -26,4 +26,4 @@ std::string ToJson(const UserModel& record);
 // alone) on text that is not a JSON object or a member of the wrong type.
 bool FromJson(std::string_view text, UserModel& out, std::string* error = nullptr);
 
-}  // namespace tc
+}  // namespace game::net

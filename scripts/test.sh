@@ -10,7 +10,16 @@ export SDL_AUDIODRIVER=dummy
 export SDL_VIDEODRIVER=offscreen
 jobs="$(nproc)"
 
-"$root/scripts/build.sh"
+# Under CI the plain build skips debug information and half the optimiser: a clean build plus both
+# test runs must fit in 20 minutes on two cores, and codegen is most of a compile here (the
+# tests' results do not depend on it). Elsewhere it is the usual optimised build with debug info.
+if [ -n "${CI:-}" ] && [ "${CI}" != "false" ]; then
+  plain_flags="-O1 -g0 -DNDEBUG"
+else
+  plain_flags="-O2 -g -DNDEBUG"
+fi
+"$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$plain_flags" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$plain_flags"
 # Rendering tests want a display; give them a virtual one when none is set.
 run_ctest() {
   local dir="$1"; shift
@@ -23,11 +32,13 @@ run_ctest() {
 run_ctest "$root/build"
 
 # --headers: every library header must compile on its own (one small translation unit each,
-# a few CPU minutes cold, so not part of every run).
+# a few CPU minutes cold, so not part of every run); engine-internal headers with the engine's
+# own settings.
 for a in "$@"; do
   if [ "$a" = "--headers" ]; then
     echo "== Headers on their own"
-    cmake --build "$root/build" -j "$jobs" --target all_verify_interface_header_sets
+    cmake --build "$root/build" -j "$jobs" --target all_verify_interface_header_sets \
+      all_verify_internal_headers
   fi
 done
 

@@ -34,7 +34,7 @@
 #include "ui/pages/home/HomePageUI.h"
 #include "ui/pages/store/PageKit.h"
 
-namespace tc::autoplay {
+namespace game::autoplay {
 
 using namespace engine;
 using game::GamePageUI;
@@ -692,4 +692,4 @@ std::string AutoPlay::SummaryLine() const {
            std::to_string(record.m_iGameLevel) + " frames " + std::to_string(m->frame);
 }
 
-}  // namespace tc::autoplay
+}  // namespace game::autoplay

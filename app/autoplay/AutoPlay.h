@@ -15,7 +15,7 @@ namespace engine {
 class Runtime;
 }
 
-namespace tc::autoplay {
+namespace game::autoplay {
 
 // What one level of a run came to, as printed.
 struct LevelResult {
@@ -92,4 +92,4 @@ private:
     std::unique_ptr<State> m;
 };
 
-}  // namespace tc::autoplay
+}  // namespace game::autoplay

@@ -20,7 +20,7 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-namespace tc::autoplay {
+namespace game::autoplay {
 
 MemorySample SampleMemory() {
     MemorySample s;
@@ -45,4 +45,4 @@ std::string FormatMemoryLine(int levelsPlayed, int level, int nextLevel, const M
            std::to_string(s.heapBytes / 1024) + " " + std::to_string(s.liveObjects);
 }
 
-}  // namespace tc::autoplay
+}  // namespace game::autoplay

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-namespace tc::autoplay {
+namespace game::autoplay {
 
 // What the process holds, sampled after each level of a long run to tell a leak from an
 // allocator that keeps what it has. `heapBytes` is what the program has allocated and not yet
@@ -21,4 +21,4 @@ MemorySample SampleMemory();
 // line per level. The next level matters: the home page keeps its pool of kinds warm.
 std::string FormatMemoryLine(int levelsPlayed, int level, int nextLevel, const MemorySample& s);
 
-}  // namespace tc::autoplay
+}  // namespace game::autoplay

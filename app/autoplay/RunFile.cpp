@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace tc::autoplay {
+namespace game::autoplay {
 
 using nlohmann::json;
 
@@ -104,4 +104,4 @@ bool RunFile::Save(const std::filesystem::path& file) const {
     return static_cast<bool>(out);
 }
 
-}  // namespace tc::autoplay
+}  // namespace game::autoplay

@@ -8,7 +8,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/math/Math.h"
 
-namespace tc::autoplay {
+namespace game::autoplay {
 
 // One input a run made, applied at the start of frame `frame` (frames counted from 0, the first
 // frame the run drives). Taps are screen pixels, origin bottom-left, as a person's clicks.
@@ -45,4 +45,4 @@ struct RunFile {
     bool Save(const std::filesystem::path& file) const;
 };
 
-}  // namespace tc::autoplay
+}  // namespace game::autoplay

@@ -23,7 +23,7 @@
 #include "framework/geometry/PolygonLoopDir.h"
 #include "framework/geometry/SegmentsCross.h"
 
-namespace tc::app {
+namespace game::app {
 namespace {
 using namespace engine;
 
@@ -200,4 +200,4 @@ void ShowGeometryScene(Runtime& runtime) {
     UISystem::Install(runtime);
 }
 
-}  // namespace tc::app
+}  // namespace game::app

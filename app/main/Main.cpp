@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -90,11 +91,8 @@ const CLI::Validator kHttpUrl(
     },
     "URL");
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    CLI::App cli{"TidyCrown - clear the heap, three of a kind at a time"};
-    cli.set_version_flag("--version", std::string("tidycrown ") + TC_VERSION);
+// The program's options, as given on the command line.
+struct Options {
     bool headless = false;
     bool demo = false;
     std::string dataDir;
@@ -102,165 +100,180 @@ int main(int argc, char** argv) {
     std::string script;
     int frames = -1;
     int width = 720, height = 1280;
-    cli.add_flag("--headless", headless, "Run without a window or GPU");
-    cli.add_option("--data-dir", dataDir, "Folder for the settings store and saved files")
+    std::string scene;
+    std::string lang;
+    std::string devServer;
+    std::string simHost;
+    int level = 0;
+    bool developer = false;
+    int autoplay = 0;
+    uint32_t seed = 1;
+    int misplay = 0;
+    std::string pace = "quick";
+    bool noProps = false;
+    std::string memoryLog;
+    std::string recordRun;
+    std::string replayRun;
+
+    bool Bot() const { return autoplay > 0 || !replayRun.empty(); }
+};
+
+// A step that may end the program: the exit status to leave with at once (the step has closed
+// what must be closed), or nothing to go on.
+using Exit = std::optional<int>;
+
+Exit CloseAndExit(int status) {
+    engine::Settings::Close();
+    return status;
+}
+
+void AddOptions(CLI::App& cli, Options& o) {
+    cli.set_version_flag("--version", std::string("tidycrown ") + TC_VERSION);
+    cli.add_flag("--headless", o.headless, "Run without a window or GPU");
+    cli.add_option("--data-dir", o.dataDir, "Folder for the settings store and saved files")
         ->check(kFolderOrNew);
-    cli.add_option("--frames", frames, "Run this many frames, then exit")
+    cli.add_option("--frames", o.frames, "Run this many frames, then exit")
         ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     auto* shotOption =
-        cli.add_option("--shot", shot, "Render off-screen, save a PNG to this path and exit");
-    cli.add_option("--script", script,
+        cli.add_option("--shot", o.shot, "Render off-screen, save a PNG to this path and exit");
+    cli.add_option("--script", o.script,
                    "JSON list of steps to run before the shot (waits, taps, keys)")
         ->needs(shotOption);
-    cli.add_option("--width", width, "Window or shot width in pixels")->check(CLI::Range(64, 8192));
-    cli.add_option("--height", height, "Window or shot height in pixels")
+    cli.add_option("--width", o.width, "Window or shot width in pixels")
         ->check(CLI::Range(64, 8192));
-    cli.add_flag("--demo", demo, "Show the demo scene instead of the game");
-    std::string scene;
-    cli.add_option("--scene", scene, "Open a tool scene instead of the game (geometry)")
+    cli.add_option("--height", o.height, "Window or shot height in pixels")
+        ->check(CLI::Range(64, 8192));
+    cli.add_flag("--demo", o.demo, "Show the demo scene instead of the game");
+    cli.add_option("--scene", o.scene, "Open a tool scene instead of the game (geometry)")
         ->check(CLI::IsMember({"geometry"}));
-    std::string lang;
-    cli.add_option("--lang", lang, "Interface language for this run: EN_US, ZH_CN, JA_JP or ZH_TW")
+    cli.add_option("--lang", o.lang,
+                   "Interface language for this run: EN_US, ZH_CN, JA_JP or ZH_TW")
         ->check(CLI::IsMember({"EN_US", "ZH_CN", "JA_JP", "ZH_TW"}));
-    std::string devServer;
-    cli.add_option("--dev-server-url", devServer,
+    cli.add_option("--dev-server-url", o.devServer,
                    "Send the login, attribution, task and log requests to this development server "
                    "(http://127.0.0.1:PORT)")
         ->check(kHttpUrl);
-    std::string simHost;
-    cli.add_option("--simulate-host", simHost,
+    cli.add_option("--simulate-host", o.simHost,
                    "Answer native calls with a simulated host: "
                    "complete|skip|noshow|silent[,delay=S,os=android|ios,...]");
-    int level = 0;
     cli.add_option(
-           "--level", level,
+           "--level", o.level,
            "Developer: start level N at once on a fresh record (in a throwaway data folder unless "
            "--data-dir names one)")
         ->check(CLI::Range(1, 100));
-    bool developer = false;
-    cli.add_flag("--developer", developer,
+    cli.add_flag("--developer", o.developer,
                  "Turn the developer setting on in the data folder: the home page's Y key opens "
                  "the test page");
-    int autoplay = 0;
     auto* autoplayOption =
-        cli.add_option("--autoplay", autoplay,
+        cli.add_option("--autoplay", o.autoplay,
                        "Headless: the bot plays N levels from the current record")
             ->check(CLI::Range(1, 100000));
-    uint32_t seed = 1;
-    cli.add_option("--seed", seed,
+    cli.add_option("--seed", o.seed,
                    "Seed of the game's random numbers for --autoplay (a run replays with it)");
-    int misplay = 0;
-    cli.add_option("--misplay", misplay,
+    cli.add_option("--misplay", o.misplay,
                    "Percent of the bot's taps that go to any object in sight (soaks)")
         ->check(CLI::Range(0, 100))
         ->needs(autoplayOption);
-    std::string pace = "quick";
-    cli.add_option("--pace", pace,
+    cli.add_option("--pace", o.pace,
                    "How fast the bot taps: quick (every 0.25 s) or person (a tap a second, longer "
                    "before starting a new kind)")
         ->check(CLI::IsMember({"quick", "person"}))
         ->needs(autoplayOption);
-    bool noProps = false;
-    cli.add_flag("--no-props", noProps, "The bot uses no props")->needs(autoplayOption);
-    std::string memoryLog;
-    cli.add_option("--memory-log", memoryLog,
+    cli.add_flag("--no-props", o.noProps, "The bot uses no props")->needs(autoplayOption);
+    cli.add_option("--memory-log", o.memoryLog,
                    "Append the process's memory figures after each level to FILE (soaks)")
         ->needs(autoplayOption);
-    std::string recordRun;
-    cli.add_option("--record", recordRun,
+    cli.add_option("--record", o.recordRun,
                    "Write the bot's run (seed, start record, every input with its frame) to FILE")
         ->needs(autoplayOption);
-    std::string replayRun;
-    auto* replayOption =
-        cli.add_option("--replay", replayRun, "Headless: play back a recorded run frame for frame")
-            ->check(CLI::ExistingFile);
+    auto* replayOption = cli.add_option("--replay", o.replayRun,
+                                        "Headless: play back a recorded run frame for frame")
+                             ->check(CLI::ExistingFile);
     replayOption->excludes(autoplayOption);
-    CLI11_PARSE(cli, argc, argv);
-    const bool bot = autoplay > 0 || !replayRun.empty();
-    if (bot)
-        headless = true;
+}
 
-    if (!headless && shot.empty() && !HaveDisplay()) {
-        SayNoWindow("there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
-        return 1;
-    }
-    std::filesystem::path throwaway;
+// The data folder and its settings store, then the server the run talks to (none unless one
+// is named). `throwaway` is a folder made for this run, removed at the end.
+Exit OpenStore(Options& o, std::filesystem::path& throwaway) {
     // A replay starts from the record it carries, in a throwaway folder unless one is named.
-    if ((level > 0 || !replayRun.empty()) && dataDir.empty()) {
+    if ((o.level > 0 || !o.replayRun.empty()) && o.dataDir.empty()) {
         char pattern[] = "/tmp/tidycrown-level-XXXXXX";
         if (const char* made = mkdtemp(pattern))
-            throwaway = dataDir = made;
+            throwaway = o.dataDir = made;
     }
-    if (!dataDir.empty())
-        engine::Paths::SetDataDir(dataDir);
+    if (!o.dataDir.empty())
+        engine::Paths::SetDataDir(o.dataDir);
     engine::Settings::OpenDefault();
     // Without a named server the desktop game sends nothing: events wait in the bounded queue.
-    if (devServer.empty())
-        devServer = engine::Settings::GetString(tc::EntryNetwork::kDevServerUrlKey, "");
-    if (devServer.empty())
-        tc::EntryNetwork::StayOffline();
-    if (!dataDir.empty() && !engine::Settings::IsOpen()) {
+    if (o.devServer.empty())
+        o.devServer = engine::Settings::GetString(game::net::EntryNetwork::kDevServerUrlKey, "");
+    if (o.devServer.empty())
+        game::net::EntryNetwork::StayOffline();
+    if (!o.dataDir.empty() && !engine::Settings::IsOpen()) {
         std::fprintf(stderr, "--data-dir: the settings store cannot be kept in %s\n",
-                     dataDir.c_str());
+                     o.dataDir.c_str());
         return 2;
     }
-    if (developer)
+    if (o.developer)
         engine::Settings::SetInt(game::HomePageUI::kDeveloperSettingKey, 1);
-    if (!devServer.empty()) {
+    if (!o.devServer.empty()) {
         try {
-            tc::EntryNetwork::UseDevServer(devServer);
+            game::net::EntryNetwork::UseDevServer(o.devServer);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "--dev-server-url: %s\n", e.what());
-            engine::Settings::Close();
-            return 2;
+            return CloseAndExit(2);
         }
     }
-    engine::RegisterRenderComponents();
-    engine::RegisterAudioComponents();
+    return std::nullopt;
+}
 
-    engine::Runtime runtime(engine::Runtime::Options{.headless = headless});
-    engine::Input::Install(runtime);
-    std::unique_ptr<tc::autoplay::AutoPlay> player;
-    if (bot) {
-        player = std::make_unique<tc::autoplay::AutoPlay>(
-            runtime, tc::autoplay::AutoPlay::Options{
-                         .levels = autoplay,
-                         .seed = seed,
-                         .recordFile = recordRun,
-                         .replayFile = replayRun,
-                         .videos = !simHost.empty(),
-                         .hostMode = simHost,
-                         .misplayPercent = misplay,
-                         .pace = pace == "person" ? tc::autoplay::AutoPlay::Pace::Person
-                                                  : tc::autoplay::AutoPlay::Pace::Quick,
-                         .props = !noProps,
-                         .memoryLog = memoryLog});
-        try {
-            player->Prepare();
-            if (!replayRun.empty())
-                simHost = player->run().host;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "--replay: %s\n", e.what());
-            engine::Settings::Close();
-            return 2;
-        }
-    }
-    std::unique_ptr<tc::SimulatedHost> host;
-    // "random[,options]" (bot runs): the videos of each level are answered in a way drawn anew.
-    const bool randomVideos = player && (simHost == "random" || simHost.rfind("random,", 0) == 0);
+// The bot of --autoplay and --replay; a replay names the host mode it was recorded with.
+Exit PrepareBot(engine::Runtime& runtime, Options& o,
+                std::unique_ptr<game::autoplay::AutoPlay>& player) {
+    using game::autoplay::AutoPlay;
+    player = std::make_unique<AutoPlay>(
+        runtime, AutoPlay::Options{
+                     .levels = o.autoplay,
+                     .seed = o.seed,
+                     .recordFile = o.recordRun,
+                     .replayFile = o.replayRun,
+                     .videos = !o.simHost.empty(),
+                     .hostMode = o.simHost,
+                     .misplayPercent = o.misplay,
+                     .pace = o.pace == "person" ? AutoPlay::Pace::Person : AutoPlay::Pace::Quick,
+                     .props = !o.noProps,
+                     .memoryLog = o.memoryLog});
     try {
-        host = simHost.empty() ? tc::SimulatedHost::FromSetting()
-                               : std::make_unique<tc::SimulatedHost>(tc::SimHostConfig::FromMode(
-                                     randomVideos ? "complete" + simHost.substr(6) : simHost));
+        player->Prepare();
+        if (!o.replayRun.empty())
+            o.simHost = player->run().host;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "--replay: %s\n", e.what());
+        return CloseAndExit(2);
+    }
+    return std::nullopt;
+}
+
+// The simulated host, if a mode or the setting names one. For the bot its device has the
+// window's screen, and "random[,options]" answers the videos of each level in a way drawn anew.
+Exit StartHost(const Options& o, game::autoplay::AutoPlay* player,
+               std::unique_ptr<game::native::SimulatedHost>& host) {
+    const bool randomVideos =
+        player && (o.simHost == "random" || o.simHost.rfind("random,", 0) == 0);
+    try {
+        host = o.simHost.empty()
+                   ? game::native::SimulatedHost::FromSetting()
+                   : std::make_unique<game::native::SimulatedHost>(
+                         game::native::SimHostConfig::FromMode(
+                             randomVideos ? "complete" + o.simHost.substr(6) : o.simHost));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "--simulate-host: %s\n", e.what());
-        engine::Settings::Close();
-        return 2;
+        return CloseAndExit(2);
     }
     if (player && host) {
         // The simulated device has the window's screen, so that its banners fit the dialogs
         // they are placed under, as on a phone.
-        tc::SimHostConfig& device = host->config();
+        game::native::SimHostConfig& device = host->config();
         if (device.m_iScreenWidth > 0) {
             device.m_iBannerWidth =
                 device.m_iBannerWidth * engine::Screen::width() / device.m_iScreenWidth;
@@ -272,104 +285,167 @@ int main(int argc, char** argv) {
     }
     if (randomVideos && host) {
         auto draw = [&host, random = std::mt19937(player->run().seed)]() mutable {
-            const tc::VideoOutcome outcomes[] = {
-                tc::VideoOutcome::Completed, tc::VideoOutcome::Skipped, tc::VideoOutcome::NotShown,
-                tc::VideoOutcome::NeverAnswered};
+            const game::native::VideoOutcome outcomes[] = {
+                game::native::VideoOutcome::Completed, game::native::VideoOutcome::Skipped,
+                game::native::VideoOutcome::NotShown, game::native::VideoOutcome::NeverAnswered};
             host->config().m_eVideo = outcomes[random() % 4];
         };
         draw();
-        player->SetOnLevel([draw](const tc::autoplay::LevelResult&) mutable { draw(); });
+        player->SetOnLevel([draw](const game::autoplay::LevelResult&) mutable { draw(); });
     }
-    if (scene == "geometry") {
-        tc::app::ShowGeometryScene(runtime);
-    } else if (!demo) {
-        // The game is laid out upright: a wider window shows it pillarboxed.
-        engine::Screen::SetMaxAspect(720.0f / 1280.0f);
-        engine::UISystem::Install(runtime);
-        try {
-            tc::app::RegisterAllComponents();
-            game::RegisterGameplayComponents();
-            if (level > 0)
-                tc::app::StartLevelAtLaunch(runtime, level);
-            tc::app::LaunchStartScene(runtime);
-            // The simulated host draws no toasts: the game shows those it is sent.
-            if (host)
-                tc::NativeUiHooks::Instance().m_bHostDrawsToasts = false;
-            if (!lang.empty()) {
-                const std::vector<std::string> codes = {"EN_US", "ZH_CN", "JA_JP", "ZH_TW"};
-                config::SelectLanguage(
-                    static_cast<int>(std::find(codes.begin(), codes.end(), lang) - codes.begin()));
-            }
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-            engine::Settings::Close();
-            return 2;
+    return std::nullopt;
+}
+
+// What the run shows: a tool scene, the demo (nothing to make) or the game from its start
+// scene, in the language asked for.
+Exit OpenFirstScene(engine::Runtime& runtime, const Options& o, bool simulatedHost) {
+    if (o.scene == "geometry") {
+        game::app::ShowGeometryScene(runtime);
+        return std::nullopt;
+    }
+    if (o.demo)
+        return std::nullopt;
+    // The game is laid out upright: a wider window shows it pillarboxed.
+    engine::Screen::SetMaxAspect(720.0f / 1280.0f);
+    engine::UISystem::Install(runtime);
+    try {
+        game::app::RegisterAllComponents();
+        game::RegisterGameplayComponents();
+        if (o.level > 0)
+            game::app::StartLevelAtLaunch(runtime, o.level);
+        game::app::LaunchStartScene(runtime);
+        // The simulated host draws no toasts: the game shows those it is sent.
+        if (simulatedHost)
+            game::native::NativeUiHooks::Instance().m_bHostDrawsToasts = false;
+        if (!o.lang.empty()) {
+            const std::vector<std::string> codes = {"EN_US", "ZH_CN", "JA_JP", "ZH_TW"};
+            game::SelectLanguage(
+                static_cast<int>(std::find(codes.begin(), codes.end(), o.lang) - codes.begin()));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return CloseAndExit(2);
+    }
+    return std::nullopt;
+}
+
+// Without a window there is nothing to wait for: frames run back to back on virtual time.
+void RunHeadless(engine::Runtime& runtime, int frames) {
+    int n = frames >= 0 ? frames : 1;
+    for (int i = 0; i < n && !runtime.QuitRequested(); ++i) runtime.Frame(1.0 / 60.0);
+}
+
+Exit LoadShotScript(const std::string& script, engine::ShotScript& steps) {
+    try {
+        if (!script.empty())
+            steps = engine::ShotScript::LoadFile(script);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return CloseAndExit(2);
+    }
+    return std::nullopt;
+}
+
+// An off-screen picture after the script's steps: 1 if it cannot be drawn or written, 3 if a
+// step failed.
+int RunShot(engine::Runtime& runtime, const Options& o, engine::ShotScript& steps) {
+    int status = 0;
+    engine::ShotScript::SetObjectResolver(game::autoplay::TapPointOfKind);
+    engine::Audio::Open();
+    engine::RenderSystem render(
+        runtime,
+        {.mode = engine::RenderSystem::Mode::Offscreen, .width = o.width, .height = o.height});
+    if (!render.ok()) {
+        status = 1;
+    } else {
+        ShowDemoIfEmpty(runtime, render, o.demo);
+        if (!steps.Run(runtime))
+            status = 3;
+        for (int i = 0; i < 2; ++i) runtime.Frame(1.0 / 60.0);
+        if (!render.SaveScreenshot(o.shot)) {
+            engine::log::Error("Could not write the shot to {}", o.shot);
+            status = 1;
         }
     }
+    engine::Audio::Close();
+    return status;
+}
+
+// The window's frame loop, capped at 60 frames a second, until the game asks to quit (or
+// --frames have run).
+Exit RunWindow(engine::Runtime& runtime, const Options& o) {
+    engine::Audio::Open();
+    engine::RenderSystem render(
+        runtime,
+        {.mode = engine::RenderSystem::Mode::Window, .width = o.width, .height = o.height});
+    if (!render.ok()) {
+        SayNoWindow("the display could not open an OpenGL window");
+        return CloseAndExit(1);
+    }
+    ShowDemoIfEmpty(runtime, render, o.demo);
+    using clock = std::chrono::steady_clock;
+    const auto frameTime = std::chrono::microseconds(16667);
+    auto last = clock::now();
+    for (int i = 0; (o.frames < 0 || i < o.frames) && !runtime.QuitRequested(); ++i) {
+        auto now = clock::now();
+        runtime.Frame(std::chrono::duration<double>(now - last).count());
+        last = now;
+        // Frame cap: sleep in the event wait so input still wakes the loop at once.
+        auto left = std::chrono::duration<double>(now + frameTime - clock::now()).count();
+        if (left > 0)
+            render.WaitEvents(left);
+    }
+    engine::Audio::Close();
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"TidyCrown - clear the heap, three of a kind at a time"};
+    Options o;
+    AddOptions(cli, o);
+    CLI11_PARSE(cli, argc, argv);
+    if (o.Bot())
+        o.headless = true;
+    if (!o.headless && o.shot.empty() && !HaveDisplay()) {
+        SayNoWindow("there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+        return 1;
+    }
+    std::filesystem::path throwaway;
+    if (Exit e = OpenStore(o, throwaway))
+        return *e;
+    engine::RegisterRenderComponents();
+    engine::RegisterAudioComponents();
+
+    engine::Runtime runtime(engine::Runtime::Options{.headless = o.headless});
+    engine::Input::Install(runtime);
+    std::unique_ptr<game::autoplay::AutoPlay> player;
+    if (o.Bot())
+        if (Exit e = PrepareBot(runtime, o, player))
+            return *e;
+    std::unique_ptr<game::native::SimulatedHost> host;
+    if (Exit e = StartHost(o, player.get(), host))
+        return *e;
+    if (Exit e = OpenFirstScene(runtime, o, host != nullptr))
+        return *e;
     engine::log::Info("TidyCrown {} started ({})", TC_VERSION,
-                      headless        ? "headless"
-                      : !shot.empty() ? "shot"
-                                      : "window");
+                      o.headless        ? "headless"
+                      : !o.shot.empty() ? "shot"
+                                        : "window");
 
     int status = 0;
     if (player) {
         status = player->Run();
-    } else if (headless) {
-        // Without a window there is nothing to wait for: frames run back to back on virtual time.
-        int n = frames >= 0 ? frames : 1;
-        for (int i = 0; i < n && !runtime.QuitRequested(); ++i) runtime.Frame(1.0 / 60.0);
-    } else if (!shot.empty()) {
+    } else if (o.headless) {
+        RunHeadless(runtime, o.frames);
+    } else if (!o.shot.empty()) {
         engine::ShotScript steps;
-        engine::ShotScript::SetObjectResolver(tc::autoplay::TapPointOfKind);
-        try {
-            if (!script.empty())
-                steps = engine::ShotScript::LoadFile(script);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s\n", e.what());
-            engine::Settings::Close();
-            return 2;
-        }
-        engine::Audio::Open();
-        engine::RenderSystem render(
-            runtime,
-            {.mode = engine::RenderSystem::Mode::Offscreen, .width = width, .height = height});
-        if (!render.ok()) {
-            status = 1;
-        } else {
-            ShowDemoIfEmpty(runtime, render, demo);
-            if (!steps.Run(runtime))
-                status = 3;
-            for (int i = 0; i < 2; ++i) runtime.Frame(1.0 / 60.0);
-            if (!render.SaveScreenshot(shot)) {
-                engine::log::Error("Could not write the shot to {}", shot);
-                status = 1;
-            }
-        }
-        engine::Audio::Close();
-    } else {
-        engine::Audio::Open();
-        engine::RenderSystem render(
-            runtime,
-            {.mode = engine::RenderSystem::Mode::Window, .width = width, .height = height});
-        if (!render.ok()) {
-            SayNoWindow("the display could not open an OpenGL window");
-            engine::Settings::Close();
-            return 1;
-        }
-        ShowDemoIfEmpty(runtime, render, demo);
-        using clock = std::chrono::steady_clock;
-        const auto frameTime = std::chrono::microseconds(16667);
-        auto last = clock::now();
-        for (int i = 0; (frames < 0 || i < frames) && !runtime.QuitRequested(); ++i) {
-            auto now = clock::now();
-            runtime.Frame(std::chrono::duration<double>(now - last).count());
-            last = now;
-            // Frame cap: sleep in the event wait so input still wakes the loop at once.
-            auto left = std::chrono::duration<double>(now + frameTime - clock::now()).count();
-            if (left > 0)
-                render.WaitEvents(left);
-        }
-        engine::Audio::Close();
+        if (Exit e = LoadShotScript(o.script, steps))
+            return *e;
+        status = RunShot(runtime, o, steps);
+    } else if (Exit e = RunWindow(runtime, o)) {
+        return *e;
     }
     async::Executors::Dispose();
     host.reset();

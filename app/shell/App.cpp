@@ -18,6 +18,7 @@
 #include "net/EntryNetwork.h"
 #include "net/NetEdition.h"
 
+#include "engine/core/Bind.h"
 #include "framework/tween/AnimalDriveComponent.h"
 
 namespace game {
@@ -33,8 +34,8 @@ engine::Ref<T> FindOn(const char* objectName) {
     return engine::Ref<T>(go ? go->GetComponent<T>() : nullptr);
 }
 
-tc::Edition EditionOf(bool hw) {
-    return hw ? tc::Edition::Ruveda : tc::Edition::General;
+net::Edition EditionOf(bool hw) {
+    return hw ? net::Edition::Ruveda : net::Edition::General;
 }
 
 }  // namespace
@@ -55,7 +56,7 @@ void AppBase::Awake() {
     m_oContext->SetCanvasTf(transform());
     // The task submitter for the native bridge; the Ruveda edition's log forwarding waits
     // for its entrance.
-    tc::EntryNetwork::InstallBridgeHandlers(tc::Edition::General);
+    net::EntryNetwork::InstallBridgeHandlers(net::Edition::General);
 }
 
 void AppBase::Start() {
@@ -67,12 +68,8 @@ void AppBase::Start() {
     engine::Canvas* canvas = Statics().m_oCanvas.Get();
     UIView* page = m_oContext->GetUIView(kPolicyPage, canvas ? canvas->transform() : nullptr);
     if (page) {
-        engine::Ref<AppBase> self(this);
         if (auto* consent = dynamic_cast<IConsentPage*>(page)) {
-            consent->SetConsentCallback([self] {
-                if (AppBase* app = self.Get())
-                    app->OnEntrance();
-            });
+            consent->SetConsentCallback(engine::Bind<&AppBase::OnEntrance>(this));
         } else {
             engine::log::Warn("{} has no consent callback", kPolicyPage);
         }
@@ -85,7 +82,7 @@ void AppBase::Start() {
         engine::log::Error("no privacy page at {}", kPolicyPage);
     }
     engine::tweening::NewSequence().AppendInterval(kSplashMaskDelay).AppendCallback([] {
-        tc::AppNative::getInstance().hideSplashMask();
+        native::AppNative::getInstance().hideSplashMask();
     });
 }
 
@@ -117,7 +114,7 @@ void AppBase::OpenHomePage() {
     }
 }
 
-void AppBase::ApplyDeviceModel(const tc::DeviceModel& model) {
+void AppBase::ApplyDeviceModel(const native::DeviceModel& model) {
     int width = engine::Screen::width();
     if (model.userAgent.bannerHeight > 0 && width > 0)
         AppManager::m_fBannerHeight =
@@ -125,8 +122,8 @@ void AppBase::ApplyDeviceModel(const tc::DeviceModel& model) {
 }
 
 void AppBase::StartEntryNetwork() {
-    tc::EntryNetwork::Start(EditionOf(IsHw()),
-                            [](const tc::DeviceModel& model) { ApplyDeviceModel(model); });
+    net::EntryNetwork::Start(EditionOf(IsHw()),
+                             [](const native::DeviceModel& model) { ApplyDeviceModel(model); });
 }
 
 void App::OnEntrance() {
@@ -137,7 +134,7 @@ void App::OnEntrance() {
 
 void AppHw::OnEntrance() {
     // The host may emit usage events through the game from now on.
-    tc::EntryNetwork::InstallBridgeHandlers(tc::Edition::Ruveda);
+    net::EntryNetwork::InstallBridgeHandlers(net::Edition::Ruveda);
     AudioManager::BgMusicControl(1, AudioManager::BackgroundAudio);
     OpenHomePage();
     StartEntryNetwork();

@@ -15,7 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 
-namespace tc {
+namespace game::native {
 struct DeviceModel;
 }
 
@@ -51,7 +51,7 @@ public:
     std::shared_ptr<ApplicationContext> m_oContext;
 
     // The device-information step of the shell (the banner height).
-    static void ApplyDeviceModel(const tc::DeviceModel& model);
+    static void ApplyDeviceModel(const native::DeviceModel& model);
 
 protected:
     void Awake() override;

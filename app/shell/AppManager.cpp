@@ -5,6 +5,7 @@
 #include "config/ScriptableLoad.h"
 #include "config/TextKeys.h"
 #include "data/GameDataHooks.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
 #include "engine/log/Log.h"
@@ -35,11 +36,8 @@ void AppManager::Awake() {
     });
     GameDataHooks::SetSaveFailedHandler(
         [] { Toast::Show(ScriptableLoad::GetLangueData(TextKey::Save_failed)); });
-    engine::Ref<AppManager> self(this);
-    tc::AppNative::getInstance().getLanguageInfo([self](const std::string& json) {
-        if (AppManager* manager = self.Get())
-            manager->OnLanguageInfo(json);
-    });
+    native::AppNative::getInstance().getLanguageInfo(
+        engine::Bind<&AppManager::OnLanguageInfo>(this));
 }
 
 void AppManager::OnDestroy() {
@@ -48,15 +46,15 @@ void AppManager::OnDestroy() {
 }
 
 void AppManager::OnLanguageInfo(const std::string& json) {
-    tc::LanguageInfo info;
+    native::LanguageInfo info;
     std::string error;
-    if (!tc::FromJson(json, info, &error))
+    if (!native::FromJson(json, info, &error))
         engine::log::Warn("language record unreadable: {}", error);
     const std::string& p = info.platform;
     bool hw;
-    if (p == tc::ConstValue::GN_PLATFORM || p == tc::ConstValue::GN_IOS) {
+    if (p == native::ConstValue::GN_PLATFORM || p == native::ConstValue::GN_IOS) {
         hw = false;
-    } else if (p == tc::ConstValue::HW_PLATFORM || p == tc::ConstValue::HW_IOS) {
+    } else if (p == native::ConstValue::HW_PLATFORM || p == native::ConstValue::HW_IOS) {
         hw = true;
     } else {
         // With no edition the game would show no page at all.
@@ -64,8 +62,8 @@ void AppManager::OnLanguageInfo(const std::string& json) {
         hw = false;
     }
     isHwApp = hw;
-    tc::GlobalConst::isHwApp = hw;
-    tc::NetEdition::Set(hw ? tc::Edition::Ruveda : tc::Edition::General);
+    native::GlobalConst::isHwApp = hw;
+    net::NetEdition::Set(hw ? net::Edition::Ruveda : net::Edition::General);
     if (hw) {
         if (!GetComponent<AppHw>())
             gameObject()->AddComponent<AppHw>();
@@ -80,20 +78,20 @@ engine::Camera* AppManager::GetUICamera() const {
 }
 
 void AppManager::Report(const std::string& e, const std::string& ev) {
-    tc::NetEdition::Report(e, ev);
+    net::NetEdition::Report(e, ev);
 }
 
 void AppManager::ResetValue() {
-    tc::NetEdition::ResetValue();
+    net::NetEdition::ResetValue();
 }
 
-tc::VideoCallback AppManager::PushADSCallBack(tc::VideoCallback callback) {
-    return [callback = std::move(callback)](const tc::VideoResult& result) {
+native::VideoCallback AppManager::PushADSCallBack(native::VideoCallback callback) {
+    return [callback = std::move(callback)](const native::VideoResult& result) {
         if (callback)
             callback(result);
         if (result.isVideoComplete()) {
-            tc::NetHelper::submitTask(tc::AliLogConst::VIDEO, nullptr);
-            tc::NetEdition::Report(tc::AliLogConst::VIDEO, "success");
+            net::NetHelper::submitTask(net::AliLogConst::VIDEO, nullptr);
+            net::NetEdition::Report(net::AliLogConst::VIDEO, "success");
         }
     };
 }

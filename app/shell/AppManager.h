@@ -41,7 +41,7 @@ public:
     void ResetValue();
     // Wraps a rewarded-video callback: a video watched to the end also submits the "video"
     // task and reports "video"/"success".
-    static tc::VideoCallback PushADSCallBack(tc::VideoCallback callback);
+    static native::VideoCallback PushADSCallBack(native::VideoCallback callback);
 
     // The language-information answer: picks and adds the application component. An
     // unrecognised platform code falls back to the general edition with a warning.

@@ -10,7 +10,7 @@
 #include "engine/log/Log.h"
 #include "ui/pages/home/HomePageUI.h"
 
-namespace tc::app {
+namespace game::app {
 
 void StartLevelAtLaunch(engine::Runtime& runtime, int level) {
     auto record = game::LocalGameData::Create();
@@ -39,4 +39,4 @@ void StartLevelAtLaunch(engine::Runtime& runtime, int level) {
     });
 }
 
-}  // namespace tc::app
+}  // namespace game::app

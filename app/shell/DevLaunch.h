@@ -6,11 +6,11 @@ namespace engine {
 class Runtime;
 }
 
-namespace tc::app {
+namespace game::app {
 
 // A fresh record whose next level is `level` (consent given, so the start scene goes home),
 // then the game page opens over the home page as soon as the home page is up, as a tap on
 // Play would. Call before LaunchStartScene.
 void StartLevelAtLaunch(engine::Runtime& runtime, int level);
 
-}  // namespace tc::app
+}  // namespace game::app

@@ -16,7 +16,7 @@
 #include "net/NetHelper.h"
 #include "ui/pages/store/BuyItemTipPageUI.h"
 
-namespace tc::app {
+namespace game::app {
 
 void InstallGameplayHooks() {
     game::GameplayHooks& h = game::GameplayHooks::Get();
@@ -40,7 +40,7 @@ void InstallGameplayHooks() {
             manager->Report(e, ev);
     };
     h.submitTask = [](const std::string& task) {
-        tc::NetHelper::submitTask(task, game::AppManager::Instance());
+        net::NetHelper::submitTask(task, game::AppManager::Instance());
     };
     h.openBuyItem = [](const game::BuyItemRequest& request) {
         game::BuyItemData data;
@@ -61,10 +61,10 @@ void InstallGameplayHooks() {
         engine::GameObject* go = engine::GameObject::Find("UICamera");
         return go ? go->GetComponent<engine::Camera>() : nullptr;
     };
-    h.showBanner = [](bool show) { tc::AppNative::getInstance().showBanner(show); };
+    h.showBanner = [](bool show) { native::AppNative::getInstance().showBanner(show); };
     game::GameSounds::SetPlayer([](std::string_view path) {
         game::AudioManager::ActionMusicControl(1, std::string(path));
     });
 }
 
-}  // namespace tc::app
+}  // namespace game::app

@@ -4,9 +4,9 @@
 // manager, sounds through the audio manager, usage events through the application manager,
 // tasks through the attribution submitter, and the purchase dialog of a prop's "+" button.
 
-namespace tc::app {
+namespace game::app {
 
 // Safe to call again; replaces whatever the hooks held.
 void InstallGameplayHooks();
 
-}  // namespace tc::app
+}  // namespace game::app

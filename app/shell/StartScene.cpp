@@ -49,7 +49,7 @@
 #include "ui/pages/store/StorePages.h"
 #include "ui/pages/task/TaskPageUI.h"
 
-namespace tc::app {
+namespace game::app {
 
 void RegisterShellComponents() {
     auto& r = engine::ComponentRegistry::Instance();
@@ -88,7 +88,7 @@ void RegisterAllComponents() {
 
 void ApplyInterfaceFont() {
     static const char* const kCodes[] = {"EN_US", "ZH_CN", "JA_JP", "ZH_TW"};
-    int lang = config::CurrentLanguage();
+    int lang = CurrentLanguage();
     engine::Text::SetDefaultLanguage(kCodes[lang >= 0 && lang <= 2 ? lang : 3]);
 }
 
@@ -98,17 +98,18 @@ void InstallShellHooks() {
         installed = true;
         // Texts take the font face of the language (Japanese and Chinese glyphs differ), then
         // the pages refresh their captions.
-        config::AddLanguageChangedHandler([] {
+        AddLanguageChangedHandler([] {
             ApplyInterfaceFont();
             game::Messenger::Default().Publish(game::EventChannel::UpdateLanguage, 0);
         });
         game::GameDataHooks::Subscribe(
             [](game::LocalGameData& record) { game::Messenger::Default().Publish(record); });
     }
-    auto& hooks = tc::NativeUiHooks::Instance();
+    auto& hooks = native::NativeUiHooks::Instance();
     hooks.m_fnShowLoading = [] { game::LoadingHelper::Show(); };
     hooks.m_fnHideLoadingForce = [] { game::LoadingHelper::HideForce(); };
-    hooks.m_fnToast = [](const std::string& text, const engine::Color& background, tc::ToastPlace) {
+    hooks.m_fnToast = [](const std::string& text, const engine::Color& background,
+                         native::ToastPlace) {
         game::Toast::Show(text, background, game::ToastPosition::MiddleCenter);
     };
     InstallGameplayHooks();
@@ -135,7 +136,7 @@ engine::GameObject* InstantiateStartScene(const std::string& path) {
 engine::GameObject* LaunchStartScene(engine::Runtime& runtime) {
     RegisterAllComponents();
     try {
-        config::StartConfiguration();
+        StartConfiguration();
     } catch (const TableLoadError& e) {
         engine::log::Error("The configuration tables could not be loaded: {}", e.what());
         throw;
@@ -149,4 +150,4 @@ engine::GameObject* LaunchStartScene(engine::Runtime& runtime) {
     return appManager;
 }
 
-}  // namespace tc::app
+}  // namespace game::app

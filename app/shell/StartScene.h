@@ -12,7 +12,7 @@ class Runtime;
 class GameObject;
 }  // namespace engine
 
-namespace tc::app {
+namespace game::app {
 
 inline constexpr const char* kStartScenePath = "Scenes/Start";
 
@@ -32,4 +32,4 @@ engine::GameObject* LaunchStartScene(engine::Runtime& runtime);
 // The start scene's objects become roots of the active scene (no configuration, no hooks).
 engine::GameObject* InstantiateStartScene(const std::string& path = kStartScenePath);
 
-}  // namespace tc::app
+}  // namespace game::app

@@ -3,6 +3,7 @@
 #include "app/bus/EventChannel.h"
 #include "app/shell/ApplicationContext.h"
 #include "app/shell/UIManager.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/RectTransform.h"
@@ -187,12 +188,9 @@ void UIView::Destroy() {
 void UIView::SubscribeLanguage() {
     if (m_oUpdateLaugueData)
         return;
-    engine::Ref<UIView> self(this);
-    m_oUpdateLaugueData =
-        Messenger::Default().Subscribe<int>(EventChannel::UpdateLanguage, [self](const int&) {
-            if (UIView* page = self.Get())
-                page->UpdateLangue();
-        });
+    m_oUpdateLaugueData = Messenger::Default().Subscribe<int>(
+        EventChannel::UpdateLanguage,
+        engine::Bind(this, [](UIView& page, const int&) { page.UpdateLangue(); }));
 }
 
 }  // namespace game

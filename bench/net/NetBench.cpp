@@ -23,10 +23,10 @@ void BM_EventReportsInFlight(benchmark::State& state) {
     devserver::DevServer::Options o;
     o.keepAliveSeconds = 2;
     server.Start(o);
-    tc::EntryNetwork::UseDevServer(server.BaseUrl());
-    tc::LogDataManager::getInstance()->SaveDeviceInfo(tc::PlaceholderDevice());
+    game::net::EntryNetwork::UseDevServer(server.BaseUrl());
+    game::net::LogDataManager::getInstance()->SaveDeviceInfo(game::native::PlaceholderDevice());
     engine::log::SetLevel(engine::log::Level::Warn);  // request lines would dominate
-    auto* log = tc::AliLog::GetInstance();
+    auto* log = game::net::AliLog::GetInstance();
     log->ResetValue();
 
     double longestFrameMs = 0, totalSeconds = 0;

@@ -6,6 +6,8 @@
 #include "engine/core/Reflect.h"
 #include "engine/ui/Graphic.h"
 
+namespace game {
+
 void AutoLangueUI::Reflect(engine::FieldVisitor& v) {
     v.Visit("describeText", describeText);
     v.Visit("label", label);
@@ -19,12 +21,14 @@ void AutoLangueUI::Awake() {
 }
 
 void AutoLangueUI::Update() {
-    if (curLangue != config::CurrentLanguage())
+    if (curLangue != CurrentLanguage())
         LoadLangue();
 }
 
 void AutoLangueUI::LoadLangue() {
-    curLangue = config::CurrentLanguage();
+    curLangue = CurrentLanguage();
     if (auto* t = label.Get())
         t->SetText(ScriptableLoad::GetLangueData(describeText));
 }
+
+}  // namespace game

@@ -12,6 +12,8 @@ namespace engine {
 class Text;
 }
 
+namespace game {
+
 class AutoLangueUI : public engine::Component {
     TC_COMPONENT(AutoLangueUI)
 public:
@@ -26,3 +28,5 @@ protected:
     void Awake() override;
     void Update() override;
 };
+
+}  // namespace game

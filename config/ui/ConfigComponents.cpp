@@ -5,6 +5,8 @@
 #include "config/ui/LangueSelectUI.h"
 #include "engine/core/ComponentRegistry.h"
 
+namespace game {
+
 void RegisterConfigComponents() {
     auto& r = engine::ComponentRegistry::Instance();
     r.Add<AutoLangueUI>();
@@ -12,3 +14,5 @@ void RegisterConfigComponents() {
     r.Add<Components::I18N::I18NText>();
     r.Add<Components::I18N::I18NImage>();
 }
+
+}  // namespace game

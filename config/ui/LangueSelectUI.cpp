@@ -1,8 +1,11 @@
 #include "config/ui/LangueSelectUI.h"
 
 #include "config/Localization.h"
+#include "engine/core/Bind.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/InputField.h"
+
+namespace game {
 
 void LangueSelectUI::Reflect(engine::FieldVisitor& v) {
     UIView::Reflect(v);
@@ -14,12 +17,8 @@ void LangueSelectUI::Awake() {
     engine::Dropdown* d = dropdown.Get();
     if (!d)
         return;
-    d->SetValueWithoutNotify(config::CurrentLanguage());
-    engine::Ref<LangueSelectUI> self(this);
-    m_iListener = d->onValueChanged.AddListener([self](int value) {
-        if (auto* page = self.Get())
-            page->SelectLangue(value);
-    });
+    d->SetValueWithoutNotify(CurrentLanguage());
+    m_iListener = d->onValueChanged.AddListener(engine::Bind<&LangueSelectUI::SelectLangue>(this));
 }
 
 void LangueSelectUI::OnDestroy() {
@@ -29,5 +28,7 @@ void LangueSelectUI::OnDestroy() {
 }
 
 void LangueSelectUI::SelectLangue(int value) {
-    config::SelectLanguage(value);
+    SelectLanguage(value);
 }
+
+}  // namespace game

@@ -12,6 +12,8 @@ namespace engine {
 class Dropdown;
 }
 
+namespace game {
+
 class LangueSelectUI : public game::UIView {
     TC_COMPONENT(LangueSelectUI)
 public:
@@ -27,3 +29,5 @@ protected:
 private:
     engine::Signal<int>::Id m_iListener = 0;
 };
+
+}  // namespace game

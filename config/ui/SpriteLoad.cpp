@@ -3,6 +3,8 @@
 #include "engine/core/Resources.h"
 #include "engine/render/Sprite.h"
 
+namespace game {
+
 std::map<std::string, std::shared_ptr<engine::Sprite>, std::less<>> SpriteLoad::m_SpritesCache;
 
 std::shared_ptr<engine::Sprite> SpriteLoad::GetSprite(const std::string& path) {
@@ -33,3 +35,5 @@ std::shared_ptr<engine::Sprite> SpriteLoad::GetPropSprite(int type) {
     const char* path = PropSpritePath(type);
     return path ? GetSprite(path) : nullptr;
 }
+
+}  // namespace game

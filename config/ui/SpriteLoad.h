@@ -12,6 +12,8 @@ namespace engine {
 class Sprite;
 }
 
+namespace game {
+
 class SpriteLoad {
 public:
     // The cached sprite of `path`; the first call loads it and caches whatever the load gave,
@@ -23,3 +25,5 @@ public:
 
     static std::map<std::string, std::shared_ptr<engine::Sprite>, std::less<>> m_SpritesCache;
 };
+
+}  // namespace game

@@ -1,13 +1,13 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
-#include <stdexcept>
 
+#include "engine/core/Check.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Lifecycle.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/internal/Lifecycle.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -132,14 +132,14 @@ void GameObject::SetLayerRecursively(int layer) {
     for (auto& c : m_lChildren) c->SetLayerRecursively(layer);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
-    if (dynamic_cast<Transform*>(c.get()))
-        throw std::logic_error("a node has exactly one transform");
+bool GameObject::Attach(std::unique_ptr<Component> c) {
+    TC_CHECK_RETURN(!dynamic_cast<Transform*>(c.get()), false, "a node has exactly one transform");
     c->m_pGameObject = this;
     Component* raw = c.get();
     m_lComponents.push_back(std::move(c));
     ComponentRegistry::Instance().Note(raw);
     Lifecycle::Attached(raw);
+    return true;
 }
 
 Component* GameObject::AddComponentByName(std::string_view typeName) {
@@ -147,8 +147,7 @@ Component* GameObject::AddComponentByName(std::string_view typeName) {
     if (!c)
         return nullptr;
     Component* raw = c.get();
-    Attach(std::move(c));
-    return raw;
+    return Attach(std::move(c)) ? raw : nullptr;
 }
 
 Component* GameObject::GetComponentByName(std::string_view typeName) const {
@@ -376,10 +375,8 @@ void Lifecycle::DestroyNow(GameObject* go) {
 void Lifecycle::DestroyNow(Component* c) {
     if (c->m_bDestroying)
         return;
-    if (dynamic_cast<Transform*>(c)) {
-        log::Error("A transform cannot be destroyed on its own; destroy its node instead");
-        return;
-    }
+    TC_CHECK(!dynamic_cast<Transform*>(c),
+             "a transform cannot be destroyed on its own; destroy its node instead");
     GameObject* go = c->gameObject();
     Handle h = c->GetHandle();
     Disable(c);

@@ -51,8 +51,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        Attach(std::move(c));
-        return raw;
+        return Attach(std::move(c)) ? raw : nullptr;
     }
     Component* AddComponentByName(std::string_view typeName);
 
@@ -132,7 +131,7 @@ private:
     GameObject(std::string name, bool ui);
     static GameObject* Insert(std::unique_ptr<GameObject> go, Transform* parent);
 
-    void Attach(std::unique_ptr<Component> c);
+    bool Attach(std::unique_ptr<Component> c);  // false: refused (a second transform)
     // Moves ownership of `child` to this node at the given sibling index (or last).
     void AdoptChild(std::unique_ptr<GameObject> child, int index = -1);
     std::unique_ptr<GameObject> ReleaseChild(GameObject* child);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
 #include "engine/log/Log.h"
@@ -165,10 +166,8 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::string_view type, std::string_v
                 return a;
         }
         auto it = s.loaders.find(type);
-        if (it == s.loaders.end()) {
-            log::Error("No loader for assets of type {} ({})", type, key);
-            return nullptr;
-        }
+        TC_CHECK_RETURN(it != s.loaders.end(), nullptr, "no loader for assets of type {} ({})",
+                        type, key);
         loader = it->second.loader;
     }
     auto file = FindFile(type, key);

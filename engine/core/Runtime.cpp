@@ -4,11 +4,12 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "engine/core/Check.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Lifecycle.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
+#include "engine/core/internal/Lifecycle.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -64,8 +65,7 @@ Runtime* Runtime::Current() {
 }
 
 Runtime& Runtime::Get() {
-    if (!g_current)
-        throw std::logic_error("no engine runtime is running");
+    TC_CHECK_FATAL(g_current, "no engine runtime is running");
     return *g_current;
 }
 
@@ -266,11 +266,9 @@ size_t Runtime::UpdateListSize() const {
 RoutineId Runtime::StartRoutine(Routine routine, Component* owner) {
     if (!routine.Valid())
         return 0;
-    if (owner && !owner->isActiveAndEnabled()) {
-        log::Warn("Routine not started: {} on '{}' is inactive", owner->GetTypeName(),
-                  owner->gameObject() ? owner->gameObject()->GetName() : std::string());
-        return 0;
-    }
+    TC_CHECK_RETURN(!owner || owner->isActiveAndEnabled(), 0,
+                    "routine not started: {} on '{}' is inactive", owner->GetTypeName(),
+                    owner->gameObject() ? owner->gameObject()->GetName() : std::string());
     RoutineId id = m_iNextRoutine++;
     m_lRoutines.push_back(
         {id, owner ? owner->GetHandle() : Handle{}, owner != nullptr, routine.Release()});

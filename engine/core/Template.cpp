@@ -10,11 +10,11 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Lifecycle.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/internal/Lifecycle.h"
 
 namespace engine {
 using json = nlohmann::json;

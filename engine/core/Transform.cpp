@@ -1,16 +1,16 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Lifecycle.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/internal/Lifecycle.h"
 
 namespace engine {
 
@@ -31,14 +31,20 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* np = newParent ? newParent->gameObject() : nullptr;
     if (np == oldParent)
         return;
-    if (newParent && newParent->IsChildOf(this))
-        throw std::invalid_argument("cannot parent a node under itself");
+    TC_CHECK(!newParent || !newParent->IsChildOf(this), "cannot parent '{}' under itself",
+             go->GetName());
 
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
 
     Scene* oldScene = go->scene();
+    // A node is owned by its parent or by its scene's root list; a detached template root is
+    // owned by its asset and cannot move.
+    TC_CHECK(
+        oldParent || (oldScene && std::any_of(oldScene->m_lRoots.begin(), oldScene->m_lRoots.end(),
+                                              [&](auto& p) { return p.get() == go; })),
+        "SetParent on '{}', a node nobody owns (a template root?)", go->GetName());
     Scene* newScene = np ? np->scene() : (oldScene ? oldScene : &Runtime::Get().ActiveScene());
     bool wasLive = oldScene && go->activeInHierarchy() && !go->IsDestroying();
     bool willBeLive =
@@ -57,8 +63,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             roots.erase(it);
         }
     }
-    if (!owned)
-        throw std::logic_error("SetParent on a node nobody owns (a template root?)");
     if (np) {
         np->AdoptChild(std::move(owned));
     } else {
@@ -97,8 +101,8 @@ int Transform::childCount() const {
 
 Transform* Transform::GetChild(int index) const {
     auto& kids = gameObject()->children();
-    if (index < 0 || index >= static_cast<int>(kids.size()))
-        throw std::out_of_range("child index out of range");
+    TC_CHECK_RETURN(index >= 0 && index < static_cast<int>(kids.size()), nullptr,
+                    "child index {} of {} on '{}'", index, kids.size(), gameObject()->GetName());
     return kids[static_cast<size_t>(index)]->transform();
 }
 

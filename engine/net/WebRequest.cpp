@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/Check.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -77,8 +78,6 @@ void StartQueued(Multi& m);
 void EnsurePump() {
     Multi& m = M();
     Runtime* rt = Runtime::Current();
-    if (!rt)
-        throw std::logic_error("web requests need a running engine runtime");
     if (auto it = m.pumps.find(rt); it != m.pumps.end() && it->second)
         return;
     GameObject* go = GameObject::Create("WebRequestPump");
@@ -311,8 +310,8 @@ std::string WebRequest::GetResponseHeader(std::string_view name) const {
 }
 
 void WebRequest::Send(DoneFn onDone) {
-    if (m_bSent)
-        throw std::logic_error("a web request is sent once");
+    TC_CHECK(!m_bSent, "a web request is sent once");
+    TC_CHECK(Runtime::Current(), "web requests need a running engine runtime");
     EnsurePump();
     m_bSent = true;
     m_pRuntime = Runtime::Current();

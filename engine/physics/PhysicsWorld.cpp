@@ -7,8 +7,8 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <stdexcept>
 
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -1028,8 +1028,8 @@ void Physics::SetGravity(Vec3 g) {
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
-    if (a < 0 || a > 31 || b < 0 || b > 31)
-        throw std::out_of_range("layer numbers are 0 to 31");
+    TC_CHECK(a >= 0 && a <= 31 && b >= 0 && b <= 31, "layer numbers are 0 to 31, not {} and {}", a,
+             b);
     uint32_t ba = 1u << a, bb = 1u << b;
     auto& ma = g_layerMasks[static_cast<size_t>(a)];
     auto& mb = g_layerMasks[static_cast<size_t>(b)];
@@ -1045,8 +1045,8 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {
-    if (a < 0 || a > 31 || b < 0 || b > 31)
-        throw std::out_of_range("layer numbers are 0 to 31");
+    TC_CHECK_RETURN(a >= 0 && a <= 31 && b >= 0 && b <= 31, false,
+                    "layer numbers are 0 to 31, not {} and {}", a, b);
     return !(g_layerMasks[static_cast<size_t>(a)] & (1u << b));
 }
 

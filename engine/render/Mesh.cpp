@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/render/GLContext.h"
+#include "engine/render/internal/GLContext.h"
 
 namespace engine {
 namespace {

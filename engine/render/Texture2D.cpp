@@ -10,7 +10,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/log/Log.h"
-#include "engine/render/GLContext.h"
+#include "engine/render/internal/GLContext.h"
 
 namespace engine {
 namespace {

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Check.h"
 #include "engine/log/Log.h"
-#include "engine/tweening/TweenCore.h"
+#include "engine/tweening/internal/TweenCore.h"
 
 namespace engine::tweening {
 namespace detail {
@@ -25,10 +26,7 @@ public:
         if (t) {
             if (t->killed || t.get() == this)
                 return;
-            if (t->parent) {
-                log::Warn("A tween already belongs to a sequence; not added again");
-                return;
-            }
+            TC_CHECK(!t->parent, "a tween already belongs to a sequence; not added again");
             if (t->loops < 0) {
                 log::Warn("An endless tween inside a sequence plays one loop");
                 t->loops = 1;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Component.h"
-#include "engine/tweening/TweenCore.h"
+#include "engine/tweening/internal/TweenCore.h"
 
 namespace engine::tweening {
 namespace detail {

@@ -9,7 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/tweening/TweenCore.h"
+#include "engine/tweening/internal/TweenCore.h"
 
 namespace engine::tweening {
 

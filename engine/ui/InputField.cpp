@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Reflect.h"
@@ -253,11 +254,7 @@ void Dropdown::Show() {
     bi->SetColor(Color::Clear());
     auto* bb = blocker->AddComponent<Button>();
     bb->transition = Transition::None;
-    Ref<Dropdown> self(this);
-    bb->onClick.AddListener([self] {
-        if (Dropdown* d = self.Get())
-            d->Hide();
-    });
+    bb->onClick.AddListener(Bind<&Dropdown::Hide>(this));
     m_oBlocker = Ref<GameObject>(blocker);
 
     GameObject* list = Instantiate(tpl->gameObject(), tpl->parent(), false);
@@ -279,12 +276,10 @@ void Dropdown::Show() {
             if (!b)
                 b = row->AddComponent<Button>();
             int index = static_cast<int>(i);
-            b->onClick.AddListener([self, index] {
-                if (Dropdown* d = self.Get()) {
-                    d->SetValue(index);
-                    d->Hide();
-                }
-            });
+            b->onClick.AddListener(Bind(this, [index](Dropdown& d) {
+                d.SetValue(index);
+                d.Hide();
+            }));
             row->SetActive(true);
         }
     }

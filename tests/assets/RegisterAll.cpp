@@ -3,11 +3,11 @@
 #include "app/shell/StartScene.h"
 #include "gameplay/GameplayComponents.h"
 
-namespace tc_test {
+namespace game::testing {
 
 void RegisterAllComponents() {
-    tc::app::RegisterAllComponents();
+    game::app::RegisterAllComponents();
     game::RegisterGameplayComponents();
 }
 
-}  // namespace tc_test
+}  // namespace game::testing

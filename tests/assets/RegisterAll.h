@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tc_test {
+namespace game::testing {
 // Registers the component types of every library linked into the template check.
 void RegisterAllComponents();
-}  // namespace tc_test
+}  // namespace game::testing

@@ -15,7 +15,7 @@ namespace {
 
 TEST(ShippedTemplates, AllLoadWithoutErrors) {
     engine::testing::World world;
-    tc_test::RegisterAllComponents();
+    game::testing::RegisterAllComponents();
     auto paths = Resources::List("Prefab", "Prefabs");
     for (const auto& path : paths) {
         auto file = Resources::FindFile("Prefab", path);

@@ -26,26 +26,28 @@ namespace {
 
 class ShippedTables : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ScriptableLoad::ResetCaches(); }
-    void TearDown() override { config::SetCurrentLanguage(static_cast<int>(Localization::ZH_CN)); }
+    static void SetUpTestSuite() { game::ScriptableLoad::ResetCaches(); }
+    void TearDown() override {
+        game::SetCurrentLanguage(static_cast<int>(game::Localization::ZH_CN));
+    }
 };
 
 TEST_F(ShippedTables, AllLoadAndMeetTheirExpectations) {
-    ASSERT_NO_THROW(ScriptableLoad::LoadAll());
-    std::vector<std::string> problems = config::CheckConfigTables();
+    ASSERT_NO_THROW(game::ScriptableLoad::LoadAll());
+    std::vector<std::string> problems = game::CheckConfigTables();
     for (const std::string& p : problems) ADD_FAILURE() << p;
 }
 
 TEST_F(ShippedTables, LevelsGrowFromAHandfulToTheWholePoolWithinTheirPools) {
-    const auto& levels = ScriptableLoad::GameLevelData();
+    const auto& levels = game::ScriptableLoad::GameLevelData();
     ASSERT_EQ(levels.DataArray.size(), 100u);
     int previousCount = 0;
     for (int lv = 1; lv <= 100; ++lv) {
-        const LevelScriptableData& r = levels.IdDatas().at(lv);
-        EXPECT_LE(r.count, config::KindsAvailableAtLevel(lv)) << "level " << lv;
+        const game::LevelScriptableData& r = levels.IdDatas().at(lv);
+        EXPECT_LE(r.count, game::KindsAvailableAtLevel(lv)) << "level " << lv;
         EXPECT_GE(r.count, previousCount) << "level " << lv << " has fewer kinds than the last";
         previousCount = r.count;
-        int seconds = config::LevelTimeSeconds(r.time);
+        int seconds = game::LevelTimeSeconds(r.time);
         // A competent player needs roughly 1 s a object in a small heap, 1.5 s in the largest;
         // no level asks for more than that, early levels give far more.
         double needed = 3.0 * r.count * (1.0 + 0.006 * r.count);
@@ -58,41 +60,41 @@ TEST_F(ShippedTables, LevelsGrowFromAHandfulToTheWholePoolWithinTheirPools) {
     EXPECT_LE(levels.IdDatas().at(2).count, 6);
     EXPECT_EQ(levels.IdDatas().at(100).count, 74);
     auto perObject = [&](int lv) {
-        const LevelScriptableData& r = levels.IdDatas().at(lv);
-        return config::LevelTimeSeconds(r.time) / (3.0 * r.count);
+        const game::LevelScriptableData& r = levels.IdDatas().at(lv);
+        return game::LevelTimeSeconds(r.time) / (3.0 * r.count);
     };
     EXPECT_GT(perObject(2), 2.0 * perObject(100)) << "time per object tightens over the game";
 }
 
 TEST_F(ShippedTables, LevelTimeReadsMinutesAndSecondsOnly) {
-    EXPECT_EQ(config::LevelTimeSeconds("00:02:30"), 150);
-    EXPECT_EQ(config::LevelTimeSeconds("01:02:00"), 120);
-    EXPECT_EQ(config::LevelTimeSeconds("0:01:05"), 65);
-    EXPECT_EQ(config::LevelTimeSeconds("2:30"), -1);
-    EXPECT_EQ(config::LevelTimeSeconds("00:61:00"), -1);
-    EXPECT_EQ(config::LevelTimeSeconds("soon"), -1);
+    EXPECT_EQ(game::LevelTimeSeconds("00:02:30"), 150);
+    EXPECT_EQ(game::LevelTimeSeconds("01:02:00"), 120);
+    EXPECT_EQ(game::LevelTimeSeconds("0:01:05"), 65);
+    EXPECT_EQ(game::LevelTimeSeconds("2:30"), -1);
+    EXPECT_EQ(game::LevelTimeSeconds("00:61:00"), -1);
+    EXPECT_EQ(game::LevelTimeSeconds("soon"), -1);
 }
 
 TEST_F(ShippedTables, ModelsCoverEveryUnlockAndTheWinFlowRows) {
-    const auto& models = ScriptableLoad::ModelItems().DataArray;
+    const auto& models = game::ScriptableLoad::ModelItems().DataArray;
     ASSERT_GE(models.size(), 74u);
     for (int level = 10; level <= 90; level += 10) {
         int first = level / 10 * 6 + 14;
         EXPECT_LT(first + 5, static_cast<int>(models.size())) << "new items after level " << level;
         // The rows shown as new are exactly those the next level adds to its pool.
-        EXPECT_EQ(first, config::KindsAvailableAtLevel(level + 1) - 6);
+        EXPECT_EQ(first, game::KindsAvailableAtLevel(level + 1) - 6);
     }
     std::set<std::string> guide = {models[0].Name, models[1].Name, models[2].Name};
     EXPECT_EQ(guide.size(), 3u);
     // Templates are checked once the props exist.
     if (!engine::Resources::List("Prefab", "Prefabs/Props").empty()) {
-        for (const ModelItemData& m : models)
+        for (const game::ModelItemData& m : models)
             EXPECT_TRUE(engine::Resources::Exists("Prefab", "Prefabs/Props/" + m.Name)) << m.Name;
     }
 }
 
 TEST_F(ShippedTables, StarLadderStartsAtTwentyAndRisesSteadily) {
-    const auto& users = ScriptableLoad::UserLevelData().DataArray;
+    const auto& users = game::ScriptableLoad::UserLevelData().DataArray;
     ASSERT_EQ(users.size(), 100u);
     EXPECT_EQ(users[0].starNum, 20) << "a new record needs 20 without reading the table";
     for (size_t i = 1; i < users.size(); ++i) {
@@ -107,14 +109,14 @@ TEST_F(ShippedTables, StarLadderStartsAtTwentyAndRisesSteadily) {
 
 TEST_F(ShippedTables, TitlesCoverUserLevelsWithoutOverlap) {
     for (int ul = 1; ul <= 100; ++ul) {
-        const TitleScriptableData* t = ScriptableLoad::GetTitleData(ul);
+        const game::TitleScriptableData* t = game::ScriptableLoad::GetTitleData(ul);
         ASSERT_NE(t, nullptr) << ul;
         int holders = 0;
-        for (const auto& other : ScriptableLoad::TitleDataLists())
+        for (const auto& other : game::ScriptableLoad::TitleDataLists())
             holders += other.min <= ul && ul <= other.max;
         EXPECT_EQ(holders, 1) << "user level " << ul;
     }
-    EXPECT_EQ(ScriptableLoad::GetTitleData(1)->min, 1);
+    EXPECT_EQ(game::ScriptableLoad::GetTitleData(1)->min, 1);
 }
 
 // ---- key coverage ----
@@ -199,7 +201,7 @@ void ScanTemplates(std::set<std::string>& game, std::set<std::string>& framework
     }
 }
 
-std::string Column(const LocalizationScriptableData& r, int language) {
+std::string Column(const game::LocalizationScriptableData& r, int language) {
     switch (language) {
         case 0:
             return r.en_us;
@@ -219,15 +221,15 @@ TEST_F(ShippedTables, EveryKeyAskedForHasTextInAllFourLanguages) {
 
     std::map<std::string, std::string> game;  // key -> where it was asked for
     for (auto& r : required["game"]) game[r.key] = "required list";
-    for (auto k : config::UsedTextKeys()) game.emplace(std::string(k), "TextKey");
-    for (const auto& t : ScriptableLoad::TitleDataLists()) game.emplace(t.key, "title table");
+    for (auto k : game::UsedTextKeys()) game.emplace(std::string(k), "TextKey");
+    for (const auto& t : game::ScriptableLoad::TitleDataLists()) game.emplace(t.key, "title table");
     std::set<std::string> fromSources, fwFromSources, fromTemplates, fwFromTemplates;
     ScanSources(fromSources, fwFromSources);
     ScanTemplates(fromTemplates, fwFromTemplates);
     for (auto& k : fromSources) game.emplace(k, "source");
     for (auto& k : fromTemplates) game.emplace(k, "template");
 
-    const auto& table = ScriptableLoad::LocalizationDataMap();
+    const auto& table = game::ScriptableLoad::LocalizationDataMap();
     for (auto& [key, where] : game) {
         auto it = table.find(key);
         if (it == table.end()) {
@@ -248,11 +250,11 @@ TEST_F(ShippedTables, EveryKeyAskedForHasTextInAllFourLanguages) {
 
     std::set<std::string> framework;
     for (auto& r : required["framework"]) framework.insert(r.key);
-    for (auto k : config::FrameworkTextKeys()) framework.insert(std::string(k));
+    for (auto k : game::FrameworkTextKeys()) framework.insert(std::string(k));
     framework.insert(fwFromSources.begin(), fwFromSources.end());
     framework.insert(fwFromTemplates.begin(), fwFromTemplates.end());
     for (const char* code : {"en", "zh-cn", "jp", "tw"}) {
-        I18NManager::GetInstance().Init(config::kFrameworkTextsPath, code);
+        I18NManager::GetInstance().Init(game::kFrameworkTextsPath, code);
         for (auto& key : framework) {
             std::string text;
             EXPECT_NO_THROW(text = I18NManager::GetInstance().GetI18NData(key))
@@ -268,24 +270,24 @@ TEST_F(ShippedTables, TraditionalChineseUsesNoSimplifiedForms) {
         "关", "级", "时", "间", "开", "这", "进", "让", "择", "币", "获", "务",
         "领", "奖", "视", "频", "确", "设", "们", "续", "戏", "结", "选", "个",
         "气", "说", "买", "动", "体", "补", "还", "满", "签", "从", "骑"};
-    for (const auto& [key, r] : ScriptableLoad::LocalizationDataMap())
+    for (const auto& [key, r] : game::ScriptableLoad::LocalizationDataMap())
         for (const auto& ch : simplified)
             EXPECT_EQ(r.zh_tw.find(ch), std::string::npos)
                 << key << ": " << r.zh_tw << " has " << ch;
 }
 
 TEST_F(ShippedTables, StartUpFillsTheFrameworkServiceAndFollowsLanguageChanges) {
-    config::SetCurrentLanguage(static_cast<int>(Localization::EN_US));
-    ASSERT_NO_THROW(config::StartConfiguration());
+    game::SetCurrentLanguage(static_cast<int>(game::Localization::EN_US));
+    ASSERT_NO_THROW(game::StartConfiguration());
     I18NManager& m = I18NManager::GetInstance();
     EXPECT_EQ(m.GetI18NData("ndlg_btn_cancel"), "Cancel");
     EXPECT_EQ(m.m_LanguageList, (std::vector<std::string>{"EN_US", "ZH_CN", "JA_JP", "ZH_TW"}));
-    config::SelectLanguage(static_cast<int>(Localization::JA_JP));
+    game::SelectLanguage(static_cast<int>(game::Localization::JA_JP));
     EXPECT_EQ(m.GetI18NData("ndlg_btn_cancel"), "キャンセル");
-    EXPECT_EQ(ScriptableLoad::GetLangueData("Cancel"), "キャンセル");
-    config::SelectLanguage(static_cast<int>(Localization::ZH_TW));
+    EXPECT_EQ(game::ScriptableLoad::GetLangueData("Cancel"), "キャンセル");
+    game::SelectLanguage(static_cast<int>(game::Localization::ZH_TW));
     EXPECT_EQ(m.GetI18NData("ndlg_title_tip"), "提示");
-    EXPECT_EQ(ScriptableLoad::GetLangueData("Retry"), "重試");
+    EXPECT_EQ(game::ScriptableLoad::GetLangueData("Retry"), "重試");
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(FrameworkTexts, AddToTableIgnoresUnknownColumnNamesButStillRejectsDuplica
 }
 
 TEST(TextFormat, ReplacesNumberedMarkersAndKeepsTheRest) {
-    using config::FormatText;
+    using game::FormatText;
     EXPECT_EQ(FormatText("X{0} ", {"3"}), "X3 ");
     EXPECT_EQ(FormatText("{1}/{0}", {"a", "b"}), "b/a");
     EXPECT_EQ(FormatText("{0}{0}", {"ab"}), "abab");

@@ -27,14 +27,14 @@ TEST_F(ConfigLinkTest, TheShippedUserLevelTableCarriesTheWholeLadder) {
 
 TEST_F(ConfigLinkTest, TheTextLookupReadsTheLanguageOfTheRecord) {
     LocalGameData::Instance()._CurLocalization = 2;
-    EXPECT_EQ(config::CurrentLanguage(), 2);
-    config::SetCurrentLanguage(0);
+    EXPECT_EQ(game::CurrentLanguage(), 2);
+    game::SetCurrentLanguage(0);
     EXPECT_EQ(LocalGameData::Instance()._CurLocalization, 0);
     // A replaced record is the one read.
     auto other = LocalGameData::Create();
     other->_CurLocalization = 3;
     LocalGameData::SetInstance(other);
-    EXPECT_EQ(config::CurrentLanguage(), 3);
+    EXPECT_EQ(game::CurrentLanguage(), 3);
 }
 
 }  // namespace

@@ -8,14 +8,14 @@
 #include "native/NativeTest.h"
 #include "native/UrlCodec.h"
 
-using namespace tc;
-using tc_test::EnvelopeRecorder;
+using namespace game::native;
+using game::testing::EnvelopeRecorder;
 using Platform = engine::host::Platform;
 using Json = nlohmann::json;
 
 namespace {
 
-class Facade : public tc_test::NativeFixture {};
+class Facade : public game::testing::NativeFixture {};
 
 TEST_F(Facade, DesktopRewardVideoCompletesAfterOneSecondOfRealTime) {
     EnvelopeRecorder host(Platform::Desktop);
@@ -33,7 +33,7 @@ TEST_F(Facade, DesktopRewardVideoCompletesAfterOneSecondOfRealTime) {
 }
 
 TEST_F(Facade, DesktopDeviceInfoAnswersAtOnceWithThePlaceholder) {
-    tc_test::InfoLog log;
+    game::testing::InfoLog log;
     std::string got;
     native().deviceInfo([&](const std::string& t) { got = t; });
     ASSERT_FALSE(got.empty());
@@ -57,14 +57,14 @@ TEST_F(Facade, DesktopToastIsShownInGameWithoutAnEnvelope) {
     native().nativeToast("hi");
     EXPECT_EQ(m_lToasts.size(), 1u);
     EXPECT_EQ(host.m_lEnvelopes,
-              std::vector<std::string>{tc_test::Envelope("nativeToast", "hi", "")});
+              std::vector<std::string>{game::testing::Envelope("nativeToast", "hi", "")});
 
     // A stand-in host that draws nothing gets the envelope, and the game shows the toast too.
-    tc::NativeUiHooks::Instance().m_bHostDrawsToasts = false;
+    game::native::NativeUiHooks::Instance().m_bHostDrawsToasts = false;
     native().nativeToast("All_Level_Clear");
     EXPECT_EQ(m_lToasts, (std::vector<std::string>{"Not_enough_coins", "All_Level_Clear"}));
     EXPECT_EQ(host.m_lEnvelopes.size(), 2u);
-    tc::NativeUiHooks::Instance().m_bHostDrawsToasts = true;
+    game::native::NativeUiHooks::Instance().m_bHostDrawsToasts = true;
 }
 
 TEST_F(Facade, DesktopFallbacks) {
@@ -191,7 +191,7 @@ TEST_F(Facade, IOSWatchdogCompletesAnUnansweredVideoAfterTwelveSecondsOfGameTime
 
 TEST_F(Facade, IOSWatchdogStandsDownWhenTold) {
     EnvelopeRecorder host(Platform::IOS);
-    tc_test::InfoLog log;
+    game::testing::InfoLog log;
     int calls = 0;
     native().showRewardVideo([&](const VideoResult&) { ++calls; });
     native().RemoveNoVideoAdCallback();
@@ -217,7 +217,7 @@ TEST_F(Facade, AnEarlierWatchdogDoesNotCompleteALaterVideo) {
 
 TEST_F(Facade, UploadLogLineHidesTheCredentials) {
     EnvelopeRecorder host;
-    tc_test::InfoLog log;
+    game::testing::InfoLog log;
     OssDataModel oss;
     oss.token = "tok-123";
     oss.aliyun.AccessKeySecret = "very-secret";
@@ -237,7 +237,8 @@ TEST_F(Facade, VibrateIsSentOnIOSOnly) {
     EXPECT_TRUE(host.m_lEnvelopes.empty());
     engine::host::SetPlatform(Platform::IOS);
     native().vibrate();
-    EXPECT_EQ(host.m_lEnvelopes, std::vector<std::string>{tc_test::Envelope("vibrate", "", "")});
+    EXPECT_EQ(host.m_lEnvelopes,
+              std::vector<std::string>{game::testing::Envelope("vibrate", "", "")});
 }
 
 TEST_F(Facade, NativeTestSceneBringsControlsForwardAndShowsTheBanner) {
@@ -259,13 +260,13 @@ TEST_F(Facade, NativeTestSceneBringsControlsForwardAndShowsTheBanner) {
     EXPECT_GT(banner->transform()->GetSiblingIndex(), 1);
     EXPECT_GT(video->transform()->GetSiblingIndex(), 1);
 
-    tc_test::InfoLog log;
+    game::testing::InfoLog log;
     t->OnBanner();
     t->ShowVideo();
     EXPECT_TRUE(log.Contains("OnBanner"));
     EXPECT_TRUE(log.Contains("ShowVideo"));
-    EXPECT_EQ(host.m_lEnvelopes,
-              std::vector<std::string>{tc_test::Envelope("showBanner", "1", "bannerCallBack")});
+    EXPECT_EQ(host.m_lEnvelopes, std::vector<std::string>{
+                                     game::testing::Envelope("showBanner", "1", "bannerCallBack")});
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include "engine/log/Log.h"
 #include "native/UrlCodec.h"
 
-using namespace tc;
-using tc_test::EnvelopeRecorder;
+using namespace game::native;
+using game::testing::EnvelopeRecorder;
 
 namespace {
 
-class Bridge : public tc_test::NativeFixture {};
+class Bridge : public game::testing::NativeFixture {};
 
 TEST_F(Bridge, TextHandlersDecodeInvokeOnceAndEmptyTheirSlot) {
     struct Case {
@@ -33,7 +33,7 @@ TEST_F(Bridge, TextHandlersDecodeInvokeOnceAndEmptyTheirSlot) {
     for (const auto& c : cases) {
         std::vector<std::string> got;
         bridge().*c.slot = [&](const std::string& t) { got.push_back(t); };
-        tc_test::InfoLog log;
+        game::testing::InfoLog log;
         Answer(c.handler, "a+b%3dc");
         Answer(c.handler, "second");
         EXPECT_EQ(got, std::vector<std::string>{"a b=c"}) << c.handler;
@@ -43,7 +43,7 @@ TEST_F(Bridge, TextHandlersDecodeInvokeOnceAndEmptyTheirSlot) {
 }
 
 TEST_F(Bridge, LanguageInfoAnswerIsLogged) {
-    tc_test::InfoLog log;
+    game::testing::InfoLog log;
     bridge().languageBack = [](const std::string&) {};
     Answer("getLanguageInfoCallback", "%7b%22platform%22%3a%22hwios%22%7d");
     EXPECT_TRUE(log.Contains(R"(NativeBridge -> {"platform":"hwios"})"));
@@ -129,7 +129,7 @@ TEST_F(Bridge, CommonAndReportLogSlotsAreStanding) {
     std::vector<std::string> common, reports;
     bridge().commonBack = [&](const std::string& t) { common.push_back(t); };
     bridge().ReportAliLogHandler = [&](const std::string& t) { reports.push_back(t); };
-    tc_test::InfoLog log;
+    game::testing::InfoLog log;
     Answer("saveImageCallback", "s1");
     Answer("shareCallback", "s2");
     Answer("reportAliLog", "e%3dlevel");
@@ -159,7 +159,7 @@ TEST_F(Bridge, UntrustedAnswersAreLoggedAndDroppedAndTheSlotKeepsWaiting) {
     std::vector<VideoResult> videos;
     bridge().deviceBack = [&](const std::string& t) { device.push_back(t); };
     bridge().videoBack = [&](const VideoResult& v) { videos.push_back(v); };
-    tc_test::InfoLog log;
+    game::testing::InfoLog log;
     Answer("deviceInfoCallback", "%zz");
     Answer("deviceInfoCallback", "%ff%fe");
     for (const char* bad :
@@ -218,7 +218,7 @@ TEST_F(Bridge, AnswerToRefreshCidInfoChangesNothing) {
     auto text = [&](const std::string&) { ++calls; };
     NativeBridge& b = bridge();
     b.deviceBack = b.commonBack = b.bannerBack = b.uploadFileBack = b.refreshUserInfoBack = text;
-    tc_test::InfoLog log;
+    game::testing::InfoLog log;
     Answer("refreshCidInfoCallback", "1");
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(b.deviceBack && b.commonBack && b.bannerBack && b.uploadFileBack);

@@ -4,11 +4,11 @@
 #include "engine/log/Log.h"
 #include "native/UrlCodec.h"
 
-using namespace tc;
+using namespace game::native;
 
 namespace {
 
-class Fuzz : public tc_test::NativeFixture {};
+class Fuzz : public game::testing::NativeFixture {};
 
 // Every handler of the bridge, and names it does not have.
 std::vector<std::string> Handlers() {

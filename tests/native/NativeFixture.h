@@ -15,38 +15,38 @@
 #include "native/NativeBridge.h"
 #include "native/NativeUiHooks.h"
 
-namespace tc_test {
+namespace game::testing {
 
 // A headless world with the shell's hooks recorded and no host attached.
 class NativeFixture : public ::testing::Test {
 protected:
     NativeFixture() {
-        auto& hooks = tc::NativeUiHooks::Instance();
+        auto& hooks = game::native::NativeUiHooks::Instance();
         hooks.Reset();
         hooks.m_fnShowLoading = [this] { m_lOverlay.push_back("show"); };
         hooks.m_fnHideLoadingForce = [this] { m_lOverlay.push_back("hide"); };
         hooks.m_fnToast = [this](const std::string& text, const engine::Color& bg,
-                                 tc::ToastPlace place) {
+                                 game::native::ToastPlace place) {
             m_lToasts.push_back(text);
             m_oToastColor = bg;
             m_eToastPlace = place;
         };
         engine::host::SetPlatform(engine::host::Platform::Desktop);
         engine::host::SetCallHook({});
-        tc::ConstValue::mCurPlatform = tc::ConstValue::GN_PLATFORM;
-        tc::ConstValue::mCurLanguage = "zh-cn";
-        tc::GlobalConst::IS_ONLINE = false;
-        tc::GlobalConst::isHwApp = false;
-        tc::AppNative::getInstance().m_bIsVideoCallback = false;
+        game::native::ConstValue::mCurPlatform = game::native::ConstValue::GN_PLATFORM;
+        game::native::ConstValue::mCurLanguage = "zh-cn";
+        game::native::GlobalConst::IS_ONLINE = false;
+        game::native::GlobalConst::isHwApp = false;
+        game::native::AppNative::getInstance().m_bIsVideoCallback = false;
     }
     ~NativeFixture() override {
-        tc::NativeUiHooks::Instance().Reset();
+        game::native::NativeUiHooks::Instance().Reset();
         engine::host::SetCallHook({});
         engine::host::SetPlatform(engine::host::Platform::Desktop);
     }
 
-    tc::NativeBridge& bridge() { return *tc::NativeBridge::getInstance(); }
-    tc::AppNative& native() { return tc::AppNative::getInstance(); }
+    game::native::NativeBridge& bridge() { return *game::native::NativeBridge::getInstance(); }
+    game::native::AppNative& native() { return game::native::AppNative::getInstance(); }
     // Host to game, through the engine's message delivery.
     void Answer(const std::string& handler, const std::string& encoded) {
         engine::host::SendMessage("NativeBridge", handler, encoded);
@@ -57,7 +57,7 @@ protected:
     std::vector<std::string> m_lOverlay;
     std::vector<std::string> m_lToasts;
     engine::Color m_oToastColor;
-    tc::ToastPlace m_eToastPlace{};
+    game::native::ToastPlace m_eToastPlace{};
 };
 
 // A host that only records the envelopes it is sent, on the platform it plays.
@@ -99,4 +99,4 @@ inline std::string Envelope(const std::string& method, const std::string& params
            "\",\"callbackMethod\":\"" + callback + "\"}";
 }
 
-}  // namespace tc_test
+}  // namespace game::testing

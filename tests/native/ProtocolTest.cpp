@@ -6,14 +6,14 @@
 #include "native/NativeMethod.h"
 #include "native/UrlCodec.h"
 
-using namespace tc;
-using tc_test::Envelope;
-using tc_test::EnvelopeRecorder;
+using namespace game::native;
+using game::testing::Envelope;
+using game::testing::EnvelopeRecorder;
 using Platform = engine::host::Platform;
 
 namespace {
 
-class Protocol : public tc_test::NativeFixture {};
+class Protocol : public game::testing::NativeFixture {};
 
 TEST_F(Protocol, DeviceInfoIsSentAsTheExactEnvelope) {
     EnvelopeRecorder host;
@@ -114,7 +114,7 @@ TEST_F(Protocol, EveryOperationSendsItsFixedNames) {
 
 TEST_F(Protocol, UploadParametersAndTheUserRecordStayOutOfTheLog) {
     EnvelopeRecorder host;
-    tc_test::InfoLog log;
+    game::testing::InfoLog log;
     NativeBridge::createBridge().uploadFile("{\"AccessKeySecret\":\"s3cr3t\"}");
     NativeBridge::createBridge().refreshUserInfo("{\"token\":\"t0ken\"}");
     ASSERT_EQ(host.m_lEnvelopes.size(), 2u);

@@ -4,12 +4,12 @@
 #include "engine/core/Settings.h"
 #include "native/NativeRecords.h"
 
-using namespace tc;
+using namespace game::native;
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-class Records : public tc_test::NativeFixture {};
+class Records : public game::testing::NativeFixture {};
 
 bool AllHex(const std::string& s, bool upper) {
     for (char c : s)

@@ -7,12 +7,12 @@
 #include "native/SimulatedHost.h"
 #include "native/Vibration.h"
 
-using namespace tc;
+using namespace game::native;
 using Platform = engine::host::Platform;
 
 namespace {
 
-class EndToEnd : public tc_test::NativeFixture {
+class EndToEnd : public game::testing::NativeFixture {
 protected:
     SimulatedHost& Host(SimHostConfig config = {}) {
         m_pHost.reset();  // one host at a time: each restores what it found
@@ -146,7 +146,7 @@ TEST_F(EndToEnd, OtherAnswersReachTheirCallers) {
     native().checkNetAvailable([&](bool v) { net = v; });
     native().checkPermission([&](const std::string& t) { privacy = t; });
     native().showBanner(false, [&](const std::string& t) { banner = t; });
-    tc_test::InfoLog log;
+    game::testing::InfoLog log;
     CidModel model;
     model.cid = "42";
     native().refreshCidInfo(model);

@@ -21,7 +21,7 @@ namespace {
 class EntrySequenceTest : public nettest::NetFixture {
 protected:
     void TearDown() override {
-        tc::NativeUiHooks::Instance().Reset();
+        game::native::NativeUiHooks::Instance().Reset();
         NetFixture::TearDown();
     }
     std::optional<RecordedRequest> Event(const std::string& e) {
@@ -38,9 +38,10 @@ const std::vector<std::string> kDeviceParams = {"platform", "visitor",     "devi
 
 TEST_F(EntrySequenceTest, GeneralEditionFromDeviceRecordToAuthTask) {
     nettest::HostDouble host;
-    tc::EntryNetwork::InstallBridgeHandlers(tc::Edition::General);
-    std::optional<tc::DeviceModel> device;
-    tc::EntryNetwork::Start(tc::Edition::General, [&](const tc::DeviceModel& d) { device = d; });
+    game::net::EntryNetwork::InstallBridgeHandlers(game::net::Edition::General);
+    std::optional<game::native::DeviceModel> device;
+    game::net::EntryNetwork::Start(game::net::Edition::General,
+                                   [&](const game::native::DeviceModel& d) { device = d; });
     ASSERT_TRUE(WaitFor(Route::Task, 1));
     nettest::Drain(world);
     ASSERT_TRUE(device);
@@ -79,8 +80,8 @@ TEST_F(EntrySequenceTest, GeneralEditionFromDeviceRecordToAuthTask) {
     const std::string token = server.IssuedTokens().at(0);
     EXPECT_EQ(attribution[0].Param("token"), token);
     EXPECT_EQ(attribution[0].Param("ct"), "1700000000");
-    tc::PrivacyInfo privacy;
-    ASSERT_TRUE(tc::FromJson(tc::PrivacyInfo::TestInfo(), privacy));
+    game::native::PrivacyInfo privacy;
+    ASSERT_TRUE(game::native::FromJson(game::native::PrivacyInfo::TestInfo(), privacy));
     EXPECT_EQ(attribution[0].Param("androidId"), privacy.deviceIds.androidId);
     EXPECT_EQ(attribution[0].Param("mac"), "null");
     EXPECT_EQ(attribution[0].Param("imei"), "null");
@@ -116,9 +117,9 @@ TEST_F(EntrySequenceTest, GeneralEditionFromDeviceRecordToAuthTask) {
 
 TEST_F(EntrySequenceTest, RuvedaEditionLogsInButSendsNoAttributionOrTask) {
     nettest::HostDouble host;
-    tc::NetEdition::Set(tc::Edition::Ruveda);
-    tc::EntryNetwork::InstallBridgeHandlers(tc::Edition::Ruveda);
-    tc::EntryNetwork::Start(tc::Edition::Ruveda);
+    game::net::NetEdition::Set(game::net::Edition::Ruveda);
+    game::net::EntryNetwork::InstallBridgeHandlers(game::net::Edition::Ruveda);
+    game::net::EntryNetwork::Start(game::net::Edition::Ruveda);
     ASSERT_TRUE(Pump([&] { return Event("auth").has_value(); }));
     nettest::Drain(world);
 
@@ -141,7 +142,7 @@ TEST_F(EntrySequenceTest, RuvedaEditionLogsInButSendsNoAttributionOrTask) {
 
     // The host may report an event of its own.
     engine::host::SendMessage("NativeBridge", "reportAliLog",
-                              tc::UrlEncode(R"({"e":"hw_event","ev":"a b|c"})"));
+                              game::native::UrlEncode(R"({"e":"hw_event","ev":"a b|c"})"));
     ASSERT_TRUE(Pump([&] { return Event("hw_event").has_value(); }));
     EXPECT_EQ(Event("hw_event")->Param("ev"), "a b|c");
 }
@@ -150,26 +151,27 @@ TEST_F(EntrySequenceTest, DevServerUrlMustBeHttp) {
     for (const char* bad : {"ftp://127.0.0.1:1", "127.0.0.1:1", "", "/", "http://[::1", "http://",
                             "http:// 127.0.0.1"}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(tc::EntryNetwork::UseDevServer(bad), std::invalid_argument);
+        EXPECT_THROW(game::net::EntryNetwork::UseDevServer(bad), std::invalid_argument);
     }
-    tc::EntryNetwork::UseDevServer(server.BaseUrl() + "/");
-    EXPECT_EQ(tc::GlobalConst::GetApiHost(), server.BaseUrl() + "/zunt_dev");
-    EXPECT_EQ(tc::AliLog::GetInstance()->AliLogUrl(),
+    game::net::EntryNetwork::UseDevServer(server.BaseUrl() + "/");
+    EXPECT_EQ(game::native::GlobalConst::GetApiHost(), server.BaseUrl() + "/zunt_dev");
+    EXPECT_EQ(game::net::AliLog::GetInstance()->AliLogUrl(),
               server.BaseUrl() + "/logstores/nginx-ingress/track");
-    EXPECT_EQ(tc::ApiConst::GET_APP_CID(), server.BaseUrl() + "/sa/adm/api/attribution/getAppCid");
+    EXPECT_EQ(game::net::ApiConst::GET_APP_CID(),
+              server.BaseUrl() + "/sa/adm/api/attribution/getAppCid");
 }
 
 TEST_F(EntrySequenceTest, TheDevServerIsKeptForTheRunOnly) {
-    tc::EntryNetwork::UseDevServer("http://127.0.0.1:8765");
+    game::net::EntryNetwork::UseDevServer("http://127.0.0.1:8765");
     for (const std::string& key : engine::Settings::Keys())
         EXPECT_EQ(engine::Settings::GetString(key).find("127.0.0.1:8765"), std::string::npos)
             << key;
     // The next run starts without the override and finds nothing of it stored.
-    tc::GlobalConst::SetDevServerOrigin("");
-    EXPECT_EQ(tc::GlobalConst::API_HOST_DEBUG(),
-              tc::GlobalConst::kDefaultDebugOrigin + "/zunt_dev");
-    EXPECT_EQ(tc::ApiConst::AttributionHost(), tc::ApiConst::kDefaultAttributionHost);
-    EXPECT_EQ(tc::AliLog::GetInstance()->AliLogUrl().find("127.0.0.1"), std::string::npos);
+    game::native::GlobalConst::SetDevServerOrigin("");
+    EXPECT_EQ(game::native::GlobalConst::API_HOST_DEBUG(),
+              game::native::GlobalConst::kDefaultDebugOrigin + "/zunt_dev");
+    EXPECT_EQ(game::net::ApiConst::AttributionHost(), game::net::ApiConst::kDefaultAttributionHost);
+    EXPECT_EQ(game::net::AliLog::GetInstance()->AliLogUrl().find("127.0.0.1"), std::string::npos);
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include "tests/net/NetFixture.h"
 
 using devserver::Route;
+using game::net::AliLog;
+using game::net::AliLogHw;
+using game::net::LogDataManager;
 using nettest::KV;
-using tc::AliLog;
-using tc::AliLogHw;
-using tc::LogDataManager;
 
 namespace {
 
@@ -21,9 +21,9 @@ class EventLogTest : public nettest::NetFixture {
 protected:
     void SetUp() override {
         NetFixture::SetUp();
-        LogDataManager::getInstance()->SaveDeviceInfo(tc::PlaceholderDevice());
+        LogDataManager::getInstance()->SaveDeviceInfo(game::native::PlaceholderDevice());
     }
-    devserver::RecordedRequest ReportOne(tc::AliLogBase& log, const std::string& e,
+    devserver::RecordedRequest ReportOne(game::net::AliLogBase& log, const std::string& e,
                                          const std::string& ev) {
         size_t before = server.Count(Route::Track);
         log.ResetValue();
@@ -32,12 +32,12 @@ protected:
         return server.Requests(Route::Track).back();
     }
     void StoreRecords() {
-        tc::CidModel cid;
+        game::native::CidModel cid;
         cid.cid = "9";
         cid.at = "a1";
         cid.st = "s1";
         LogDataManager::getInstance()->SaveCid(cid);
-        tc::UserModel u;
+        game::net::UserModel u;
         u.uuid = "u1";
         u.create_time = "123";
         u.token = "tok";
@@ -104,37 +104,37 @@ TEST_F(EventLogTest, MissingDeviceRecordLeavesUaValuesEmpty) {
 }
 
 TEST_F(EventLogTest, FeedbackAndOtherAwkwardValuesArriveExactly) {
-    EXPECT_EQ(tc::AliLogConst::FeedbackValue("abc", "x"), "content|abc|contact|x");
-    auto r = ReportOne(*AliLog::GetInstance(), tc::AliLogConst::FEEDBACK,
-                       tc::AliLogConst::FeedbackValue("abc", "x"));
+    EXPECT_EQ(game::net::AliLogConst::FeedbackValue("abc", "x"), "content|abc|contact|x");
+    auto r = ReportOne(*AliLog::GetInstance(), game::net::AliLogConst::FEEDBACK,
+                       game::net::AliLogConst::FeedbackValue("abc", "x"));
     EXPECT_EQ(r.Param("ev"), "content|abc|contact|x");
     std::string text = "太慢了 & 卡顿 = 100%? a+b";
-    auto u = ReportOne(*AliLog::GetInstance(), tc::AliLogConst::FEEDBACK,
-                       tc::AliLogConst::FeedbackValue(text, "me@x.org #2"));
+    auto u = ReportOne(*AliLog::GetInstance(), game::net::AliLogConst::FEEDBACK,
+                       game::net::AliLogConst::FeedbackValue(text, "me@x.org #2"));
     EXPECT_EQ(u.Param("ev"), "content|" + text + "|contact|me@x.org #2");
     EXPECT_EQ(u.Keys().back(), "ev");
 }
 
 TEST_F(EventLogTest, ThirdStartReportsCountThree) {
-    std::string device = tc::ToJson(tc::PlaceholderDevice());
+    std::string device = game::native::ToJson(game::native::PlaceholderDevice());
     for (int start = 1; start <= 3; ++start) {
         world.ReopenSettings();
         LogDataManager::getInstance()->ForgetCache();
-        ASSERT_TRUE(tc::EntryNetwork::OnDeviceInfo(device, tc::Edition::General));
+        ASSERT_TRUE(game::net::EntryNetwork::OnDeviceInfo(device, game::net::Edition::General));
         nettest::Drain(world);
     }
     std::vector<std::string> entries;
     for (auto& r : server.Requests(Route::Track))
         if (r.Param("e") == "app_entry")
             entries.push_back(*r.Param("ev"));
-    std::string id = tc::PlaceholderDevice().deviceId;
+    std::string id = game::native::PlaceholderDevice().deviceId;
     EXPECT_EQ(entries, (std::vector<std::string>{"count-1 deviceid-" + id, "count-2 deviceid-" + id,
                                                  "count-3 deviceid-" + id}));
     EXPECT_EQ(engine::Settings::GetInt("Prefs_App_Entry"), 3);
 }
 
 TEST_F(EventLogTest, UnreadableDeviceRecordStopsTheChain) {
-    EXPECT_FALSE(tc::EntryNetwork::OnDeviceInfo("{not json", tc::Edition::General));
+    EXPECT_FALSE(game::net::EntryNetwork::OnDeviceInfo("{not json", game::net::Edition::General));
     nettest::Drain(world);
     EXPECT_EQ(server.Count(), 0u);
     EXPECT_EQ(engine::Settings::GetInt("Prefs_App_Entry"), 0);
@@ -143,9 +143,10 @@ TEST_F(EventLogTest, UnreadableDeviceRecordStopsTheChain) {
 // With no server named, nothing leaves the machine: the login fails at once and events wait in
 // the bounded queue, oldest dropped first; naming a server sends what waited.
 TEST_F(EventLogTest, OfflineEventsWaitInABoundedQueueUntilAServerIsNamed) {
-    tc::EntryNetwork::StayOffline();
+    game::net::EntryNetwork::StayOffline();
     ASSERT_EQ(AliLog::PendingCount(), 0u);
-    tc::EntryNetwork::OnPermission(tc::PrivacyInfo::TestInfo(), tc::Edition::General);
+    game::net::EntryNetwork::OnPermission(game::native::PrivacyInfo::TestInfo(),
+                                          game::net::Edition::General);
     ASSERT_EQ(AliLog::PendingCount(), 1u);  // "auth" / "fail"
     const size_t extra = 5;
     for (size_t i = 0; i < AliLog::kMaxPendingEvents + extra; ++i)
@@ -153,7 +154,7 @@ TEST_F(EventLogTest, OfflineEventsWaitInABoundedQueueUntilAServerIsNamed) {
     EXPECT_EQ(AliLog::PendingCount(), AliLog::kMaxPendingEvents);
     world.RunFrames(30);
     EXPECT_EQ(server.Count(), 0u);
-    tc::EntryNetwork::UseDevServer(server.BaseUrl());
+    game::net::EntryNetwork::UseDevServer(server.BaseUrl());
     EXPECT_EQ(AliLog::PendingCount(), 0u);
     ASSERT_TRUE(WaitFor(Route::Track, 1));
     nettest::Drain(world);

@@ -31,7 +31,7 @@ TEST(HttpCoreQuery, CreateGetDataTable) {
 class HttpCoreTest : public nettest::NetFixture {};
 
 TEST_F(HttpCoreTest, UrlPrefixRule) {
-    std::string api = tc::GlobalConst::GetApiHost();
+    std::string api = game::native::GlobalConst::GetApiHost();
     EXPECT_EQ(api, server.BaseUrl() + "/zunt_dev");
     auto url = [](const std::string& u) {
         return NetClient<AnyJson>::Builder().Url(u).Build()->GetUrl();
@@ -81,15 +81,15 @@ struct Outcome {
     std::vector<std::string> order;
     int64_t code = -1;
     std::string msg;
-    std::optional<BaseModel<tc::UserModel>> value;
+    std::optional<BaseModel<game::net::UserModel>> value;
 };
 
-std::shared_ptr<NetClient<BaseModel<tc::UserModel>>> LoginClient(Outcome& o) {
-    return NetClient<BaseModel<tc::UserModel>>::Builder()
+std::shared_ptr<NetClient<BaseModel<game::net::UserModel>>> LoginClient(Outcome& o) {
+    return NetClient<BaseModel<game::net::UserModel>>::Builder()
         .Url("/client/user/login")
         .Params(HttpParams{{"login_type", "1"}})
         .OnBeforeReq([&o] { o.order.push_back("before"); })
-        .OnSuccess([&o](const BaseModel<tc::UserModel>& m) {
+        .OnSuccess([&o](const BaseModel<game::net::UserModel>& m) {
             o.order.push_back("success");
             o.value = m;
         })

@@ -12,7 +12,7 @@
 
 using devserver::Behaviour;
 using devserver::Route;
-using tc::LogDataManager;
+using game::net::LogDataManager;
 
 namespace {
 
@@ -24,9 +24,9 @@ class LoginTest : public nettest::NetFixture {
 protected:
     void SetUp() override {
         NetFixture::SetUp();
-        tc::EntryNetwork::InitPublicParams(tc::PlaceholderDevice(), std::nullopt, std::nullopt,
-                                           tc::Edition::General);
-        LogDataManager::getInstance()->SaveDeviceInfo(tc::PlaceholderDevice());
+        game::net::EntryNetwork::InitPublicParams(game::native::PlaceholderDevice(), std::nullopt,
+                                                  std::nullopt, game::net::Edition::General);
+        LogDataManager::getInstance()->SaveDeviceInfo(game::native::PlaceholderDevice());
     }
     // Events reported to the log service, as "e:ev".
     std::vector<std::string> Events() {
@@ -41,8 +41,8 @@ protected:
                 return true;
         return false;
     }
-    void LoginAndSettle(tc::Edition edition = tc::Edition::General) {
-        tc::EntryNetwork::OnPermission(tc::PrivacyInfo::TestInfo(), edition);
+    void LoginAndSettle(game::net::Edition edition = game::net::Edition::General) {
+        game::net::EntryNetwork::OnPermission(game::native::PrivacyInfo::TestInfo(), edition);
         ASSERT_TRUE(WaitFor(Route::Login, 1));
         nettest::Drain(world);
         nettest::Drain(world);  // the attribution and its event follow the login's answer
@@ -56,13 +56,13 @@ TEST_F(LoginTest, TokenIsStoredEncryptedAndReadBack) {
     std::string stored = engine::Settings::GetString("Prefs_UserInfo");
     EXPECT_EQ(stored.find(token), std::string::npos);
     auto j = nlohmann::json::parse(stored);
-    EXPECT_TRUE(tc::SecureTokenStore::IsSealed(j["token"].get<std::string>()));
+    EXPECT_TRUE(game::net::SecureTokenStore::IsSealed(j["token"].get<std::string>()));
     EXPECT_EQ(j["uuid"], "u100001");
 
     struct stat st {};
-    ASSERT_EQ(::stat(tc::SecureTokenStore::KeyFile().c_str(), &st), 0);
+    ASSERT_EQ(::stat(game::net::SecureTokenStore::KeyFile().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    ASSERT_EQ(::stat(tc::SecureTokenStore::KeyFile().parent_path().c_str(), &st), 0);
+    ASSERT_EQ(::stat(game::net::SecureTokenStore::KeyFile().parent_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u);
 
     world.ReopenSettings();
@@ -77,22 +77,22 @@ TEST_F(LoginTest, TokenIsStoredEncryptedAndReadBack) {
 }
 
 TEST_F(LoginTest, OlderClearTokenIsAcceptedAndForeignCipherTextDropped) {
-    tc::UserModel old;
+    game::net::UserModel old;
     old.token = "clear-old-token";
     old.uuid = "u7";
-    engine::Settings::SetString("Prefs_UserInfo", tc::ToJson(old));
+    engine::Settings::SetString("Prefs_UserInfo", game::net::ToJson(old));
     LogDataManager::getInstance()->ForgetCache();
     EXPECT_EQ(LogDataManager::getInstance()->GetUserInfo()->token, "clear-old-token");
 
-    std::string sealed = tc::SecureTokenStore::Seal("abc");
-    EXPECT_EQ(tc::SecureTokenStore::Open(sealed), "abc");
+    std::string sealed = game::net::SecureTokenStore::Seal("abc");
+    EXPECT_EQ(game::net::SecureTokenStore::Open(sealed), "abc");
     std::string tampered = sealed;
     // A character in the middle: near the end of a Base64 text a change may fall in padding bits.
     size_t at = tampered.size() / 2;
     tampered[at] = tampered[at] == 'A' ? 'B' : 'A';
-    EXPECT_FALSE(tc::SecureTokenStore::Open(tampered));
+    EXPECT_FALSE(game::net::SecureTokenStore::Open(tampered));
     old.token = tampered;
-    engine::Settings::SetString("Prefs_UserInfo", tc::ToJson(old));
+    engine::Settings::SetString("Prefs_UserInfo", game::net::ToJson(old));
     LogDataManager::getInstance()->ForgetCache();
     auto user = LogDataManager::getInstance()->GetUserInfo();
     ASSERT_TRUE(user);
@@ -147,12 +147,12 @@ TEST_F(LoginTest, AttributionFeedsLaterRequestsAndTheEventLog) {
     EXPECT_EQ(auth.Param("st"), "1700000007");
     EXPECT_EQ(auth.Param("at"), "ad-7");
 
-    tc::NetHelper::submitTask("level", nullptr);  // desktop: no task requests at all
+    game::net::NetHelper::submitTask("level", nullptr);  // desktop: no task requests at all
     nettest::Drain(world);
     EXPECT_EQ(server.Count(Route::Task), 0u);
     // Any later request with public parameters carries the attribution values.
     Components::NetWork::NetClient<Components::NetWork::AnyJson>::Builder()
-        .Url(tc::ApiConst::SUBMIT_TASK())
+        .Url(game::net::ApiConst::SUBMIT_TASK())
         .Params(Components::NetWork::HttpParams{{"event", "x"}})
         .Build()
         ->Post();
@@ -165,7 +165,7 @@ TEST_F(LoginTest, AttributionFeedsLaterRequestsAndTheEventLog) {
 }
 
 TEST_F(LoginTest, AttributionWithoutDataClearsTheRecord) {
-    tc::CidModel old;
+    game::native::CidModel old;
     old.cid = "1";
     LogDataManager::getInstance()->SaveCid(old);
     server.SetCidAnswer(std::nullopt);
@@ -181,8 +181,8 @@ TEST_F(LoginTest, TaskSubmitter) {
     auto* go = engine::GameObject::Create("Runner");
     auto* runner = go->AddComponent<Runner>();
 
-    tc::NetHelper::submitTask("level", nullptr);
-    tc::NetHelper::submitTask("splash", nullptr);
+    game::net::NetHelper::submitTask("level", nullptr);
+    game::net::NetHelper::submitTask("splash", nullptr);
     ASSERT_TRUE(WaitFor(Route::Task, 1));
     nettest::Drain(world);
     EXPECT_EQ(server.Count(Route::Task), 1u);
@@ -191,7 +191,7 @@ TEST_F(LoginTest, TaskSubmitter) {
     EXPECT_EQ(server.Requests(Route::Task)[0].Param("platform"), "gnandroid");
 
     server.ClearRecord();
-    tc::NetHelper::submitTask("splash", runner);
+    game::net::NetHelper::submitTask("splash", runner);
     world.Advance(1.9);
     nettest::Drain(world);
     EXPECT_EQ(server.Count(Route::Task), 0u);
@@ -204,9 +204,9 @@ TEST_F(LoginTest, TaskSubmitter) {
     EXPECT_EQ(tasks[0].Param("event"), "clickad");
 
     server.ClearRecord();
-    tc::NetEdition::Set(tc::Edition::Ruveda);
-    tc::NetHelper::submitTask("level", nullptr);
-    tc::NetHelper::submitTask("splash", runner);
+    game::net::NetEdition::Set(game::net::Edition::Ruveda);
+    game::net::NetHelper::submitTask("level", nullptr);
+    game::net::NetHelper::submitTask("splash", runner);
     world.Advance(3.0);
     nettest::Drain(world);
     EXPECT_EQ(server.Count(Route::Task), 0u);

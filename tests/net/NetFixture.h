@@ -18,17 +18,17 @@ class NetFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         server.Start();
-        tc::EntryNetwork::UseDevServer(server.BaseUrl());
-        tc::LogDataManager::getInstance()->ForgetCache();
-        tc::NetEdition::Set(tc::Edition::General);
-        tc::GlobalConst::IS_ONLINE = false;
+        game::net::EntryNetwork::UseDevServer(server.BaseUrl());
+        game::net::LogDataManager::getInstance()->ForgetCache();
+        game::net::NetEdition::Set(game::net::Edition::General);
+        game::native::GlobalConst::IS_ONLINE = false;
         engine::host::SetPlatform(engine::host::Platform::Desktop);
         engine::log::SetLevel(engine::log::Level::Info);
     }
     void TearDown() override {
         Drain(world);
         engine::host::SetPlatform(engine::host::Platform::Desktop);
-        tc::NetEdition::Set(tc::Edition::General);
+        game::net::NetEdition::Set(game::net::Edition::General);
     }
 
     Components::NetWork::HttpCore& core() { return *Components::NetWork::HttpCore::getInstance(); }

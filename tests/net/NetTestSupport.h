@@ -52,8 +52,8 @@ struct HostDouble {
         std::string method, params, callback;
     };
     std::vector<Recorded> calls;
-    std::string deviceJson = tc::ToJson(tc::PlaceholderDevice());
-    std::string privacyJson = tc::PrivacyInfo::TestInfo();
+    std::string deviceJson = game::native::ToJson(game::native::PlaceholderDevice());
+    std::string privacyJson = game::native::PrivacyInfo::TestInfo();
 
     explicit HostDouble(engine::host::Platform platform = engine::host::Platform::Android) {
         engine::host::SetPlatform(platform);
@@ -74,13 +74,15 @@ struct HostDouble {
         if (!env.is_object())
             return;
         Recorded r{env.value("callMethod", ""),
-                   tc::UrlDecode(env.value("callParams", "")).value_or("?"),
+                   game::native::UrlDecode(env.value("callParams", "")).value_or("?"),
                    env.value("callbackMethod", "")};
         calls.push_back(r);
         if (r.method == "deviceInfo")
-            engine::host::SendMessage("NativeBridge", r.callback, tc::UrlEncode(deviceJson));
+            engine::host::SendMessage("NativeBridge", r.callback,
+                                      game::native::UrlEncode(deviceJson));
         else if (r.method == "checkPermission")
-            engine::host::SendMessage("NativeBridge", r.callback, tc::UrlEncode(privacyJson));
+            engine::host::SendMessage("NativeBridge", r.callback,
+                                      game::native::UrlEncode(privacyJson));
     }
 
     std::vector<std::string> Params(const std::string& method) const {

@@ -26,7 +26,8 @@
 
 namespace {
 
-using namespace tc;
+using namespace game::native;
+using namespace game::net;
 
 size_t Rounds(size_t inCi) {
     const char* v = std::getenv("TC_FUZZ_ROUNDS");
@@ -170,7 +171,7 @@ void ReadEverywhere(const std::string& text) {
     }
 }
 
-class ReaderFuzz : public tc_test::NativeFixture {};
+class ReaderFuzz : public game::testing::NativeFixture {};
 
 TEST_F(ReaderFuzz, MutatedAnswersThroughEveryHostHandler) {
     const std::vector<std::string> handlers = NativeBridge::HandlerNames();

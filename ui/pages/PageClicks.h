@@ -3,6 +3,7 @@
 // Wires a button to a page method through a handle, so a click that arrives after the page has
 // gone does nothing.
 
+#include "engine/core/Bind.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Selectable.h"
 
@@ -13,10 +14,7 @@ void BindClick(const engine::Ref<engine::Button>& button, T* owner) {
     engine::Button* b = button.Get();
     if (!b)
         return;
-    b->onClick.AddListener([self = engine::Ref<T>(owner)] {
-        if (T* o = self.Get())
-            (o->*Method)();
-    });
+    b->onClick.AddListener(engine::Bind<Method>(owner));
 }
 
 }  // namespace game

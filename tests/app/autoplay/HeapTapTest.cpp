@@ -20,16 +20,16 @@ protected:
 };
 
 TEST_F(HeapTap, TapObjectTakesAnObjectOfTheNamedKind) {
-    tc::app::StartLevelAtLaunch(world.runtime(), 3);
-    tc::app::LaunchStartScene(world.runtime());
+    game::app::StartLevelAtLaunch(world.runtime(), 3);
+    game::app::LaunchStartScene(world.runtime());
     world.Advance(3.0);  // the heap falls and settles
     game::GameSceneManager* scene = game::GameSceneManager::Instance();
     ASSERT_TRUE(scene);
     ASSERT_EQ(game::GameSceneManager::m_eGameStat, game::RUNNING_STAT);
-    engine::ShotScript::SetObjectResolver(tc::autoplay::TapPointOfKind);
+    engine::ShotScript::SetObjectResolver(game::autoplay::TapPointOfKind);
     std::string kind;
     for (const auto& m : scene->m_lModelItems)
-        if (m && tc::autoplay::TapPointOfKind(m->gameObject()->GetName())) {
+        if (m && game::autoplay::TapPointOfKind(m->gameObject()->GetName())) {
             kind = m->gameObject()->GetName();
             break;
         }
@@ -42,16 +42,15 @@ TEST_F(HeapTap, TapObjectTakesAnObjectOfTheNamedKind) {
     for (size_t taken = 1; taken <= 2; ++taken) {
         ASSERT_TRUE(engine::ShotScript::Parse(step).Run(world.runtime())) << taken;
         ASSERT_EQ(page->m_lSelectedModels.size(), taken);
-        for (const auto& m : page->m_lSelectedModels)
-            EXPECT_EQ(m->gameObject()->GetName(), kind);
-        if (!tc::autoplay::TapPointOfKind(kind))
+        for (const auto& m : page->m_lSelectedModels) EXPECT_EQ(m->gameObject()->GetName(), kind);
+        if (!game::autoplay::TapPointOfKind(kind))
             break;
     }
     // A kind the level does not hold is not found, and the step taps nothing.
     const size_t inTray = page->m_lSelectedModels.size();
-    EXPECT_FALSE(tc::autoplay::TapPointOfKind("NoSuchKind"));
-    EXPECT_FALSE(
-        engine::ShotScript::Parse(R"([{"tapObject": "NoSuchKind"}, {"wait": 30}])").Run(world.runtime()));
+    EXPECT_FALSE(game::autoplay::TapPointOfKind("NoSuchKind"));
+    EXPECT_FALSE(engine::ShotScript::Parse(R"([{"tapObject": "NoSuchKind"}, {"wait": 30}])")
+                     .Run(world.runtime()));
     EXPECT_EQ(page->m_lSelectedModels.size(), inTray);
 }
 

@@ -14,23 +14,23 @@
 
 namespace {
 
-using tc::autoplay::AutoPlay;
-using tc::autoplay::LevelResult;
+using game::autoplay::AutoPlay;
+using game::autoplay::LevelResult;
 
 class Soak : public shell_test::ShellFixture {};
 
 TEST_F(Soak, LevelsInOneProcessKeepTheRecordValid) {
     // The simulated device has the window's screen, as the program gives bot runs.
-    tc::SimHostConfig device;
+    game::native::SimHostConfig device;
     device.m_iScreenWidth = 720;
     device.m_iScreenHeight = 1280;
     device.m_iBannerWidth = 720;
     device.m_iBannerHeight = 200;
-    tc::SimulatedHost host(device);
+    game::native::SimulatedHost host(device);
     std::mt19937 random(11);
-    const tc::VideoOutcome outcomes[] = {tc::VideoOutcome::Completed, tc::VideoOutcome::Skipped,
-                                         tc::VideoOutcome::NotShown,
-                                         tc::VideoOutcome::NeverAnswered};
+    const game::native::VideoOutcome outcomes[] = {
+        game::native::VideoOutcome::Completed, game::native::VideoOutcome::Skipped,
+        game::native::VideoOutcome::NotShown, game::native::VideoOutcome::NeverAnswered};
     auto drawOutcome = [&] { host.config().m_eVideo = outcomes[random() % 4]; };
     drawOutcome();
     std::vector<LevelResult> seen;
@@ -50,7 +50,7 @@ TEST_F(Soak, LevelsInOneProcessKeepTheRecordValid) {
                       },
                   .misplayPercent = 40});
     bot.Prepare();
-    tc::app::LaunchStartScene(world.runtime());
+    game::app::LaunchStartScene(world.runtime());
     ASSERT_EQ(bot.Run(), 0) << bot.SummaryLine();
     ASSERT_EQ(seen.size(), 8u);
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const LevelResult& r) { return !r.won; }))

@@ -180,9 +180,9 @@ TEST_F(Pages, LoadingOverlayCounts) {
     LoadingHelper::HideForce();
     EXPECT_FALSE(LoadingHelper::Visible());
     // The native bridge reaches it through its hooks.
-    tc::NativeUiHooks::Instance().ShowLoading();
+    game::native::NativeUiHooks::Instance().ShowLoading();
     EXPECT_TRUE(LoadingHelper::Visible());
-    tc::NativeUiHooks::Instance().HideLoadingForce();
+    game::native::NativeUiHooks::Instance().HideLoadingForce();
     EXPECT_FALSE(LoadingHelper::Visible());
 }
 
@@ -217,14 +217,14 @@ TEST_F(Pages, ToastsCutLongTextAndRestartTheirFade) {
     world.Advance(2.0 + 0.4);
     EXPECT_EQ(w->CurrentAlpha(), 0.0f);
     // The native toast hook shows it too.
-    tc::NativeUiHooks::Instance().Toast("native", engine::Color{1, 0, 0, 1},
-                                        tc::ToastPlace::MiddleCenter);
+    game::native::NativeUiHooks::Instance().Toast("native", engine::Color{1, 0, 0, 1},
+                                                  game::native::ToastPlace::MiddleCenter);
     EXPECT_EQ(w->message->text(), "native");
     EXPECT_EQ(w->content->childAlignment, engine::TextAnchor::MiddleCenter);
 }
 
 TEST_F(Pages, AudioSwitchesAndRestarts) {
-    tc::app::InstantiateStartScene();  // the audio manager and its two players (and the app)
+    game::app::InstantiateStartScene();  // the audio manager and its two players (and the app)
     AudioManager* audio = AudioManager::Instance();
     ASSERT_TRUE(audio);
     auto* bg = audio->BgAudio();

@@ -26,7 +26,7 @@ using namespace game;
 
 class PlayFlow : public shell_test::ShellFixture {
 protected:
-    PlayFlow() { tc::EntryNetwork::UseDevServer("http://127.0.0.1:9"); }
+    PlayFlow() { game::net::EntryNetwork::UseDevServer("http://127.0.0.1:9"); }
 
     UIManager* Manager() { return ApplicationContext::Instance().Manager().get(); }
     UIView* Current() { return Manager() ? Manager()->CurrentView() : nullptr; }
@@ -38,7 +38,7 @@ protected:
 
     // First start: the privacy page, agreed by a tap; then the home page's Play.
     GamePageUI* StartLevel(const std::function<void()>& beforePlay = {}) {
-        tc::app::LaunchStartScene(world.runtime());
+        game::app::LaunchStartScene(world.runtime());
         EXPECT_TRUE(
             world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
         if (!Current())
@@ -263,7 +263,7 @@ TEST_F(PlayFlow, BackClosesTheLeaveDialogAndTheCountdownResumes) {
 
 TEST_F(PlayFlow, PlayWithTooLittleEnergyStaysHome) {
     LocalGameData::Instance().m_iEnergyValue = 9;
-    tc::app::LaunchStartScene(world.runtime());
+    game::app::LaunchStartScene(world.runtime());
     ASSERT_TRUE(
         world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
     Tap(Node(Current()->gameObject(), "m_oConfirmButton"));
@@ -280,7 +280,7 @@ TEST_F(PlayFlow, PlayWithTooLittleEnergyStaysHome) {
 TEST_F(PlayFlow, ALevelTheTableLacksIsRefusedBeforeItsEnergyIsSpent) {
     LocalGameData::Instance().m_iGameLevel = -3;
     LocalGameData::Instance().m_iEnergyValue = 77;
-    tc::app::LaunchStartScene(world.runtime());
+    game::app::LaunchStartScene(world.runtime());
     ASSERT_TRUE(
         world.RunUntil([&] { return Current() && Current()->Name() == "PolicyPage"; }, 600));
     Tap(Node(Current()->gameObject(), "m_oConfirmButton"));
@@ -302,7 +302,7 @@ TEST_F(PlayFlow, TheGamePageRefusesALevelTheTableLacksWithoutSpendingEnergy) {
     LocalGameData::Instance().m_iGameLevel = 0;
     LocalGameData::Instance().m_iEnergyValue = 77;
     LocalGameData::Instance().m_bPrivacyPolicyIsAgree = true;
-    tc::app::LaunchStartScene(world.runtime());
+    game::app::LaunchStartScene(world.runtime());
     ASSERT_TRUE(world.RunUntil([&] { return Current() && Current()->Name() == "HomePage"; }, 600));
     engine::log::Capture log;
     // As a page that skips the home page's check would open it.
@@ -322,13 +322,13 @@ namespace {
 
 // Texts take the font face of the game's language, from start-up and on every change.
 TEST_F(PlayFlow, InterfaceFontFollowsTheLanguage) {
-    tc::app::LaunchStartScene(world.runtime());
+    game::app::LaunchStartScene(world.runtime());
     EXPECT_EQ(engine::Text::DefaultLanguage(), "ZH_CN");  // a new record of the general edition
-    config::SelectLanguage(static_cast<int>(Localization::JA_JP));
+    game::SelectLanguage(static_cast<int>(Localization::JA_JP));
     EXPECT_EQ(engine::Text::DefaultLanguage(), "JA_JP");
-    config::SelectLanguage(static_cast<int>(Localization::ZH_TW));
+    game::SelectLanguage(static_cast<int>(Localization::ZH_TW));
     EXPECT_EQ(engine::Text::DefaultLanguage(), "ZH_TW");
-    config::SelectLanguage(static_cast<int>(Localization::EN_US));
+    game::SelectLanguage(static_cast<int>(Localization::EN_US));
     EXPECT_EQ(engine::Text::DefaultLanguage(), "EN_US");
 }
 

@@ -31,27 +31,27 @@ protected:
     ShellFixture() {
         engine::host::SetPlatform(engine::host::Platform::Desktop);
         engine::host::SetCallHook({});
-        tc::ConstValue::mCurPlatform = tc::ConstValue::GN_PLATFORM;
+        game::native::ConstValue::mCurPlatform = game::native::ConstValue::GN_PLATFORM;
         engine::Input::Install(world.runtime());
         engine::UISystem::Install(world.runtime());
         engine::Screen::SetSize(720, 1280);
-        tc::app::RegisterAllComponents();
+        game::app::RegisterAllComponents();
         async::Executors::Initialize();
         game::ApplicationContext::SetInstance(nullptr);
         game::LoadingHelper::Reset();
         game::Toast::Instance.Reset();
         game::LocalGameData::SetInstance(nullptr);
         game::AppManager::m_fBannerHeight = 100.0f;
-        tc::NativeUiHooks::Instance().Reset();
-        tc::app::InstallShellHooks();
+        game::native::NativeUiHooks::Instance().Reset();
+        game::app::InstallShellHooks();
         // Whatever a test starts, requests stay on this machine (a closed loopback port).
-        tc::EntryNetwork::UseDevServer("http://127.0.0.1:9");
+        game::net::EntryNetwork::UseDevServer("http://127.0.0.1:9");
     }
     ~ShellFixture() override {
         game::ApplicationContext::SetInstance(nullptr);
         game::LoadingHelper::Reset();
         game::LocalGameData::SetInstance(nullptr);
-        tc::NativeUiHooks::Instance().Reset();
+        game::native::NativeUiHooks::Instance().Reset();
         engine::UISystem::Uninstall();
     }
 

@@ -28,7 +28,7 @@ TEST_F(StartShot, PrivacyPageThenHomePage) {
     std::filesystem::create_directories(TC_TEST_SHOTS_DIR);
 
     LocalGameData::Instance().m_bPrivacyPolicyIsAgree = false;
-    tc::app::InstantiateStartScene();
+    game::app::InstantiateStartScene();
     world.RunFrames(3);
     ASSERT_TRUE(renderer.RenderFrame(true));
     ASSERT_TRUE(

@@ -17,8 +17,8 @@
 #include "ui/pages/policy/PolicyPageUI.h"
 
 using namespace game;
-using tc::SimHostConfig;
-using tc::SimulatedHost;
+using game::native::SimHostConfig;
+using game::native::SimulatedHost;
 
 namespace {
 
@@ -26,7 +26,7 @@ class Startup : public shell_test::ShellFixture {
 protected:
     Startup() {
         // Requests go to a closed loopback port: they fail at once and nothing leaves the machine.
-        tc::EntryNetwork::UseDevServer("http://127.0.0.1:9");
+        game::net::EntryNetwork::UseDevServer("http://127.0.0.1:9");
     }
     ~Startup() override { m_pHost.reset(); }
 
@@ -46,7 +46,7 @@ protected:
 TEST_F(Startup, FirstStartShowsThePrivacyPageAndHidesTheSplashAfterHalfASecond) {
     SimulatedHost& host = Host("complete,delay=0.1");
     Consent(false);
-    tc::app::InstantiateStartScene();
+    game::app::InstantiateStartScene();
     world.Advance(0.15);  // the language answer arrives, the app component starts
     AppManager* am = AppManager::Instance();
     ASSERT_TRUE(am);
@@ -82,7 +82,7 @@ TEST_F(Startup, FirstStartShowsThePrivacyPageAndHidesTheSplashAfterHalfASecond) 
 TEST_F(Startup, LaterStartsOpenTheHomePageAtOnce) {
     SimulatedHost& host = Host("complete,delay=0.1,platform=hwandroid");
     Consent(true);
-    tc::app::InstantiateStartScene();
+    game::app::InstantiateStartScene();
     world.Advance(0.15);
     AppManager* am = AppManager::Instance();
     ASSERT_TRUE(am);
@@ -107,7 +107,7 @@ TEST_F(Startup, EntryEventCountsStartsWithTheDeviceId) {
     Consent(true);
     for (int start = 1; start <= 2; ++start) {
         SimulatedHost& host = Host("complete,delay=0.05,platform=hwandroid");
-        tc::app::InstantiateStartScene();
+        game::app::InstantiateStartScene();
         world.Advance(0.6);
         // The Ruveda edition copies every usage event to the host.
         bool found = false;
@@ -120,7 +120,7 @@ TEST_F(Startup, EntryEventCountsStartsWithTheDeviceId) {
                 found = true;
             }
         EXPECT_TRUE(found);
-        EXPECT_EQ(engine::Settings::GetInt(tc::LogDataManager::kAppEntryKey, 0), start);
+        EXPECT_EQ(engine::Settings::GetInt(game::net::LogDataManager::kAppEntryKey, 0), start);
         // A new run of the scene.
         m_pHost.reset();
         world.runtime().LoadScene("Start");
@@ -133,7 +133,7 @@ TEST_F(Startup, UnknownPlatformFallsBackToTheGeneralEdition) {
     Host("complete,delay=0.05,platform=weird");
     Consent(true);
     engine::log::Capture log;
-    tc::app::InstantiateStartScene();
+    game::app::InstantiateStartScene();
     world.Advance(0.1);
     ASSERT_TRUE(AppManager::Instance());
     EXPECT_TRUE(AppManager::Instance()->GetComponent<App>());
@@ -153,7 +153,7 @@ TEST_F(Startup, BannerHeightTable) {
     for (const auto& c : cases) {
         AppManager::m_fBannerHeight = 100.0f;
         engine::Screen::SetSize(c.screen, c.screen * 16 / 9);
-        tc::DeviceModel model;
+        game::native::DeviceModel model;
         model.userAgent.bannerHeight = c.banner;
         AppBase::ApplyDeviceModel(model);
         EXPECT_FLOAT_EQ(AppManager::m_fBannerHeight, c.expected) << c.banner << " on " << c.screen;
@@ -165,7 +165,7 @@ TEST_F(Startup, BannerHeightTable) {
 
 TEST_F(Startup, BackKeyCallsBackOncePerPressAndTheSubCameraFollows) {
     Consent(true);
-    tc::app::InstantiateStartScene();  // no host: the answers come at once
+    game::app::InstantiateStartScene();  // no host: the answers come at once
     world.RunFrames(2);
     UIManager* m = Manager();
     ASSERT_TRUE(m && m->MainView());
@@ -199,12 +199,12 @@ TEST_F(Startup, BackKeyCallsBackOncePerPressAndTheSubCameraFollows) {
 
 TEST_F(Startup, CompletedVideosAreReportedThroughTheWrapper) {
     int calls = 0;
-    auto wrapped = AppManager::PushADSCallBack([&](const tc::VideoResult&) { ++calls; });
-    tc::VideoResult skipped;
+    auto wrapped = AppManager::PushADSCallBack([&](const game::native::VideoResult&) { ++calls; });
+    game::native::VideoResult skipped;
     skipped.msg = "fail";
     engine::log::Capture log;
     wrapped(skipped);
-    wrapped(tc::VideoResult{});
+    wrapped(game::native::VideoResult{});
     EXPECT_EQ(calls, 2);
 }
 
@@ -214,7 +214,7 @@ namespace {
 
 TEST_F(Startup, LaunchLoadsConfigurationAndTheStartScene) {
     Consent(true);
-    engine::GameObject* root = tc::app::LaunchStartScene(world.runtime());
+    engine::GameObject* root = game::app::LaunchStartScene(world.runtime());
     ASSERT_TRUE(root);
     EXPECT_EQ(root->GetName(), "MainCanvas");
     world.RunFrames(3);
@@ -227,7 +227,7 @@ TEST_F(Startup, LaunchLoadsConfigurationAndTheStartScene) {
     int updates = 0;
     auto sub = Messenger::Default().Subscribe<int>(EventChannel::UpdateLanguage,
                                                    [&](const int&) { ++updates; });
-    config::SelectLanguage(0);
+    game::SelectLanguage(0);
     EXPECT_EQ(updates, 1);
     // So do the record's publications, by reference.
     const LocalGameData* seen = nullptr;

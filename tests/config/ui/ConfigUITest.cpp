@@ -35,18 +35,18 @@ protected:
         fs::create_directories(m_oRoot / "Automatic");
         fs::create_directories(m_oRoot / "Sprites");
         engine::Resources::SetRoot(m_oRoot);
-        ScriptableLoad::ResetCaches();
-        SpriteLoad::m_SpritesCache.clear();
+        game::ScriptableLoad::ResetCaches();
+        game::SpriteLoad::m_SpritesCache.clear();
         std::ofstream(m_oRoot / "Automatic/LocalizationScriptable.json") << R"({"DataArray": [
           {"Key": "Retry", "en_us": "Retry", "zh_cn": "重试", "ja_jp": "リトライ", "zh_tw": "重試"}]})";
-        config::SetCurrentLanguage(0);
+        game::SetCurrentLanguage(0);
     }
     void TearDown() override {
-        SpriteLoad::m_SpritesCache.clear();
-        ScriptableLoad::ResetCaches();
+        game::SpriteLoad::m_SpritesCache.clear();
+        game::ScriptableLoad::ResetCaches();
         engine::Resources::SetRoot(m_oSavedRoot);
         fs::remove_all(m_oRoot);
-        config::SetCurrentLanguage(1);
+        game::SetCurrentLanguage(1);
     }
     void WritePng(const std::string& path, int w, int h) {
         engine::Texture2D t(w, h, engine::Color(1, 0, 0, 1));
@@ -60,17 +60,17 @@ protected:
 
 TEST_F(ConfigUI, SpritePathLoadsOnceAlsoWhenMissing) {
     WritePng("Sprites/红点", 4, 4);
-    auto a = SpriteLoad::GetSprite("Sprites/红点");
+    auto a = game::SpriteLoad::GetSprite("Sprites/红点");
     ASSERT_NE(a, nullptr);
     size_t after = engine::Resources::DiskLoads();
     engine::Resources::ClearCache();  // not even the resource cache is asked again
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(SpriteLoad::GetSprite("Sprites/红点"), a);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(game::SpriteLoad::GetSprite("Sprites/红点"), a);
     EXPECT_EQ(engine::Resources::DiskLoads(), after);
 
-    EXPECT_EQ(SpriteLoad::GetSprite("Sprites/absent"), nullptr);
+    EXPECT_EQ(game::SpriteLoad::GetSprite("Sprites/absent"), nullptr);
     WritePng("Sprites/absent", 2, 2);
-    EXPECT_EQ(SpriteLoad::GetSprite("Sprites/absent"), nullptr) << "a miss is cached as well";
-    EXPECT_EQ(SpriteLoad::m_SpritesCache.size(), 2u);
+    EXPECT_EQ(game::SpriteLoad::GetSprite("Sprites/absent"), nullptr) << "a miss is cached as well";
+    EXPECT_EQ(game::SpriteLoad::m_SpritesCache.size(), 2u);
 }
 
 TEST_F(ConfigUI, ItemIconsForGoldPropsAndEnergyOnly) {
@@ -78,21 +78,22 @@ TEST_F(ConfigUI, ItemIconsForGoldPropsAndEnergyOnly) {
                            "Sprites/放大镜道具", "Sprites/体力1"};
     for (const char* p : paths) WritePng(p, 2, 2);
     for (int type = 0; type <= 4; ++type) {
-        auto s = SpriteLoad::GetPropSprite(type);
+        auto s = game::SpriteLoad::GetPropSprite(type);
         ASSERT_NE(s, nullptr) << type;
-        EXPECT_EQ(s, SpriteLoad::GetSprite(paths[type]));
+        EXPECT_EQ(s, game::SpriteLoad::GetSprite(paths[type]));
     }
-    for (int type : {5, 6, 7, -1, 42}) EXPECT_EQ(SpriteLoad::GetPropSprite(type), nullptr) << type;
+    for (int type : {5, 6, 7, -1, 42})
+        EXPECT_EQ(game::SpriteLoad::GetPropSprite(type), nullptr) << type;
 }
 
 TEST_F(ConfigUI, AutoTextFollowsALanguageChangeWithinAFrame) {
     auto* go = engine::GameObject::CreateUI("Caption");
     auto* text = go->AddComponent<engine::Text>();
-    auto* auto_ = go->AddComponent<AutoLangueUI>();
+    auto* auto_ = go->AddComponent<game::AutoLangueUI>();
     auto_->describeText = "Retry";
     auto_->LoadLangue();
     EXPECT_EQ(text->text(), "Retry");
-    config::SetCurrentLanguage(3);
+    game::SetCurrentLanguage(3);
     world.RunFrames(1);
     EXPECT_EQ(text->text(), "重試");
     EXPECT_EQ(auto_->curLangue, 3);
@@ -103,20 +104,20 @@ TEST_F(ConfigUI, DropDownChoiceSwitchesLanguageAndNotifiesEachTime) {
     go->SetActive(false);
     auto* dropdown = go->AddComponent<engine::Dropdown>();
     dropdown->AddOptions({"English", "简体中文", "日本語", "繁體中文"});
-    auto* page = go->AddComponent<LangueSelectUI>();
+    auto* page = go->AddComponent<game::LangueSelectUI>();
     page->dropdown = dropdown;
-    config::SetCurrentLanguage(2);
+    game::SetCurrentLanguage(2);
     go->SetActive(true);
     EXPECT_EQ(dropdown->value(), 2) << "opens on the current language";
 
     int notified = 0;
-    int id = config::AddLanguageChangedHandler([&] { ++notified; });
+    int id = game::AddLanguageChangedHandler([&] { ++notified; });
     dropdown->SetValue(3);
-    EXPECT_EQ(config::CurrentLanguage(), 3);
-    EXPECT_EQ(ScriptableLoad::GetLangueData("Retry"), "重試");
+    EXPECT_EQ(game::CurrentLanguage(), 3);
+    EXPECT_EQ(game::ScriptableLoad::GetLangueData("Retry"), "重試");
     page->SelectLangue(3);
     EXPECT_EQ(notified, 2);
-    config::RemoveLanguageChangedHandler(id);
+    game::RemoveLanguageChangedHandler(id);
 }
 
 TEST_F(ConfigUI, FrameworkTextAndImageShowTheirTranslation) {

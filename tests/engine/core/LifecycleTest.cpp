@@ -9,8 +9,8 @@
 #include "engine/testing/World.h"
 
 using namespace engine;
-using tc_test::Journal;
-using tc_test::Recorder;
+using core_test::Journal;
+using core_test::Recorder;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -210,7 +210,7 @@ TEST_F(Lifecycle, DestroyImmediateInsideAwakeDuringActivationIsSafe) {
 
 TEST_F(Lifecycle, ComponentsWithoutFrameHooksLeaveTheUpdateList) {
     for (int i = 0; i < 100; ++i)
-        GameObject::Create("Idle" + std::to_string(i))->AddComponent<tc_test::Idle>();
+        GameObject::Create("Idle" + std::to_string(i))->AddComponent<core_test::Idle>();
     GameObject::Create("Busy")->AddComponent<Recorder>()->m_bRecordFrames = false;
     world.RunFrames(2);
     EXPECT_EQ(world.runtime().UpdateListSize(), 1u);

@@ -1,8 +1,10 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
 
 #include <thread>
+#include "engine/core/Bind.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
@@ -15,9 +17,9 @@ namespace {
 TEST(Refs, ReadNullAfterDestroyEvenWhenTheSlotIsReused) {
     engine::testing::World world;
     GameObject* a = GameObject::Create("A");
-    auto* comp = a->AddComponent<tc_test::Idle>();
+    auto* comp = a->AddComponent<core_test::Idle>();
     Ref<GameObject> ra(a);
-    Ref<tc_test::Idle> rc(comp);
+    Ref<core_test::Idle> rc(comp);
     Ref<Component> rbase = rc;  // upcast keeps the handle
     EXPECT_EQ(rbase.Get(), comp);
     DestroyImmediate(a);
@@ -33,6 +35,59 @@ TEST(Refs, ReadNullAfterDestroyEvenWhenTheSlotIsReused) {
     Ref<Object> any(fresh[0]);
     EXPECT_EQ(any.Cast<Transform>().Get(), nullptr);
     EXPECT_EQ(any.Cast<GameObject>().Get(), fresh[0]);
+}
+
+// A component whose methods record what reached them.
+class Tally : public Component {
+    TC_COMPONENT(Tally)
+public:
+    int m_iTotal = 0;
+    std::vector<std::string> m_lSeen;
+
+    int Add(int n) {
+        m_iTotal += n;
+        return m_iTotal;
+    }
+    void Note(const std::string& text, std::vector<std::string>& out) {
+        m_lSeen.push_back(text);
+        out.push_back(text + "!");
+    }
+    std::string Label() const { return "tally " + std::to_string(m_iTotal); }
+};
+
+TEST(Binds, ForwardWhileTheObjectLivesAndDoNothingOnceItIsGone) {
+    engine::testing::World world;
+    GameObject* a = GameObject::Create("A");
+    auto* tally = a->AddComponent<Tally>();
+    std::function<int(int)> add = engine::Bind<&Tally::Add>(tally);
+    std::function<void(const std::string&, std::vector<std::string>&)> note =
+        engine::Bind<&Tally::Note>(tally);
+    auto label = engine::Bind<&Tally::Label>(tally);
+    auto twice = engine::Bind(tally, [](Tally& t, int n) { return t.Add(n) + t.Add(n); });
+    int calls = 0;
+    auto touch = engine::Bind(tally, [&calls](Tally&) { ++calls; });
+
+    EXPECT_EQ(add(2), 2);
+    EXPECT_EQ(add(3), 5) << "the method's result comes back";
+    std::vector<std::string> out;
+    note("hi", out);
+    EXPECT_EQ(tally->m_lSeen, std::vector<std::string>{"hi"});
+    EXPECT_EQ(out, std::vector<std::string>{"hi!"})
+        << "a reference argument reaches the caller's object";
+    EXPECT_EQ(label(), "tally 5");
+    EXPECT_EQ(twice(1), 6 + 7);
+    touch();
+    EXPECT_EQ(calls, 1);
+
+    DestroyImmediate(a);
+    for (int i = 0; i < 8; ++i) GameObject::Create("N")->AddComponent<Tally>();  // reuse the slots
+    EXPECT_EQ(add(4), 0) << "a gone object gives the value-initialised result";
+    note("late", out);
+    EXPECT_EQ(out.size(), 1u);
+    EXPECT_EQ(label(), "");
+    EXPECT_EQ(twice(1), 0);
+    touch();
+    EXPECT_EQ(calls, 1) << "the lambda is not called for a gone object";
 }
 
 TEST(Nodes, FindByNameAndPathSkipsInactiveAndHidden) {
@@ -67,20 +122,22 @@ TEST(Nodes, SiblingOrderAndComponentSearch) {
     EXPECT_EQ(p->transform()->GetChild(2), a->transform());
     EXPECT_EQ(b->transform()->GetSiblingIndex(), 1);
 
-    auto* deep = b->AddComponent<tc_test::Idle>();
-    EXPECT_EQ(p->GetComponentInChildren<tc_test::Idle>(), deep);
+    auto* deep = b->AddComponent<core_test::Idle>();
+    EXPECT_EQ(p->GetComponentInChildren<core_test::Idle>(), deep);
     b->SetActive(false);
-    EXPECT_EQ(p->GetComponentInChildren<tc_test::Idle>(), nullptr);
-    EXPECT_EQ(p->GetComponentInChildren<tc_test::Idle>(true), deep);
+    EXPECT_EQ(p->GetComponentInChildren<core_test::Idle>(), nullptr);
+    EXPECT_EQ(p->GetComponentInChildren<core_test::Idle>(true), deep);
     EXPECT_EQ(p->GetComponentsInChildren<Transform>(true).size(), 4u);
     EXPECT_EQ(b->GetComponentInParent<Transform>(), b->transform());
-    EXPECT_THROW(p->transform()->SetParent(a->transform()), std::invalid_argument);
+    EXPECT_NONFATAL_FAILURE(p->transform()->SetParent(a->transform()),
+                            "cannot parent 'P' under itself");
+    EXPECT_EQ(a->transform()->parent(), p->transform()) << "the refused move changes nothing";
 }
 
 TEST(Messages, DeliveredBetweenFramesToNamedActiveObjects) {
     engine::testing::World world;
     GameObject* bridge = GameObject::Create("NativeBridge");
-    auto* r = bridge->AddComponent<tc_test::Idle>();
+    auto* r = bridge->AddComponent<core_test::Idle>();
     std::vector<std::string> got;
     r->OnMessage("OnVideo", [&](const std::string& t) { got.push_back(t); });
     engine::log::Capture cap;

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 
-namespace tc_test {
+namespace core_test {
 
 // Appends "<tag>.<Hook>" to a shared journal for every lifecycle call.
 inline std::vector<std::string>& Journal() {
@@ -54,4 +54,4 @@ class Idle : public engine::Component {
     TC_COMPONENT(Idle)
 };
 
-}  // namespace tc_test
+}  // namespace core_test

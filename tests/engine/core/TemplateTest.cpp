@@ -35,7 +35,7 @@ public:
     Color m_oColor;
     Mode m_eMode = Mode::A;
     Ref<GameObject> m_oTarget;
-    Ref<tc_test::Recorder> m_oRecorder;
+    Ref<core_test::Recorder> m_oRecorder;
     Ref<Transform> m_oTf;
     std::vector<Ref<GameObject>> m_lItems;
     std::vector<Entry> m_lEntries;
@@ -81,14 +81,14 @@ class Templates : public ::testing::Test {
 protected:
     void SetUp() override {
         ComponentRegistry::Instance().Add<Holder>();
-        ComponentRegistry::Instance().Add<tc_test::Recorder>();
+        ComponentRegistry::Instance().Add<core_test::Recorder>();
         root = engine::testing::MakeTempDir("tc-res");
         std::filesystem::create_directories(root / "Automatic");
         std::filesystem::create_directories(root / "Prefabs" / "Loading");
         std::ofstream(root / "Automatic" / "TemplateTestTable.json") << R"({"rows": 3})";
         std::ofstream(root / "Prefabs" / "Loading" / "Page.json") << kPage;
         Resources::SetRoot(root);
-        tc_test::Journal().clear();
+        core_test::Journal().clear();
     }
     void TearDown() override {
         Resources::SetRoot(saved);
@@ -118,7 +118,7 @@ TEST_F(Templates, LoadEveryFieldKindAndResolveReferencesByPath) {
     ASSERT_NE(energy, nullptr);
     EXPECT_EQ(h->m_oTarget.Get(), energy->gameObject());
     EXPECT_EQ(h->m_oRecorder.Get(),
-              energy->Find("Value")->gameObject()->GetComponent<tc_test::Recorder>());
+              energy->Find("Value")->gameObject()->GetComponent<core_test::Recorder>());
     EXPECT_EQ(h->m_oRecorder->m_sTag, "value");
     EXPECT_EQ(h->m_oTf.Get(), tree->transform()->Find("Top"));
     ASSERT_EQ(h->m_lItems.size(), 2u);
@@ -129,7 +129,7 @@ TEST_F(Templates, LoadEveryFieldKindAndResolveReferencesByPath) {
     EXPECT_EQ(h->m_oTable->text, R"({"rows": 3})");
     EXPECT_NEAR(energy->localEulerAngles().z, 90, 1e-3);
     // Template nodes belong to no scene: nothing woke up.
-    EXPECT_TRUE(tc_test::Journal().empty());
+    EXPECT_TRUE(core_test::Journal().empty());
 }
 
 TEST_F(Templates, ReportsEveryBrokenReferenceUnknownTypeAndField) {
@@ -180,9 +180,9 @@ TEST_F(Templates, InstantiateCopiesTheTreeAndRepointsInnerReferences) {
     EXPECT_NE(dynamic_cast<RectTransform*>(top), nullptr);
 
     // Activating the copy wakes its components; the template stays asleep.
-    EXPECT_TRUE(tc_test::Journal().empty());
+    EXPECT_TRUE(core_test::Journal().empty());
     a->SetActive(true);
-    EXPECT_EQ(tc_test::Journal(), (std::vector<std::string>{"value.Awake", "value.OnEnable"}));
+    EXPECT_EQ(core_test::Journal(), (std::vector<std::string>{"value.Awake", "value.OnEnable"}));
 
     // A live object clones too, and a clone of a clone keeps re-pointing.
     GameObject* c = Instantiate(a);

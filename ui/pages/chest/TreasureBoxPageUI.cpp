@@ -8,6 +8,7 @@
 #include "config/Localization.h"
 #include "config/TextKeys.h"
 #include "data/LocalGameData.h"
+#include "engine/core/Bind.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
@@ -56,20 +57,15 @@ void TreasureBoxPageUI::Awake() {
     pagekit::SetCaption(m_oTitleText, TextKey::Treasure_Chest);
     pagekit::SetCaption(m_oOpenButtonText, TextKey::direct_Open);
     if (Text* t = m_oShortenTimeButtonText.Get())
-        t->SetFontSize(config::CurrentLanguage() == static_cast<int>(::Localization::EN_US) ? 22
-                                                                                            : 28);
+        t->SetFontSize(CurrentLanguage() == static_cast<int>(Localization::EN_US) ? 22 : 28);
     pagekit::SetCaption(m_oShortenTimeButtonText, TextKey::Shorten_Time);
-    Ref<TreasureBoxPageUI> self(this);
     pagekit::Bind(exitButton, this, &TreasureBoxPageUI::ClickExit);
     pagekit::Bind(leftButton, this, &TreasureBoxPageUI::ClickOpen);
     pagekit::Bind(rightButton, this, &TreasureBoxPageUI::ClickVideo);
     UpdateButtons();
     m_oUpdateTime = tweening::NewSequence();
     m_oUpdateTime.AppendInterval(1.0f)
-        .AppendCallback([self] {
-            if (TreasureBoxPageUI* p = self.Get())
-                p->UpdateTime();
-        })
+        .AppendCallback(engine::Bind<&TreasureBoxPageUI::UpdateTime>(this))
         .SetLoops(-1)
         .SetTarget(this);
     UpdateTime();
@@ -137,15 +133,15 @@ void TreasureBoxPageUI::ClickVideo() {
             p->m_bIsClick = false;
     });
     pagekit::ClickSound();
-    pagekit::Report(tc::AliLogConst::AD_BOX, "start");
-    tc::AppNative::getInstance().showRewardVideo(
-        AppManager::PushADSCallBack([self](const tc::VideoResult& result) {
+    pagekit::Report(net::AliLogConst::AD_BOX, "start");
+    native::AppNative::getInstance().showRewardVideo(
+        AppManager::PushADSCallBack([self](const native::VideoResult& result) {
             if (result.isVideoComplete()) {
-                pagekit::Report(tc::AliLogConst::AD_BOX, "success");
+                pagekit::Report(net::AliLogConst::AD_BOX, "success");
                 LocalGameData::Instance().UpdateTreasureTime();
                 PayPrize();
             } else {
-                pagekit::Report(tc::AliLogConst::AD_BOX, "fail");
+                pagekit::Report(net::AliLogConst::AD_BOX, "fail");
                 pagekit::ToastKey(TextKey::Nothing);
             }
             if (TreasureBoxPageUI* p = self.Get()) {

@@ -13,6 +13,7 @@
 #include "config/ui/SpriteLoad.h"
 #include "data/GameTime.h"
 #include "data/LocalGameData.h"
+#include "engine/core/Bind.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
@@ -119,39 +120,28 @@ void HomePageUI::Awake() {
         {&storeButton, kStorePage},           {&taskButton, kTaskPage},
     };
     for (const auto& [button, path] : dialogs)
-        if (auto* b = button->Get()) {
-            engine::Ref<HomePageUI> self(this);
-            b->onClick.AddListener([self, path = path] {
-                if (HomePageUI* page = self.Get())
-                    page->OpenDialog(path);
-            });
-        }
+        if (auto* b = button->Get())
+            b->onClick.AddListener(
+                engine::Bind(this, [path = path](HomePageUI& page) { page.OpenDialog(path); }));
     BindClick<&HomePageUI::ClickTreasureBoxButton>(treasureBoxButton, this);
     BindClick<&HomePageUI::ClickStartSortButton>(startSortButton, this);
 
-    engine::Ref<HomePageUI> self(this);
-    m_oUpdateDataSubscription =
-        Messenger::Default().Subscribe<LocalGameData>([self](const LocalGameData& data) {
-            if (HomePageUI* page = self.Get())
-                page->UpdateViewData(data);
-        });
+    m_oUpdateDataSubscription = Messenger::Default().Subscribe<LocalGameData>(
+        engine::Bind<&HomePageUI::UpdateViewData>(this));
     CheckTreasureBoxTime();
     // The first step below counts a second off; the countdown shows the time still left.
     m_fEnergyTime = kEnergyPeriod - static_cast<float>(record.UpdateEnergy(0, true)) + 1;
     UpdateEnergy();
     m_oUpdateTime = engine::tweening::NewSequence()
                         .AppendInterval(1.0f)
-                        .AppendCallback([self] {
-                            if (HomePageUI* page = self.Get())
-                                page->Tick();
-                        })
+                        .AppendCallback(engine::Bind<&HomePageUI::Tick>(this))
                         .SetLoops(-1)
                         .SetTarget(this);
 }
 
 void HomePageUI::Start() {
     engine::tweening::NewSequence().AppendInterval(0.5f).AppendCallback(
-        [] { tc::AppNative::getInstance().hideSplashMask(); });
+        [] { native::AppNative::getInstance().hideSplashMask(); });
 }
 
 void HomePageUI::Update() {
@@ -211,14 +201,14 @@ void HomePageUI::OpenDialog(const char* name) {
 
 void HomePageUI::Show(bool ignoreAnimation) {
     UIView::Show(ignoreAnimation);
-    tc::AppNative::getInstance().showBanner(true);
+    native::AppNative::getInstance().showBanner(true);
     if (m_oUpdateTime)
         m_oUpdateTime.Play();
 }
 
 void HomePageUI::Hide(bool ignoreAnimation) {
     UIView::Hide(ignoreAnimation);
-    tc::AppNative::getInstance().showBanner(false);
+    native::AppNative::getInstance().showBanner(false);
     if (m_oUpdateTime)
         m_oUpdateTime.Pause();
 }
@@ -266,8 +256,8 @@ void HomePageUI::UpdateLangue() {
     caption(m_oLevelButtonText, TextKey::Reward);
     const LocalGameData& record = LocalGameData::Instance();
     SetText(gameLevelText,
-            config::FormatText(ScriptableLoad::GetLangueData(TextKey::Level) + "{0}",
-                               {std::to_string(std::min(record.m_iGameLevel, kLevelCount))}));
+            FormatText(ScriptableLoad::GetLangueData(TextKey::Level) + "{0}",
+                       {std::to_string(std::min(record.m_iGameLevel, kLevelCount))}));
     if (record.m_iUserLevel <= LocalGameData::kMaxUserLevel)
         if (const TitleScriptableData* title = ScriptableLoad::GetTitleData(record.m_iUserLevel))
             caption(m_oUserRankNameText, title->key);
@@ -295,11 +285,11 @@ void HomePageUI::UpdateViewData(const LocalGameData& gameData) {
                 ScriptableLoad::GetTitleData(gameData.m_iUserLevel)) {
             if (auto* icon = userRankIcon.Get())
                 icon->SetSprite(
-                    SpriteLoad::GetSprite(config::FormatText("Sprites/Badge/{0}", {title->icon})));
+                    SpriteLoad::GetSprite(FormatText("Sprites/Badge/{0}", {title->icon})));
             SetText(m_oUserRankNameText, ScriptableLoad::GetLangueData(title->key));
             if (auto* icon = userLevelIcon.Get())
-                icon->SetSprite(SpriteLoad::GetSprite(
-                    config::FormatText("Sprites/LevelIcon/{0}", {title->icon})));
+                icon->SetSprite(
+                    SpriteLoad::GetSprite(FormatText("Sprites/LevelIcon/{0}", {title->icon})));
         }
     const bool taskToClaim =
         std::any_of(gameData.m_oTaskDatas.begin(), gameData.m_oTaskDatas.end(),
@@ -327,9 +317,8 @@ void HomePageUI::UpdateEnergy() {
     if (countdown) {
         countdown->gameObject()->SetActive(true);
         const int seconds = static_cast<int>(m_fEnergyTime);
-        countdown->SetText(
-            config::FormatText(ScriptableLoad::GetLangueData(TextKey::after),
-                               {TwoDigits(seconds / 60) + ":" + TwoDigits(seconds % 60)}));
+        countdown->SetText(FormatText(ScriptableLoad::GetLangueData(TextKey::after),
+                                      {TwoDigits(seconds / 60) + ":" + TwoDigits(seconds % 60)}));
     }
 }
 
@@ -386,7 +375,7 @@ void HomePageUI::Tick() {
 void HomePageUI::ClickStartSortButton() {
     LocalGameData& record = LocalGameData::Instance();
     if (record.m_iGameLevel > kLevelCount) {
-        tc::AppNative::getInstance().nativeToast(
+        native::AppNative::getInstance().nativeToast(
             ScriptableLoad::GetLangueData(TextKey::All_Level_Clear));
         return;
     }

@@ -57,14 +57,14 @@ void AwardCell::UpdateContent(const AwardItemData& item) {
         if (first) {
             if (engine::Image* badge = m_oUserRankImage.Get())
                 badge->SetSprite(
-                    SpriteLoad::GetSprite(config::FormatText("Sprites/Badge/{0}", {title->icon})));
+                    SpriteLoad::GetSprite(FormatText("Sprites/Badge/{0}", {title->icon})));
             if (engine::Text* name = m_oUserRankName.Get())
                 name->SetText(ScriptableLoad::GetLangueData(title->key));
         }
         SetShown(m_oUserRankImage.Get() ? m_oUserRankImage->gameObject() : nullptr, first);
         if (engine::Image* frame = m_oLevelImage.Get())
             frame->SetSprite(
-                SpriteLoad::GetSprite(config::FormatText("Sprites/LevelIcon/{0}", {title->icon})));
+                SpriteLoad::GetSprite(FormatText("Sprites/LevelIcon/{0}", {title->icon})));
     } else {
         engine::log::Error("Title get error:{0}", r.Id);
         // A reused row must not keep the badge of the level it showed before.

@@ -29,7 +29,7 @@ void ClickSound() {
 
 // What AppManager::Report forwards to; reachable before the start scene has made the manager.
 void Report(const std::string& value) {
-    tc::NetEdition::Report(tc::AliLogConst::AD_AWARD, value);
+    net::NetEdition::Report(net::AliLogConst::AD_AWARD, value);
 }
 
 std::string CountText(ItemType type, int count) {
@@ -113,8 +113,8 @@ void LevelAwardReceivePageUI::ClickAdsButton() {
     });
     Report("start");
     const LevelAwardItem item = m_oLevelAwardItem;
-    tc::AppNative::getInstance().showRewardVideo(
-        AppManager::PushADSCallBack([self, item](const tc::VideoResult& result) {
+    native::AppNative::getInstance().showRewardVideo(
+        AppManager::PushADSCallBack([self, item](const native::VideoResult& result) {
             if (LevelAwardReceivePageUI* page = self.Get())
                 page->OnVideoAnswer(result);
             else
@@ -123,7 +123,7 @@ void LevelAwardReceivePageUI::ClickAdsButton() {
 }
 
 void LevelAwardReceivePageUI::ClaimAfterVideo(const LevelAwardItem& item,
-                                              const tc::VideoResult& result) {
+                                              const native::VideoResult& result) {
     bool complete = result.isVideoComplete();
     int count = complete ? item.m_iCount * 2 : item.m_iCount;
     Claim(item, count);
@@ -131,7 +131,7 @@ void LevelAwardReceivePageUI::ClaimAfterVideo(const LevelAwardItem& item,
     ShowAwardTip(item.m_eType, count);
 }
 
-void LevelAwardReceivePageUI::OnVideoAnswer(const tc::VideoResult& result) {
+void LevelAwardReceivePageUI::OnVideoAnswer(const native::VideoResult& result) {
     engine::Ref<LevelAwardReceivePageUI> self(this);
     ClaimAfterVideo(m_oLevelAwardItem, result);
     LevelAwardReceivePageUI* page = self.Get();
@@ -147,7 +147,7 @@ void LevelAwardReceivePageUI::Destroy() {
         return;
     m_oGuard.Kill();
     Messenger::Default().Publish(EventChannel::SetTimerStat, false);
-    tc::AppNative::getInstance().hideNativeBanner();
+    native::AppNative::getInstance().hideNativeBanner();
     Messenger::Default().Publish(EventChannel::LevelAwardRefresh, m_oLevelAwardItem.m_iLevel);
     UIView::Destroy();
 }

@@ -14,7 +14,7 @@ class Image;
 class Text;
 }  // namespace engine
 
-namespace tc {
+namespace game::native {
 struct VideoResult;
 }
 
@@ -45,7 +45,7 @@ public:
     // Claims `item` for a video answer: the level is claimed whatever the outcome and the
     // reward paid, doubled for a completed video. Also runs for an answer that arrives after
     // the dialog has gone, touching none of its interface.
-    static void ClaimAfterVideo(const LevelAwardItem& item, const tc::VideoResult& result);
+    static void ClaimAfterVideo(const LevelAwardItem& item, const native::VideoResult& result);
 
     void Destroy() override;
     void Reflect(engine::FieldVisitor& v) override;
@@ -57,7 +57,7 @@ private:
     // Marks the level claimed (saved) and pays `count`.
     static void Claim(const LevelAwardItem& item, int count);
     static void ShowAwardTip(ItemType type, int count);
-    void OnVideoAnswer(const tc::VideoResult& result);
+    void OnVideoAnswer(const native::VideoResult& result);
 
     LevelAwardItem m_oLevelAwardItem;
     engine::tweening::Sequence m_oGuard;

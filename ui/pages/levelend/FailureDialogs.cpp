@@ -31,10 +31,10 @@ void ShowLosePage(engine::Transform* parent) {
 
 // A rewarded video whose answer reaches `handler` while the page lives.
 template <class Page>
-void RequestVideo(Page* page, void (Page::*handler)(const tc::VideoResult&)) {
+void RequestVideo(Page* page, void (Page::*handler)(const native::VideoResult&)) {
     engine::Ref<Page> self(page);
-    tc::AppNative::getInstance().showRewardVideo(
-        AppManager::PushADSCallBack([self, handler](const tc::VideoResult& r) {
+    native::AppNative::getInstance().showRewardVideo(
+        AppManager::PushADSCallBack([self, handler](const native::VideoResult& r) {
             if (Page* p = self.Get())
                 (p->*handler)(r);
         }));
@@ -85,7 +85,7 @@ void SecondChanceDialog::ClickRightButton() {
     RequestVideo(this, &SecondChanceDialog::OnVideoResult);
 }
 
-void SecondChanceDialog::OnVideoResult(const tc::VideoResult& result) {
+void SecondChanceDialog::OnVideoResult(const native::VideoResult& result) {
     StopFallback();
     m_bIsClick = false;
     engine::Ref<SecondChanceDialog> self(this);
@@ -216,7 +216,7 @@ void LoseTipPageUI::ClickExitButton() {
 void LoseTipPageUI::ClickContinueButton() {
     ClickSound();
     if (LocalGameData::Instance().m_iGameLevel > kInterstitialAfterLevel)
-        tc::AppNative::getInstance().showInsertVideo();
+        native::AppNative::getInstance().showInsertVideo();
     engine::Ref<LoseTipPageUI> self(this);
     StartLevelOrReturn(Parent());
     if (LoseTipPageUI* page = self.Get())
@@ -273,7 +273,7 @@ void ExitCurrentLevelTipPageUI::ClickConfirmButton() {
     LocalGameData& record = LocalGameData::Instance();
     record.UpdateEnergy(-kLevelEnergy, true);
     if (record.m_iGameLevel > kInterstitialAfterLevel)
-        tc::AppNative::getInstance().showInsertVideo();
+        native::AppNative::getInstance().showInsertVideo();
     if (ExitCurrentLevelTipPageUI* page = self.Get())
         page->Destroy();
 }

@@ -9,7 +9,7 @@
 #include "gameplay/LevelDialogs.h"
 #include "ui/pages/levelend/LevelEndPage.h"
 
-namespace tc {
+namespace game::native {
 struct VideoResult;
 }
 
@@ -28,7 +28,7 @@ public:
     // Close and give up alike: the level is lost.
     void ClickGiveUp();
     void ClickRightButton();
-    void OnVideoResult(const tc::VideoResult& result);
+    void OnVideoResult(const native::VideoResult& result);
 
     void Reflect(engine::FieldVisitor& v) override;
 

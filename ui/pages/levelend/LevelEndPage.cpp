@@ -45,7 +45,7 @@ void LevelEndPage::Destroy() {
     if (!Alive())
         return;
     StopFallback();
-    tc::AppNative::getInstance().hideNativeBanner();
+    native::AppNative::getInstance().hideNativeBanner();
     UIView::Destroy();
 }
 
@@ -121,15 +121,15 @@ void LevelEndPage::ShowNativeBannerAtAds() {
         return;
     engine::Vec3 point = camera->WorldToScreenPoint(ads->position());
     engine::Ref<LevelEndPage> self(this);
-    tc::AppNative::getInstance().showNativeBanner(
+    native::AppNative::getInstance().showNativeBanner(
         static_cast<int>(point.x), engine::Screen::height() - static_cast<int>(point.y),
-        tc::NativeBannerCallback([self](const tc::NativeBanner& banner) {
+        native::NativeBannerCallback([self](const native::NativeBanner& banner) {
             if (LevelEndPage* page = self.Get(); page && page->Alive())
                 page->OnNativeBanner(banner);
         }));
 }
 
-void LevelEndPage::OnNativeBanner(const tc::NativeBanner& banner) {
+void LevelEndPage::OnNativeBanner(const native::NativeBanner& banner) {
     engine::Transform* dialog = transform()->FindDeep("Dialog");
     auto* rt = dialog ? dialog->gameObject()->rectTransform() : nullptr;
     int screenWidth = engine::Screen::width();
@@ -144,7 +144,7 @@ void LevelEndPage::OnNativeBanner(const tc::NativeBanner& banner) {
     int bannerHeight = std::clamp(banner.height, 0, screenHeight) * kReferenceWidth / screenWidth;
     rt->SetSizeDelta(
         {static_cast<float>(std::max(w, bannerWidth)), static_cast<float>(h + bannerHeight)});
-    tc::AppNative::getInstance().resetNativeBannerPos();
+    native::AppNative::getInstance().resetNativeBannerPos();
 }
 
 void LevelEndPage::StartFallback(float seconds, std::function<void(LevelEndPage*)> onTimeout) {

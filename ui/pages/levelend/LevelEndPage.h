@@ -17,7 +17,7 @@ class Text;
 class Transform;
 }  // namespace engine
 
-namespace tc {
+namespace game::native {
 struct NativeBanner;
 }
 
@@ -48,7 +48,7 @@ public:
     static void SetCaption(const engine::Ref<engine::Text>& text, std::string_view key);
 
     // The answer of the native banner: grows "Dialog" to fit a banner of `banner` pixels.
-    void OnNativeBanner(const tc::NativeBanner& banner);
+    void OnNativeBanner(const native::NativeBanner& banner);
 
 protected:
     // `handler` runs on a click while the page lives.

@@ -20,13 +20,13 @@ void Report(const std::string& e, const std::string& ev) {
     if (AppManager* manager = AppManager::Instance())
         manager->Report(e, ev);
     else
-        tc::NetEdition::Report(e, ev);
+        net::NetEdition::Report(e, ev);
 }
 
 void SubmitTask(const std::string& task) {
     if (auto& fn = Current().submitTask)
         return fn(task);
-    tc::NetHelper::submitTask(task, AppManager::Instance());
+    net::NetHelper::submitTask(task, AppManager::Instance());
 }
 
 void Quit() {

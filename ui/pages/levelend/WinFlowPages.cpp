@@ -12,6 +12,7 @@
 #include "config/TextFormat.h"
 #include "config/TextKeys.h"
 #include "data/LocalGameData.h"
+#include "engine/core/Bind.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/RectTransform.h"
@@ -91,16 +92,14 @@ void SpecialAwardTipPageUI::Awake() {
     SetText(m_oStarText, std::to_string(m_iStarNumber));
     if (engine::RectTransform* cursor = m_oCursor.Get()) {
         cursor->SetLocalPosition({0, -32, 0});
-        engine::Ref<SpecialAwardTipPageUI> self(this);
         m_oAnimal = tw::PathLocal(cursor, {{230, -32, 0}, {-230, -32, 0}, {0, -32, 0}}, 1.2f,
                                   tw::PathType::Linear, tw::PathMode::Full3D, 10)
                         .SetEase(tw::Ease::Linear)
                         .SetLoops(-1, tw::LoopType::Restart)
                         .SetTarget(gameObject())
-                        .OnUpdate([self] {
-                            if (SpecialAwardTipPageUI* page = self.Get())
-                                page->RefreshMultipleText(page->GetMultiplyging());
-                        });
+                        .OnUpdate(engine::Bind(this, [](SpecialAwardTipPageUI& page) {
+                            page.RefreshMultipleText(page.GetMultiplyging());
+                        }));
     }
     RefreshMultipleText(GetMultiplyging());
 }
@@ -137,7 +136,7 @@ int SpecialAwardTipPageUI::GetMultiplyging() const {
 }
 
 void SpecialAwardTipPageUI::RefreshMultipleText(int multiple) {
-    SetText(m_oMultipleText, config::FormatText("X{0} ", {std::to_string(multiple)}) +
+    SetText(m_oMultipleText, FormatText("X{0} ", {std::to_string(multiple)}) +
                                  ScriptableLoad::GetLangueData(TextKey::Watch_Ad));
 }
 
@@ -241,14 +240,14 @@ void SpecialAwardTipPageUI::ClickAdsButton() {
     RefreshMultipleText(multiple);
     LevelEndReports::Report("ad_double", "start");
     engine::Ref<SpecialAwardTipPageUI> self(this);
-    tc::AppNative::getInstance().showRewardVideo(
-        AppManager::PushADSCallBack([self, multiple](const tc::VideoResult& result) {
+    native::AppNative::getInstance().showRewardVideo(
+        AppManager::PushADSCallBack([self, multiple](const native::VideoResult& result) {
             if (SpecialAwardTipPageUI* page = self.Get(); page && page->Alive())
                 page->OnVideoResult(result, multiple);
         }));
 }
 
-void SpecialAwardTipPageUI::OnVideoResult(const tc::VideoResult& result, int multiple) {
+void SpecialAwardTipPageUI::OnVideoResult(const native::VideoResult& result, int multiple) {
     StopFallback();
     if (result.isVideoComplete()) {
         LevelEndReports::Report("ad_double", "success");
@@ -376,7 +375,7 @@ void WinTipPageUI::Awake() {
 
 void WinTipPageUI::SetStarNumber(int number) {
     m_iStartNumber = number;
-    SetText(m_oStarText, config::FormatText("+{0}", {std::to_string(number)}));
+    SetText(m_oStarText, FormatText("+{0}", {std::to_string(number)}));
     LocalGameData::Instance().UpdateItemData(GOLD_TYPE, number);
 }
 
@@ -400,7 +399,7 @@ void WinTipPageUI::ClickReturnButton() {
 void WinTipPageUI::ClickContinueButton() {
     ClickSound();
     if (LocalGameData::Instance().m_iGameLevel > kInterstitialAfterLevel)
-        tc::AppNative::getInstance().showInsertVideo();
+        native::AppNative::getInstance().showInsertVideo();
     engine::Ref<WinTipPageUI> self(this);
     StartLevelOrReturn(Parent());
     if (WinTipPageUI* page = self.Get())

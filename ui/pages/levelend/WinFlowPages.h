@@ -17,7 +17,7 @@ class GameObject;
 class RectTransform;
 }  // namespace engine
 
-namespace tc {
+namespace game::native {
 struct VideoResult;
 }
 
@@ -61,7 +61,7 @@ public:
     void ClickExitButton();
     void ClickGiveUpButton();
     void ClickAdsButton();
-    void OnVideoResult(const tc::VideoResult& result, int multiple);
+    void OnVideoResult(const native::VideoResult& result, int multiple);
     // True once the chain has gone on without this page (the fallback fired): nothing here
     // pays or opens a page any more.
     bool HandedOver() const { return m_bHandedOver; }

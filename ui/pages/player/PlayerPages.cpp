@@ -12,6 +12,7 @@
 #include "config/TextKeys.h"
 #include "config/ui/SpriteLoad.h"
 #include "data/LocalGameData.h"
+#include "engine/core/Bind.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -57,11 +58,7 @@ void Toggle::Reflect(engine::FieldVisitor& v) {
 
 void Toggle::Start() {
     if (auto* button = GetComponent<engine::Button>()) {
-        engine::Ref<Toggle> self(this);
-        button->onClick.AddListener([self] {
-            if (Toggle* t = self.Get())
-                t->SetStat();
-        });
+        button->onClick.AddListener(engine::Bind<&Toggle::SetStat>(this));
     }
     ShowStat();
 }
@@ -109,7 +106,7 @@ void PlayerInfoPageUI::Reflect(engine::FieldVisitor& v) {
 
 void PlayerInfoPageUI::Awake() {
     UIView::Awake();
-    const auto& device = tc::LogDataManager::getInstance()->deviceModel;
+    const auto& device = net::LogDataManager::getInstance()->deviceModel;
     SetText(version, "v" + (device ? device->userAgent.versionName : std::string()));
     SubscribeLanguage();
     BindClick<&PlayerInfoPageUI::ClickExitButton>(exitButton, this);
@@ -118,7 +115,7 @@ void PlayerInfoPageUI::Awake() {
     BindClick<&PlayerInfoPageUI::ClickPrivacyPolicyButton>(m_oPrivacyPolicyButton, this);
     BindEndEdit(m_oNickNameInput, this, &PlayerInfoPageUI::EndEditNickName);
 
-    auto user = tc::LogDataManager::getInstance()->GetUserInfo();
+    auto user = net::LogDataManager::getInstance()->GetUserInfo();
     SetText(userIDText, "UID:" + (user ? user->uuid : std::string()));
     LocalGameData& record = LocalGameData::Instance();
     if (auto* input = m_oNickNameInput.Get()) {
@@ -135,11 +132,10 @@ void PlayerInfoPageUI::Awake() {
                                        : 0.0f);
     if (const TitleScriptableData* title = ScriptableLoad::GetTitleData(record.m_iUserLevel)) {
         if (auto* icon = userRankIcon.Get())
-            icon->SetSprite(
-                SpriteLoad::GetSprite(config::FormatText("Sprites/Badge/{0}", {title->icon})));
+            icon->SetSprite(SpriteLoad::GetSprite(FormatText("Sprites/Badge/{0}", {title->icon})));
         if (auto* icon = userLevelIcon.Get())
             icon->SetSprite(
-                SpriteLoad::GetSprite(config::FormatText("Sprites/LevelIcon/{0}", {title->icon})));
+                SpriteLoad::GetSprite(FormatText("Sprites/LevelIcon/{0}", {title->icon})));
     }
     if (auto* music = m_oBgMusicButton.Get()) {
         music->m_iIsSelect = record.m_bBgMusicSwitch;
@@ -191,17 +187,17 @@ void PlayerInfoPageUI::ClickFeedbackButton() {
 }
 
 void PlayerInfoPageUI::ClickPrivacyPolicyButton() {
-    tc::AppNative::getInstance().launchWeb(
-        tc::WebParams::Create().SetUrl("Privacy").ShowTitle(true));
+    native::AppNative::getInstance().launchWeb(
+        native::WebParams::Create().SetUrl("Privacy").ShowTitle(true));
 }
 
 void PlayerInfoPageUI::EndEditNickName(const std::string& text) {
     if (StringAlgorithm::GetStrLength(text) > kNickNameLimit) {
-        tc::AppNative::getInstance().nativeToast(
+        native::AppNative::getInstance().nativeToast(
             ScriptableLoad::GetLangueData(TextKey::nickname_too_long));
     } else {
         LocalGameData::Instance().UpdateNickName(text);
-        tc::AppNative::getInstance().nativeToast(
+        native::AppNative::getInstance().nativeToast(
             ScriptableLoad::GetLangueData(TextKey::Nickname_modified_successfully));
     }
     if (auto* input = m_oNickNameInput.Get())
@@ -221,9 +217,9 @@ void ShowNativeBannerAtAds(UIView& page) {
     engine::Ref<engine::RectTransform> dialog(
         root->FindDeep("Dialog") ? root->FindDeep("Dialog")->gameObject()->rectTransform()
                                  : nullptr);
-    tc::AppNative::getInstance().showNativeBanner(
+    native::AppNative::getInstance().showNativeBanner(
         static_cast<int>(at.x), static_cast<int>(engine::Screen::height() - at.y),
-        tc::NativeBannerCallback([dialog, screenWidth](const tc::NativeBanner& banner) {
+        native::NativeBannerCallback([dialog, screenWidth](const native::NativeBanner& banner) {
             engine::RectTransform* rt = dialog.Get();
             if (!rt)
                 return;  // the page has gone
@@ -231,7 +227,7 @@ void ShowNativeBannerAtAds(UIView& page) {
             float w = std::max(size.x, static_cast<float>(banner.width * 720 / screenWidth));
             float h = size.y + static_cast<float>(banner.height * 720 / screenWidth);
             rt->SetSizeDelta({w, h});
-            tc::AppNative::getInstance().resetNativeBannerPos();
+            native::AppNative::getInstance().resetNativeBannerPos();
         }));
 }
 
@@ -252,9 +248,8 @@ void NoEnergyTipPageUI::Awake() {
     SetCaption(m_oTitleText, TextKey::Insufficient_energy);
     SetCaption(m_oContentText, TextKey::Not_enough_energy_recovering);
     SetCaption(m_oBuyBottonText, TextKey::go_Buy);
-    SetText(m_oCountText,
-            config::FormatText(ScriptableLoad::GetLangueData(TextKey::Remaining) + ":{0}",
-                               {std::to_string(LocalGameData::Instance().m_iEnergyValue)}));
+    SetText(m_oCountText, FormatText(ScriptableLoad::GetLangueData(TextKey::Remaining) + ":{0}",
+                                     {std::to_string(LocalGameData::Instance().m_iEnergyValue)}));
     BindClick<&NoEnergyTipPageUI::ClickExitButton>(exitButton, this);
     BindClick<&NoEnergyTipPageUI::ClickBuyButton>(m_oBuyBotton, this);
     ShowNativeBannerAtAds(*this);
@@ -274,7 +269,7 @@ void NoEnergyTipPageUI::ClickBuyButton() {
 }
 
 void NoEnergyTipPageUI::Destroy() {
-    tc::AppNative::getInstance().hideNativeBanner();
+    native::AppNative::getInstance().hideNativeBanner();
     UIView::Destroy();
 }
 
@@ -313,7 +308,7 @@ void RestoreEnergyTipPageUI::ClickExitButton() {
 void RestoreEnergyTipPageUI::ClickContinueButton() {
     ClickSound();
     if (LocalGameData::Instance().m_iGameLevel > kLastLevel) {
-        tc::AppNative::getInstance().nativeToast(
+        native::AppNative::getInstance().nativeToast(
             ScriptableLoad::GetLangueData(TextKey::All_Level_Clear));
     } else if (UIView* game = ApplicationContext::Instance().GetUIView(kGamePage, Parent())) {
         if (auto manager = ApplicationContext::Instance().Manager())
@@ -323,7 +318,7 @@ void RestoreEnergyTipPageUI::ClickContinueButton() {
 }
 
 void RestoreEnergyTipPageUI::Destroy() {
-    tc::AppNative::getInstance().hideNativeBanner();
+    native::AppNative::getInstance().hideNativeBanner();
     UIView::Destroy();
 }
 
@@ -408,29 +403,18 @@ void TestPageUI::Awake() {
     FreshData();
     _localGameData = LocalGameData::InstancePtr();
     if (auto* b = exitButton.Get()) {
-        engine::Ref<TestPageUI> self(this);
-        b->onClick.AddListener([self] {
-            if (TestPageUI* page = self.Get())
-                page->Destroy();
-        });
+        b->onClick.AddListener(engine::Bind(this, [](TestPageUI& page) { page.Destroy(); }));
     }
     for (size_t i = 0; i < kRows; ++i)
         if (auto* input = m_aInputs[i].Get()) {
-            engine::Ref<TestPageUI> self(this);
-            input->onEndEdit.AddListener([self, i](const std::string& text) {
-                if (TestPageUI* page = self.Get())
-                    page->EndEdit(i, text);
-            });
+            input->onEndEdit.AddListener(engine::Bind(
+                this, [i](TestPageUI& page, const std::string& text) { page.EndEdit(i, text); }));
         }
     BindClick<&TestPageUI::ClickResetTask>(ResetTask, this);
     BindClick<&TestPageUI::ClickResetData>(ResetData, this);
-    engine::Ref<TestPageUI> self(this);
     m_oFreshTimer = engine::tweening::NewSequence()
                         .AppendInterval(1.0f)
-                        .AppendCallback([self] {
-                            if (TestPageUI* page = self.Get())
-                                page->FreshData();
-                        })
+                        .AppendCallback(engine::Bind<&TestPageUI::FreshData>(this))
                         .SetLoops(-1)
                         .SetTarget(this);
 }

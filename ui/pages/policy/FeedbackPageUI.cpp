@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/TextKeys.h"
+#include "engine/core/Bind.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/Graphic.h"
@@ -37,13 +38,12 @@ void FeedbackPageUI::Awake() {
     SetCaption(m_oConfirmButtonText.Get(), TextKey::Submit);
     BindClick<&FeedbackPageUI::ClickExitButton>(m_oExitButton, this);
     BindClick<&FeedbackPageUI::ClickSubmitButton>(m_oSubmitButton, this);
-    engine::Ref<FeedbackPageUI> self(this);
     if (engine::InputField* input = m_oSuggestion.Get())
-        input->onEndEdit.AddListener([self](const std::string& text) {
-            if (FeedbackPageUI* page = self.Get())
-                if (engine::Button* b = page->m_oSubmitButton.Get())
+        input->onEndEdit.AddListener(
+            engine::Bind(this, [](FeedbackPageUI& page, const std::string& text) {
+                if (engine::Button* b = page.m_oSubmitButton.Get())
                     b->SetInteractable(!text.empty());
-        });
+            }));
 }
 
 void FeedbackPageUI::ClickExitButton() {
@@ -56,8 +56,8 @@ void FeedbackPageUI::ClickSubmitButton() {
     std::string suggestion = m_oSuggestion.Get() ? m_oSuggestion->text() : std::string();
     std::string contact = m_oEmail.Get() ? m_oEmail->text() : std::string();
     // What AppManager::Report forwards to; fire and forget.
-    tc::NetEdition::Report(tc::AliLogConst::FEEDBACK,
-                           tc::AliLogConst::FeedbackValue(suggestion, contact));
+    net::NetEdition::Report(net::AliLogConst::FEEDBACK,
+                            net::AliLogConst::FeedbackValue(suggestion, contact));
     Destroy();
 }
 

@@ -126,7 +126,7 @@ void PolicyPageUI::Awake() {
 }
 
 void PolicyPageUI::selectUnderLine() {
-    auto language = static_cast<Localization>(config::CurrentLanguage());
+    auto language = static_cast<Localization>(CurrentLanguage());
     bool chinese = language == Localization::ZH_CN || language == Localization::ZH_TW;
     bool japanese = language == Localization::JA_JP;
     bool english = language == Localization::EN_US;
@@ -237,12 +237,12 @@ void PolicyPageUI::ClickConfirmButton() {
 
 void PolicyPageUI::ClickLinkServiceTextButton() {
     engine::log::Info("ClickLinkServiceTextButton");
-    tc::AppNative::getInstance().launchWeb(tc::WebParams::Create().SetUrl("Service"));
+    native::AppNative::getInstance().launchWeb(native::WebParams::Create().SetUrl("Service"));
 }
 
 void PolicyPageUI::ClickLinkPrivacyTextButton() {
     engine::log::Info("ClickLinkPrivacyTextButton");
-    tc::AppNative::getInstance().launchWeb(tc::WebParams::Create().SetUrl("Privacy"));
+    native::AppNative::getInstance().launchWeb(native::WebParams::Create().SetUrl("Privacy"));
 }
 
 void PolicyPageUI::Back() {

@@ -11,7 +11,7 @@ namespace game {
 
 void ReleaseTimerAndBanner() {
     Messenger::Default().Publish(EventChannel::SetTimerStat, false);
-    tc::AppNative::getInstance().hideNativeBanner();
+    native::AppNative::getInstance().hideNativeBanner();
 }
 
 void PlayClickSound() {

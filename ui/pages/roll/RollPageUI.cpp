@@ -63,11 +63,11 @@ void RollPageUI::UpdateView() {
         if (over)
             over->gameObject()->SetActive(true);
         float describeSize = 22, overSize = 28;
-        switch (static_cast<::Localization>(config::CurrentLanguage())) {
-            case ::Localization::ZH_CN:
+        switch (static_cast<Localization>(CurrentLanguage())) {
+            case Localization::ZH_CN:
                 describeSize = 38, overSize = 38;
                 break;
-            case ::Localization::EN_US:
+            case Localization::EN_US:
                 describeSize = 38, overSize = 22;
                 break;
             default:
@@ -111,8 +111,8 @@ void RollPageUI::ClickRoll() {
         return;
     }
     Ref<RollPageUI> self(this);
-    tc::AppNative::getInstance().showRewardVideo(
-        AppManager::PushADSCallBack([self](const tc::VideoResult& result) {
+    native::AppNative::getInstance().showRewardVideo(
+        AppManager::PushADSCallBack([self](const native::VideoResult& result) {
             RollPageUI* page = self.Get();
             if (!result.isVideoComplete()) {
                 if (page)

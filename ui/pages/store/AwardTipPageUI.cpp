@@ -52,16 +52,16 @@ void AwardTipPageUI::Awake() {
         UISystem::UpdateLayout();
         Vec2 at = UISystem::ScreenCenter(ads->gameObject());
         // The host measures from the top; the interface from the bottom.
-        tc::AppNative::getInstance().showNativeBanner(
+        native::AppNative::getInstance().showNativeBanner(
             static_cast<int>(at.x), Screen::height() - static_cast<int>(at.y),
-            tc::NativeBannerCallback([self](const tc::NativeBanner& banner) {
+            native::NativeBannerCallback([self](const native::NativeBanner& banner) {
                 if (AwardTipPageUI* p = self.Get())
                     p->FitBanner(banner);
             }));
     }
 }
 
-void AwardTipPageUI::FitBanner(const tc::NativeBanner& banner) {
+void AwardTipPageUI::FitBanner(const native::NativeBanner& banner) {
     Transform* dialog = transform()->FindDeep("Dialog");
     auto* rt = dialog ? dialog->gameObject()->rectTransform() : nullptr;
     int screenWidth = Screen::width();
@@ -83,7 +83,7 @@ void AwardTipPageUI::FitBanner(const tc::NativeBanner& banner) {
                                   std::max(r.width, static_cast<float>(width)));
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical,
                                   r.height + static_cast<float>(height));
-    tc::AppNative::getInstance().resetNativeBannerPos();
+    native::AppNative::getInstance().resetNativeBannerPos();
 }
 
 void AwardTipPageUI::SetData(const PropData& data) {
@@ -103,7 +103,7 @@ void AwardTipPageUI::Destroy() {
     if (!Alive())
         return;
     Messenger::Default().Publish<bool>(EventChannel::SetTimerStat, false);
-    tc::AppNative::getInstance().hideNativeBanner();
+    native::AppNative::getInstance().hideNativeBanner();
     UIView::Destroy();
 }
 

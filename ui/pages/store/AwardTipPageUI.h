@@ -15,7 +15,7 @@ class Image;
 class Text;
 }  // namespace engine
 
-namespace tc {
+namespace game::native {
 struct NativeBanner;
 }
 
@@ -42,7 +42,7 @@ public:
     void Reflect(engine::FieldVisitor& v) override;
 
     // The "Dialog" child made room for a native banner of this size (screen pixels).
-    void FitBanner(const tc::NativeBanner& banner);
+    void FitBanner(const native::NativeBanner& banner);
 
 protected:
     void Awake() override;

@@ -108,8 +108,8 @@ void BuyItemTipPageUI::ClickVideo() {
     // The dialog is gone before the answer: it pays from these copies.
     PropData prop = m_oBuyItemData.m_oPropData;
     std::function<void(int)> callback = m_oBuyItemData.m_aCallBack;
-    tc::AppNative::getInstance().showRewardVideo(
-        AppManager::PushADSCallBack([self, prop, callback](const tc::VideoResult& result) {
+    native::AppNative::getInstance().showRewardVideo(
+        AppManager::PushADSCallBack([self, prop, callback](const native::VideoResult& result) {
             if (result.isVideoComplete()) {
                 GrantProp(prop);
                 if (callback)
@@ -151,7 +151,7 @@ void BuyItemTipPageUI::GrantProp(const PropData& prop) {
 void BuyItemTipPageUI::Destroy() {
     if (!Alive())
         return;
-    tc::AppNative::getInstance().hideNativeBanner();
+    native::AppNative::getInstance().hideNativeBanner();
     UIView::Destroy();
 }
 

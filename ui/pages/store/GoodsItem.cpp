@@ -153,19 +153,19 @@ void GoodsItem::BuyGoods() {
                     p->m_bIsClick = false;
             });
             std::string kind = pagekit::KindEventName(data.m_eType);
-            pagekit::Report(tc::AliLogConst::AD_UNLOCK, "start " + kind);
+            pagekit::Report(net::AliLogConst::AD_UNLOCK, "start " + kind);
             // The store may be closed before the answer: pay from the copied data, touch the
             // entry only if it is still there.
-            tc::AppNative::getInstance().showRewardVideo(
-                AppManager::PushADSCallBack([self, data, kind](const tc::VideoResult& result) {
+            native::AppNative::getInstance().showRewardVideo(
+                AppManager::PushADSCallBack([self, data, kind](const native::VideoResult& result) {
                     if (result.isVideoComplete()) {
-                        pagekit::Report(tc::AliLogConst::AD_UNLOCK, "success " + kind);
+                        pagekit::Report(net::AliLogConst::AD_UNLOCK, "success " + kind);
                         LocalGameData::Instance().UpdateFreeCountForProp(data.m_eType, 1, false);
                         UpdateData(data);
                         if (GoodsItem* p = self.Get())
                             p->UpdateViewData();
                     } else {
-                        pagekit::Report(tc::AliLogConst::AD_UNLOCK, "fail " + kind);
+                        pagekit::Report(net::AliLogConst::AD_UNLOCK, "fail " + kind);
                     }
                     if (GoodsItem* p = self.Get()) {
                         p->m_oFallback.Kill();
@@ -183,7 +183,7 @@ void GoodsItem::BuyGoods() {
         log::Warn("gold not enough");
     } else {
         record.UpdateItemData(GOLD_TYPE, -data.m_iPrice);
-        pagekit::Report(tc::AliLogConst::GOLD_UNLOCK, pagekit::KindEventName(data.m_eType));
+        pagekit::Report(net::AliLogConst::GOLD_UNLOCK, pagekit::KindEventName(data.m_eType));
         UpdateData(data);
     }
     if (GoodsItem* p = self.Get())

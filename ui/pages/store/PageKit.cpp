@@ -53,7 +53,7 @@ void SetFitted(engine::Text* text, std::string value) {
 }
 
 void ToastKey(std::string_view key) {
-    tc::AppNative::getInstance().nativeToast(ScriptableLoad::GetLangueData(key));
+    native::AppNative::getInstance().nativeToast(ScriptableLoad::GetLangueData(key));
 }
 
 AwardTipPageUI* ShowAward(const PropData& data) {
@@ -97,7 +97,7 @@ void Report(const std::string& event, const std::string& value) {
     if (AppManager* manager = AppManager::Instance())
         manager->Report(event, value);
     else
-        tc::NetEdition::Report(event, value);
+        net::NetEdition::Report(event, value);
 }
 
 void SetReportSink(std::function<void(const std::string&, const std::string&)> sink) {

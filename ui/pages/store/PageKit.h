@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/ItemType.h"
+#include "engine/core/Bind.h"
 #include "engine/core/Object.h"
 #include "engine/tweening/Sequence.h"
 #include "engine/ui/Selectable.h"
@@ -58,11 +59,7 @@ void Bind(const engine::Ref<engine::Button>& button, Page* page, void (Page::*ha
     engine::Button* b = button.Get();
     if (!b)
         return;
-    engine::Ref<Page> self(page);
-    b->onClick.AddListener([self, handler] {
-        if (Page* p = self.Get())
-            (p->*handler)();
-    });
+    b->onClick.AddListener(engine::Bind(page, [handler](Page& p) { (p.*handler)(); }));
 }
 
 // A usage event through the application manager (the running edition's reporter without one).

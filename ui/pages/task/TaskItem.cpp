@@ -79,8 +79,8 @@ void TaskItem::SetData(const TaskData& data) {
 void TaskItem::UpdateViewData() {
     const TaskData& t = m_oTaskData;
     if (std::string_view key = ContentKey(t.m_eTaskType); !key.empty())
-        SetCaption(m_iTaskContentText, config::FormatText(ScriptableLoad::GetLangueData(key),
-                                                          {std::to_string(t.m_iCount)}));
+        SetCaption(m_iTaskContentText,
+                   FormatText(ScriptableLoad::GetLangueData(key), {std::to_string(t.m_iCount)}));
     if (engine::Image* icon = m_iAwardIcon.Get())
         icon->SetSprite(SpriteLoad::GetPropSprite(t.m_eAwardType));
     SetCaption(m_iAwardCountText,
@@ -89,10 +89,9 @@ void TaskItem::UpdateViewData() {
     SetShown(m_oReceiveButton.Get() ? m_oReceiveButton->gameObject() : nullptr,
              t.m_bCompleted && !t.m_bReceived);
     SetShown(m_oReceivedObj.Get(), t.m_bCompleted && t.m_bReceived);
-    SetCaption(
-        m_oTaskProgressText,
-        config::FormatText(ScriptableLoad::GetLangueData(TextKey::Completed) + " {0}/{1}",
-                           {std::to_string(t.m_iCompleteCount), std::to_string(t.m_iCount)}));
+    SetCaption(m_oTaskProgressText,
+               FormatText(ScriptableLoad::GetLangueData(TextKey::Completed) + " {0}/{1}",
+                          {std::to_string(t.m_iCompleteCount), std::to_string(t.m_iCount)}));
 }
 
 void TaskItem::ClickReceiveButton() {

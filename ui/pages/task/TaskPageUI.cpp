@@ -51,7 +51,7 @@ void TaskPageUI::OnDestroy() {
 void TaskPageUI::OnStartGame() {
     LocalGameData& record = LocalGameData::Instance();
     if (record.m_iGameLevel > kLastLevel) {
-        tc::AppNative::getInstance().nativeToast(
+        native::AppNative::getInstance().nativeToast(
             ScriptableLoad::GetLangueData(TextKey::All_Level_Clear));
         return;
     }

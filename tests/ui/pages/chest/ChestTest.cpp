@@ -82,7 +82,7 @@ TEST_F(Chest, CoolingDownAVideoOpensItAtOnce) {
 TEST_F(Chest, ReadyItOpensForFree) {
     FixDraw(5);  // row 0: 200 gold
     Record().m_iGoldValue = 0;
-    config::SetCurrentLanguage(static_cast<int>(Localization::JA_JP));
+    game::SetCurrentLanguage(static_cast<int>(Localization::JA_JP));
     ASSERT_TRUE(OpenChest(0, true, 1));
     EXPECT_TRUE(Shown(m_oPage->leftButton));
     EXPECT_FALSE(Shown(m_oPage->rightButton));

@@ -19,12 +19,14 @@ namespace page_test {
 class PageFixture : public shell_test::ShellFixture {
 protected:
     PageFixture() {
-        config::StartConfiguration();
+        game::StartConfiguration();
         engine::Settings::DeleteKey("DeveloperMode");
     }
 
     game::LocalGameData& Record() { return game::LocalGameData::Instance(); }
-    static std::string Key(std::string_view key) { return ScriptableLoad::GetLangueData(key); }
+    static std::string Key(std::string_view key) {
+        return game::ScriptableLoad::GetLangueData(key);
+    }
 
     // The page made from `path` under the canvas; shown as the current page when `current`.
     template <class T>

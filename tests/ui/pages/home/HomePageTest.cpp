@@ -258,14 +258,14 @@ TEST_F(HomePage, EnergyCountdownShowsTheNextPointAndCatchesUp) {
     HomePageUI* home = Home();
     ASSERT_TRUE(home);
     ASSERT_TRUE(home->m_oEnergyTimeText->gameObject()->activeSelf());
-    EXPECT_EQ(home->m_oEnergyTimeText->text(), config::FormatText(Key("after"), {"04:20"}));
+    EXPECT_EQ(home->m_oEnergyTimeText->text(), game::FormatText(Key("after"), {"04:20"}));
     world.Advance(259.2);
-    EXPECT_EQ(home->m_oEnergyTimeText->text(), config::FormatText(Key("after"), {"00:01"}));
+    EXPECT_EQ(home->m_oEnergyTimeText->text(), game::FormatText(Key("after"), {"00:01"}));
     EXPECT_EQ(Record().m_iEnergyValue, 98);
     world.Advance(1.0);
     EXPECT_EQ(Record().m_iEnergyValue, 99);
     EXPECT_EQ(home->energyText->text(), "99");
-    EXPECT_EQ(home->m_oEnergyTimeText->text(), config::FormatText(Key("after"), {"05:00"}));
+    EXPECT_EQ(home->m_oEnergyTimeText->text(), game::FormatText(Key("after"), {"05:00"}));
     // At full energy the countdown goes away.
     Record().UpdateItemData(ENERGY_TYPE, 1);
     world.Advance(1.0);

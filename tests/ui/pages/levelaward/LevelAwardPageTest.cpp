@@ -21,8 +21,8 @@
 namespace {
 
 using namespace game;
-using tc::SimHostConfig;
-using tc::SimulatedHost;
+using game::native::SimHostConfig;
+using game::native::SimulatedHost;
 
 class LevelAwards : public page_test::PageFixture {
 protected:

@@ -243,7 +243,7 @@ TEST_F(FailureDialogs, CaptionsFitInEveryLanguage) {
                            "LoseOfFullGridTipPage",   "LoseOfTimeOutTipPage", "LoseTipPage",
                            "ExitCurrentLevelTipPage", "ExitGameTipPage"};
     for (int language = 0; language < 4; ++language) {
-        config::SelectLanguage(language);
+        game::SelectLanguage(language);
         for (const char* name : pages) {
             SCOPED_TRACE(std::string(name) + " " + std::to_string(language));
             UIView* page = Open<UIView>(std::string("Prefabs/") + name);
@@ -268,7 +268,7 @@ TEST_F(FailureDialogs, CaptionsFitInEveryLanguage) {
             page->Destroy();
         }
     }
-    config::SelectLanguage(0);
+    game::SelectLanguage(0);
 }
 
 // What each dialog gives or takes is shown with its icon, next to the button or number it

@@ -37,9 +37,10 @@ protected:
         game::LevelEndReports::SetSink({});
     }
 
-    tc::SimulatedHost& Host(const std::string& mode) {
+    game::native::SimulatedHost& Host(const std::string& mode) {
         m_pHost.reset();
-        m_pHost = std::make_unique<tc::SimulatedHost>(tc::SimHostConfig::FromMode(mode));
+        m_pHost = std::make_unique<game::native::SimulatedHost>(
+            game::native::SimHostConfig::FromMode(mode));
         return *m_pHost;
     }
 
@@ -94,7 +95,7 @@ protected:
     game::UIView* gamePage = nullptr;
     std::vector<std::pair<std::string, std::string>> reports;
     std::vector<std::string> tasks;
-    std::unique_ptr<tc::SimulatedHost> m_pHost;
+    std::unique_ptr<game::native::SimulatedHost> m_pHost;
 };
 
 }  // namespace levelend_test

@@ -44,11 +44,11 @@ TEST_P(LevelEndShot, EveryDialogOverALevel) {
 
     LocalGameData::Instance().m_bPrivacyPolicyIsAgree = true;
     LocalGameData::Instance().m_iGameLevel = 10;
-    tc::app::InstantiateStartScene();
+    game::app::InstantiateStartScene();
     ASSERT_TRUE(world.RunUntil(
         [&] { return Manager().CurrentView() && Manager().CurrentView()->Name() == "HomePage"; },
         600));
-    config::SelectLanguage(c.language);
+    game::SelectLanguage(c.language);
     auto* home = dynamic_cast<HomePageUI*>(Manager().CurrentView());
     ASSERT_TRUE(home);
     home->startSortButton->Press();

@@ -163,7 +163,7 @@ TEST_F(WinFlow, ASkippedVideoLeavesTheCursorStoppedAndTheSameMultiplierApplies) 
     world.Advance(1.0);
     EXPECT_EQ(award->m_oCursor->localPosition().x, x);
     // The second try is watched: the same multiplier pays.
-    m_pHost->config().m_eVideo = tc::VideoOutcome::Completed;
+    m_pHost->config().m_eVideo = game::native::VideoOutcome::Completed;
     Press(award->m_oAdsButton);
     world.Advance(1.3 + 3.1);
     auto* win = Find<WinTipPageUI>("WinTipPage");

@@ -90,19 +90,19 @@ TEST_F(PlayerPages, TheIdIsTheLoginRecordsAndBareWithoutOne) {
     const std::pair<std::optional<std::string>, const char*> cases[] = {
         {std::nullopt, "UID:"}, {"80412", "UID:80412"}, {"", "UID:"}};
     for (const auto& [uuid, shown] : cases) {
-        std::optional<tc::UserModel> user;
+        std::optional<game::net::UserModel> user;
         if (uuid) {
             user.emplace();
             user->uuid = *uuid;
         }
-        tc::LogDataManager::getInstance()->SaveUserInfo(user);
+        game::net::LogDataManager::getInstance()->SaveUserInfo(user);
         PlayerInfoPageUI* info = Info();
         ASSERT_TRUE(info);
         EXPECT_EQ(info->userIDText->text(), shown) << uuid.value_or("no login record");
         info->Destroy();
         world.RunFrames(1);
     }
-    tc::LogDataManager::getInstance()->SaveUserInfo(std::nullopt);
+    game::net::LogDataManager::getInstance()->SaveUserInfo(std::nullopt);
 }
 
 TEST_F(PlayerPages, MusicAndSoundSwitchesActAtOnceAndPersist) {
@@ -132,7 +132,7 @@ TEST_F(PlayerPages, MusicAndSoundSwitchesActAtOnceAndPersist) {
 }
 
 TEST_F(PlayerPages, TheLanguageDropDownSwitchesTheGamesLanguage) {
-    config::SelectLanguage(static_cast<int>(Localization::EN_US));
+    game::SelectLanguage(static_cast<int>(Localization::EN_US));
     PlayerInfoPageUI* info = Info();
     ASSERT_TRUE(info);
     auto* select = info->gameObject()->GetComponentInChildren<LangueSelectUI>();
@@ -146,7 +146,7 @@ TEST_F(PlayerPages, TheLanguageDropDownSwitchesTheGamesLanguage) {
     ASSERT_TRUE(japanese);
     Tap(japanese);
     EXPECT_FALSE(dropdown->IsExpanded());
-    EXPECT_EQ(config::CurrentLanguage(), static_cast<int>(Localization::JA_JP));
+    EXPECT_EQ(game::CurrentLanguage(), static_cast<int>(Localization::JA_JP));
     EXPECT_EQ(info->m_oMusicButtonText->text(), Key("Music"));
     EXPECT_NE(Key("Music"), "Music");
 }

@@ -23,14 +23,14 @@
 namespace {
 
 using namespace game;
-using tc::SimHostConfig;
-using tc::SimulatedHost;
+using game::native::SimHostConfig;
+using game::native::SimulatedHost;
 
 class PolicyPages : public page_test::PageFixture {
 protected:
     PolicyPageUI* OpenPolicy(Localization language) {
-        config::SetCurrentLanguage(static_cast<int>(language));
-        tc::app::ApplyInterfaceFont();
+        game::SetCurrentLanguage(static_cast<int>(language));
+        game::app::ApplyInterfaceFont();
         auto* page = Open<PolicyPageUI>("Prefabs/PolicyPage");
         m_oPolicy = engine::Ref<PolicyPageUI>(page);
         // As at start-up: the consent page is the main and current page.
@@ -173,8 +173,8 @@ class Feedback : public page_test::PageFixture {
 protected:
     void SetUp() override {
         server.Start();
-        tc::EntryNetwork::UseDevServer(server.BaseUrl());
-        tc::NetEdition::Set(tc::Edition::General);
+        game::net::EntryNetwork::UseDevServer(server.BaseUrl());
+        game::net::NetEdition::Set(game::net::Edition::General);
     }
     void TearDown() override { nettest::Drain(world); }
     void Edit(engine::InputField* field, const std::string& text) {
@@ -208,7 +208,7 @@ TEST_F(Feedback, SubmitWaitsForASuggestionAndReportsBothTextsAsWritten) {
     ASSERT_TRUE(
         nettest::PumpUntil(world, [&] { return server.Count(devserver::Route::Track) >= 1; }));
     auto request = server.Requests(devserver::Route::Track).back();
-    EXPECT_EQ(request.Param("e"), tc::AliLogConst::FEEDBACK);
+    EXPECT_EQ(request.Param("e"), game::net::AliLogConst::FEEDBACK);
     EXPECT_EQ(request.Param("ev"), "content|" + text + "|contact|");
 }
 

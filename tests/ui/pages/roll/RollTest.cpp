@@ -121,7 +121,7 @@ TEST_F(Roll, TheDayEndPanelTakesTheFontSizesOfTheLanguage) {
     Record().m_iLotteryCount = 10;
     for (const Case& c : {Case{Localization::ZH_CN, 38, 38}, Case{Localization::EN_US, 38, 22},
                           Case{Localization::JA_JP, 22, 28}, Case{Localization::ZH_TW, 22, 28}}) {
-        config::SetCurrentLanguage(static_cast<int>(c.language));
+        game::SetCurrentLanguage(static_cast<int>(c.language));
         ASSERT_TRUE(OpenRoll());
         EXPECT_EQ(m_oPage->m_oRollDescribeText->fontSize(), c.describe);
         EXPECT_EQ(m_oPage->m_oRollOverText->fontSize(), c.over);

@@ -54,8 +54,8 @@ TEST_P(PagesShot, MetaPagesLookFinished) {
     if (!renderer.ok())
         GTEST_SKIP() << "no GL context here";
     std::filesystem::create_directories(TC_TEST_SHOTS_DIR);
-    config::SetCurrentLanguage(static_cast<int>(c.language));
-    tc::app::ApplyInterfaceFont();
+    game::SetCurrentLanguage(static_cast<int>(c.language));
+    game::app::ApplyInterfaceFont();
     engine::GameObject* home = engine::GameObject::CreateUI("Home", Canvas());
     home->rectTransform()->SetAnchors({0, 0}, {1, 1});
     home->rectTransform()->SetSizeDelta({0, 0});

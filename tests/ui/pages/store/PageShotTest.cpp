@@ -42,10 +42,10 @@ protected:
         engine::RenderSystem renderer(world.runtime(), o);
         if (!renderer.ok())
             GTEST_SKIP() << "no GL context here";
-        config::SetCurrentLanguage(std::string(c.language) == "ja"
-                                       ? static_cast<int>(Localization::JA_JP)
-                                       : static_cast<int>(Localization::EN_US));
-        tc::app::ApplyInterfaceFont();
+        game::SetCurrentLanguage(std::string(c.language) == "ja"
+                                     ? static_cast<int>(Localization::JA_JP)
+                                     : static_cast<int>(Localization::EN_US));
+        game::app::ApplyInterfaceFont();
         if (auto* bg = m_oBase->gameObject()->AddComponent<engine::Image>())
             bg->SetSprite(SpriteLoad::GetSprite("Sprites/背景"));
         open();

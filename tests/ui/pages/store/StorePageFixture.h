@@ -47,10 +47,10 @@ namespace pages_test {
 class MetaPageFixture : public shell_test::ShellFixture {
 protected:
     MetaPageFixture() {
-        auto& hooks = tc::NativeUiHooks::Instance();
+        auto& hooks = game::native::NativeUiHooks::Instance();
         hooks.m_fnToast = [this, shown = hooks.m_fnToast](const std::string& text,
                                                           const engine::Color& background,
-                                                          tc::ToastPlace place) {
+                                                          game::native::ToastPlace place) {
             m_lToasts.push_back(text);
             if (shown)
                 shown(text, background, place);
@@ -60,7 +60,7 @@ protected:
             m_lReports.emplace_back(e, ev);
         });
         Record().m_bPrivacyPolicyIsAgree = true;
-        config::SetCurrentLanguage(static_cast<int>(Localization::EN_US));
+        game::SetCurrentLanguage(static_cast<int>(game::Localization::EN_US));
         engine::GameObject* base = engine::GameObject::CreateUI("BasePage");
         base->transform()->SetParent(Canvas(), false);
         base->rectTransform()->Stretch();
@@ -77,8 +77,9 @@ protected:
     static game::LocalGameData& Record() { return game::LocalGameData::Instance(); }
 
     // The simulated host in `mode` ("complete", "skip", "silent", with ",delay=S").
-    tc::SimulatedHost& Host(const std::string& mode) {
-        m_pHost = std::make_unique<tc::SimulatedHost>(tc::SimHostConfig::FromMode(mode));
+    game::native::SimulatedHost& Host(const std::string& mode) {
+        m_pHost = std::make_unique<game::native::SimulatedHost>(
+            game::native::SimHostConfig::FromMode(mode));
         return *m_pHost;
     }
 
@@ -113,7 +114,7 @@ protected:
         }
         return m_lToasts.empty() ? std::string() : m_lToasts.back();
     }
-    static std::string TextOf(const char* key) { return ScriptableLoad::GetLangueData(key); }
+    static std::string TextOf(const char* key) { return game::ScriptableLoad::GetLangueData(key); }
 
     // The reward dialogs open now.
     std::vector<game::AwardTipPageUI*> Awards() const {
@@ -132,7 +133,7 @@ protected:
     }
 
     engine::Ref<game::UIView> m_oBase;
-    std::unique_ptr<tc::SimulatedHost> m_pHost;
+    std::unique_ptr<game::native::SimulatedHost> m_pHost;
     std::vector<std::string> m_lToasts;  // shown by the game itself (no native host)
     using Reports = std::vector<std::pair<std::string, std::string>>;
     Reports m_lReports;  // usage events

@@ -43,7 +43,9 @@ protected:
     static engine::GameObject* Node(const std::string& name) {
         return engine::GameObject::Find(name);
     }
-    static std::string Text(std::string_view key) { return ScriptableLoad::GetLangueData(key); }
+    static std::string Text(std::string_view key) {
+        return game::ScriptableLoad::GetLangueData(key);
+    }
     static std::string LastToast() {
         game::ToastUI* t = game::Toast::Instance.Get();
         return t && t->message.Get() ? t->message->text() : std::string();

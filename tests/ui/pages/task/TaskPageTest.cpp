@@ -88,7 +88,7 @@ TEST_F(TaskPage, OneLevelWonTodayPutsTheFirstTaskOnTopReadyToClaim) {
     }
     EXPECT_EQ(Item(1004)->m_iAwardCountText->text(), "+100");
     EXPECT_EQ(Item(1004)->m_iTaskContentText->text(),
-              config::FormatText(Text(TextKey::magnifying_glass_pro_times_day), {"3"}));
+              game::FormatText(Text(TextKey::magnifying_glass_pro_times_day), {"3"}));
 }
 
 TEST_F(TaskPage, ClaimableTasksComeFirstAndClaimedOnesLastEachInRecordOrder) {

@@ -3,6 +3,10 @@
 // Engine-internal: the state machine behind Tween handles, shared by the tween kinds, the
 // sequence and the manager that drives them.
 
+#ifndef TC_ENGINE_INTERNAL
+#error "engine-internal header: code outside engine/ includes the module's public headers"
+#endif
+
 #include <functional>
 #include <limits>
 #include <memory>

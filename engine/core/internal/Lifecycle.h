@@ -2,6 +2,10 @@
 
 // Engine-internal: the activation and destruction rules, in one place.
 
+#ifndef TC_ENGINE_INTERNAL
+#error "engine-internal header: code outside engine/ includes the module's public headers"
+#endif
+
 namespace engine {
 
 class Component;
