@@ -101,6 +101,7 @@ views=(
   "player-info-language|--lang EN_US|[$agree, $(tap playerInfoButton), $(tap PlayerInfoPage/Dialog/Language/LanguageSelect)]"
   "no-energy|--lang EN_US --developer|[$agree, $set_energy_5, $(tap startSortButton)]"
   "no-energy-ja|--lang JA_JP --developer|[$agree, $set_energy_5, $(tap startSortButton)]"
+  "no-energy-back|--lang EN_US --developer|[$agree, $set_energy_5, $(tap startSortButton), {\"key\": \"Escape\"}, {\"wait\": 20}]"
   "restore-energy|--lang EN_US --developer|[$agree, $set_energy_5, $(tap startSortButton), $refill_energy]"
   "restore-energy-ja|--lang JA_JP --developer $tall|[$agree, $set_energy_5, $(tap startSortButton), $refill_energy]"
   "test-page|--lang EN_US --developer|[$agree, {\"key\": \"Y\"}, {\"wait\": 10}]"
