@@ -4,16 +4,21 @@
 # 1. The bot plays LEVELS levels in one process of the ASan/UBSan build (build-asan), the
 #    simulated host answering each level's videos at random, while the development server is
 #    restarted every few seconds with a random fault (slow, error status, garbage, empty, or
-#    down so that connections are refused). Beside it the same run plays in the plain build,
-#    whose memory figures are free of the sanitizer's quarantine. Passes when both runs end
+#    down so that connections are refused); 20 % of its taps go astray, so that full trays,
+#    time-outs and losses come up. Beside it the plain build plays the same number of levels
+#    against the same server, without stray taps, so that it wins nearly every level and its
+#    levels come round again every 100 (its memory figures are free of the sanitizer's
+#    quarantine). Passes when both runs end
 #    with status 0 and a line for every level, without sanitizer or leak reports, and the log
 #    holds no error but the expected ones (the bot logs an error whenever the stored record
 #    breaks its bounds after a level).
 # 2. Memory: each run appends its resident size, live heap and live engine objects after
-#    every level, on the home page (build/reports/soak-memory-{asan,plain}.txt). Fails when
-#    the plain run's heap at the same next level grew by more than SOAK_GROWTH_KB (default
-#    1024) per 100 levels, or its live objects grew. The bot runs in developer mode, so that
-#    it starts a new record when every level is cleared and levels come round again.
+#    every level, on the home page (build/reports/soak-memory-{asan,plain}.txt). The means of
+#    levels 50-100 and of the last 50 are printed; in the plain run both bands play the same
+#    game levels. Fails when the plain run's heap or resident size in the last 50 levels is
+#    more than SOAK_GROWTH_PERCENT (default 2) above the same levels one pass before, or its
+#    live objects grew. The bot runs in developer mode, so that it starts a new record when
+#    every level is cleared.
 # 3. The bot (normal build) is killed with SIGKILL at random moments KILLS times; every restart
 #    must load the record it left (no repair logged) no older than the last finished level.
 # SOAK_SEED picks the run's seed, SOAK_QUARANTINE_MB the sanitizer's quarantine (default 16 MB,
@@ -55,9 +60,9 @@ routes=(login attribution task track)
 # ---- 1. the long run, under the sanitizers and plain side by side
 mkdir -p "$work/data" "$work/plain"
 rm -f "$reports"/soak-memory-asan.txt "$reports"/soak-memory-plain.txt
-common=(--autoplay "$levels" --seed "${SOAK_SEED:-1}" --simulate-host random --misplay 20 --developer
+common=(--autoplay "$levels" --seed "${SOAK_SEED:-1}" --simulate-host random --developer
   --dev-server-url "http://127.0.0.1:$port")
-"$asan/tidycrown" "${common[@]}" --data-dir "$work/data" --record "$reports/soak.run" \
+"$asan/tidycrown" "${common[@]}" --misplay 20 --data-dir "$work/data" --record "$reports/soak.run" \
   --memory-log "$reports/soak-memory-asan.txt" \
   > "$reports/soak-lines.txt" 2> "$reports/soak-log.txt" &
 game=$!
@@ -100,31 +105,25 @@ for run in asan plain; do
   if [ -n "$unexpected" ]; then echo "$run: unexpected errors:"; echo "$unexpected" | sort | uniq -c | head -20; fail=1; fi
 done
 # Memory lines: levels-played level next-level resident-kB heap-kB live-objects. The home page
-# keeps the next level's kinds warm, so memory follows the level reached (a bounded cache); the
-# verdict compares the heap at the same next level, first visit against last (the bot starts a
-# new record when every level is cleared), beside the means of levels 50-100 and the last 50.
+# keeps the next level's kinds warm, so memory follows the level reached. Printed: the means of
+# levels 50-100 and of the last 50, and of the 50 levels one pass (100 levels) before the last
+# 50. In the plain run the passes play the same levels, so the last comparison is like for like
+# once the first pass has filled what is kept for good; it gives the verdict.
 for run in asan plain; do
-  awk -v run="$run" -v limit="${SOAK_GROWTH_KB:-1024}" -v n="$levels" '
-    function band(i) { return i >= 50 && i <= 100 ? 1 : (i > n - 50 ? 2 : 0) }
+  awk -v run="$run" -v limit="${SOAK_GROWTH_PERCENT:-2}" -v n="$levels" '
+    function band(i) { return i >= 50 && i <= 100 ? 1 : (i > n - 50 ? 2 : (i > n - 150 && i <= n - 100 ? 3 : 0)) }
     { b = band($1); if (b) { c[b]++; rss[b] += $4; heap[b] += $5; obj[b] += $6 }
-      if ($4 > top) top = $4
-      if (!($3 in firstAt)) { firstAt[$3] = $1; firstHeap[$3] = $5; firstObj[$3] = $6 }
-      lastAt[$3] = $1; lastHeap[$3] = $5; lastObj[$3] = $6 }
+      if ($4 > top) top = $4 }
     END {
-      if (c[1] && c[2]) {
-        for (b = 1; b <= 2; b++) { rss[b] /= c[b]; heap[b] /= c[b]; obj[b] /= c[b] }
-        printf "%s memory, mean of levels 50-100 -> last 50: resident %.0f -> %.0f kB (%+.1f %%), heap %.0f -> %.0f kB (%+.1f %%), objects %.0f -> %.0f; highest resident %d kB\n",
-          run, rss[1], rss[2], 100 * (rss[2] / rss[1] - 1), heap[1], heap[2], 100 * (heap[2] / heap[1] - 1), obj[1], obj[2], top
-      }
-      for (L in firstAt) if (lastAt[L] - firstAt[L] >= 100) {
-        pairs++; dh += (lastHeap[L] - firstHeap[L]) * 100 / (lastAt[L] - firstAt[L])
-        do_ += (lastObj[L] - firstObj[L]); span += lastAt[L] - firstAt[L]
-      }
-      if (!pairs) { printf "%s memory: no level was played twice 100 levels apart\n", run; exit run == "plain" ? 3 : 0 }
-      printf "%s memory at the same next level (%d levels, %.0f levels apart on average): heap %+.0f kB per 100 levels, objects %+.1f\n",
-        run, pairs, span / pairs, dh / pairs, do_ / pairs
+      if (!c[1] || !c[2]) { printf "%s memory: too few levels for a verdict\n", run; exit run == "plain" ? 3 : 0 }
+      for (b = 1; b <= 3; b++) if (c[b]) { rss[b] /= c[b]; heap[b] /= c[b]; obj[b] /= c[b] }
+      printf "%s memory, mean of levels 50-100 -> last 50: resident %.0f -> %.0f kB (%+.1f %%), heap %.0f -> %.0f kB (%+.1f %%), objects %.0f -> %.0f; highest resident %d kB\n",
+        run, rss[1], rss[2], 100 * (rss[2] / rss[1] - 1), heap[1], heap[2], 100 * (heap[2] / heap[1] - 1), obj[1], obj[2], top
+      if (!c[3]) { if (run == "plain") { print "memory verdict: too few levels"; exit 3 } exit 0 }
+      printf "%s memory, one pass before the last 50 -> last 50: resident %.0f -> %.0f kB (%+.1f %%), heap %.0f -> %.0f kB (%+.1f %%), objects %.0f -> %.0f\n",
+        run, rss[3], rss[2], 100 * (rss[2] / rss[3] - 1), heap[3], heap[2], 100 * (heap[2] / heap[3] - 1), obj[3], obj[2]
       if (run == "plain") {
-        grown = dh / pairs > limit || do_ / pairs > 0.5
+        grown = 100 * (heap[2] / heap[3] - 1) > limit || 100 * (rss[2] / rss[3] - 1) > limit || obj[2] > obj[3] * 1.01
         printf "memory verdict: %s\n", grown ? "GROWS" : "flat"; exit grown ? 3 : 0
       }
     }' "$reports/soak-memory-$run.txt" || fail=1
