@@ -29,10 +29,12 @@ if(TC_BUILD_BENCH)
 endif()
 
 # glm: left-handed use is ours to do; keep the default (radians, depth -1..1) and no experimental.
+# A default-made vector is zero and a matrix or quaternion the identity, never stack garbage.
 if(NOT TARGET tc_glm)
   add_library(tc_glm INTERFACE)
   target_link_libraries(tc_glm INTERFACE glm::glm)
-  target_compile_definitions(tc_glm INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+  target_compile_definitions(tc_glm INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL
+                                              GLM_FORCE_CTOR_INIT)
   add_library(tc::tc_glm ALIAS tc_glm)
 endif()
 

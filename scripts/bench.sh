@@ -18,6 +18,7 @@ level 100 in a window 1080x2340, at rest    | >= 45  | fps | gameplay/gameplay_w
 level start in a window, longest frame      | <= 16  | ms  | gameplay/gameplay_window_bench | BM_Level100Window/720/1280/iterations:1/manual_time  | start_worst_ms
 level start headless, longest frame         | <= 16  | ms  | gameplay/gameplay_bench        | BM_Level100Frame/iterations:1/manual_time            | start_worst_ms
 heap asleep after the drop                  | <= 3   | s   | gameplay/gameplay_bench        | BM_Level100Frame/iterations:1/manual_time            | asleep_s
+heap asleep after the drop, worst of 51     | <= 3   | s   | gameplay/gameplay_bench        | BM_HeapAsleepOverSeeds/50/iterations:1               | worst_s
 idle level in a window                      | <= 5   | %   | gameplay/gameplay_window_bench | BM_Level100Idle/iterations:1/manual_time             | core_percent
 level 100 headless over 15 s, median frame  | <= 0.5 | ms  | gameplay/gameplay_bench        | BM_Level100Frame/iterations:1/manual_time            | median_ms
 level 100 headless over 15 s, worst frame   | <= 4   | ms  | gameplay/gameplay_bench        | BM_Level100Frame/iterations:1/manual_time            | worst_ms

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test through ctest. Under CI (CI=true) it then
-# builds the sanitizer-marked tests with ASan/UBSan and runs them; --sanitize also builds the
-# threaded ones with TSan and runs those too.
+# Installs what is missing, builds and runs every test through ctest. Under CI (CI=true) the
+# sanitizer-marked tests are built with ASan/UBSan and run there instead of in the plain build;
+# --sanitize does the same and also builds the threaded ones with TSan and runs those too.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -10,16 +10,22 @@ export SDL_AUDIODRIVER=dummy
 export SDL_VIDEODRIVER=offscreen
 jobs="$(nproc)"
 
-# Under CI the plain build skips debug information and half the optimiser: a clean build plus both
-# test runs must fit in 20 minutes on two cores, and codegen is most of a compile here (the
-# tests' results do not depend on it). Elsewhere it is the usual optimised build with debug info.
-if [ -n "${CI:-}" ] && [ "${CI}" != "false" ]; then
-  plain_flags="-O1 -g0 -DNDEBUG"
-else
-  plain_flags="-O2 -g -DNDEBUG"
-fi
+# CI runs one sanitizer build (ASan/UBSan); --sanitize adds the TSan build of the threaded tests.
+asan="${CI:-}"
+tsan=""
+for a in "$@"; do [ "$a" = "--sanitize" ] && asan=1 && tsan=1; done
+[ "$asan" = "false" ] && asan=""
+
+# A clean build plus the tests must fit in 20 minutes on two cores, and codegen is most of a
+# compile here. So when the sanitizer build runs, the tests marked for it run only there, and
+# under CI the plain build skips debug information and half the optimiser (the tests' results do
+# not depend on it). Elsewhere it is the usual optimised build with debug info.
+plain_flags="-O2 -g -DNDEBUG"
+if [ -n "${CI:-}" ] && [ "${CI}" != "false" ]; then plain_flags="-O1 -g0 -DNDEBUG"; fi
+skip_sanitized=OFF
+[ -n "$asan" ] && skip_sanitized=ON
 "$root/scripts/build.sh" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$plain_flags" \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$plain_flags"
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$plain_flags" "-DTC_SKIP_SANITIZED_TESTS=$skip_sanitized"
 # Rendering tests want a display; give them a virtual one when none is set.
 run_ctest() {
   local dir="$1"; shift
@@ -42,12 +48,7 @@ for a in "$@"; do
   fi
 done
 
-# CI runs one sanitizer build (ASan/UBSan); --sanitize adds the TSan build of the threaded tests.
 # Line tables are enough for the sanitizers' reports and keep these builds quicker.
-asan="${CI:-}"
-tsan=""
-for a in "$@"; do [ "$a" = "--sanitize" ] && asan=1 && tsan=1; done
-[ "$asan" = "false" ] && asan=""
 san_flags=(-DTC_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1")
 if [ -n "$asan" ]; then
   echo "== ASan/UBSan build"

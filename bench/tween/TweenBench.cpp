@@ -4,9 +4,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "framework/tween/AnimalBase.h"
 #include "framework/tween/AnimalDriveComponent.h"
+#include "framework/tween/PositionAnimal.h"
 
 using namespace tween;
 
@@ -85,3 +87,19 @@ static void BM_StopAllThenFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_StopAllThenFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame with N position tweens, each moving an object of its own: the value callbacks of
+// the tween kinds, writing to a transform.
+static void BM_FrameWithPositionTweens(benchmark::State& state) {
+    engine::Runtime runtime;
+    for (int i = 0; i < state.range(0); ++i) {
+        auto* move = engine::GameObject::Create("Moved")->AddComponent<PositionAnimal>();
+        move->m_v3EndPosition = engine::Vec3(1, 2, 3);
+        move->Animal().SetTotalTime(1e6f);
+    }
+    DrainAttachments(runtime);
+    for (int i = 0; i < 4; ++i) runtime.Frame(kFrame);  // the start step, then start and delay
+    for (auto _ : state) runtime.Frame(kFrame);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FrameWithPositionTweens)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -44,8 +44,12 @@ Quat FromBt(const btQuaternion& q) {
 
 // Resting: a body whose island stays below these speeds (m/s, rad/s) for kRestSeconds falls
 // asleep; contacts grip and roll like card and wood, so a heap settles within seconds of a drop.
-constexpr float kSleepLinear = 1.0f, kSleepAngular = 3.5f, kRestSeconds = 0.15f;
+constexpr float kSleepLinear = 1.2f, kSleepAngular = 3.5f, kRestSeconds = 0.1f;
 constexpr float kFriction = 1.2f, kRollingFriction = 0.1f;
+// Heap damping (per second) for a slow body that lies in a heap on something fixed and touches
+// another body. A body with nothing under it outruns it: gravity alone would carry it to
+// g / kHeapDamping, above kHeapSlowLinear, so nothing is held up in the air.
+constexpr float kHeapDamping = 4.0f, kHeapSlowLinear = 1.5f, kHeapSlowAngular = 4.0f;
 int GroupOf(int layer) {
     return static_cast<int>(1u << (layer & 31));
 }
@@ -166,13 +170,23 @@ struct PhysicsWorld::Impl {
     Record* OwnerFor(Collider* c);
     void ResolvePending();
     void Sync(Record& r);
+    // Marks which bodies rest on something fixed, directly or through other bodies
+    // (`supported`), and which touch another moving body (`inHeap`). False when no moving body
+    // is awake, and nothing is marked.
+    bool FindSupport();
     // Keeps bodies that rest on nothing fixed (in the air, alone or in a cluster) from
     // falling asleep there.
     void HoldUnsupportedAwake();
+    // Slows bodies that lie in a supported heap and move slowly, so a heap slides to rest
+    // instead of shuffling; free fall and fast motion keep their own damping.
+    void DampHeap(float dt);
     void WakeAround(Record& r);
     static constexpr btScalar kSupportGap = 0.02f;
+    // The least upward share of a contact normal from something fixed that holds a body up
+    // (a slope up to about 70 degrees).
+    static constexpr btScalar kSupportSlope = 0.34f;
     static constexpr btScalar kWakeGrace = 0.5f;
-    std::vector<char> supported;
+    std::vector<char> supported, inHeap;
     std::vector<std::pair<size_t, size_t>> links;
     std::unique_ptr<btCollisionShape> MakeShape(Collider* c, Vec3 scale, bool forDynamic,
                                                 Record& r);
@@ -575,22 +589,35 @@ void PhysicsWorld::Impl::Sync(Record& r) {
         SetPose(r);
 }
 
-void PhysicsWorld::Impl::HoldUnsupportedAwake() {
-    bool anyWants = false;
+bool PhysicsWorld::Impl::FindSupport() {
+    bool anyAwake = false;
     for (auto& r : records)
-        if (r->dynamic && r->inWorld && r->obj->getActivationState() == WANTS_DEACTIVATION)
-            anyWants = true;
-    if (!anyWants)
-        return;
-    // Supported: touching something that does not move, or a supported body.
+        if (r->dynamic && r->inWorld && !r->rb->isKinematic() && r->obj->isActive())
+            anyAwake = true;
+    if (!anyAwake)
+        return false;
+    // Supported: resting on something that does not move, or touching a supported body.
     size_t n = records.size();
+    const btVector3 upward =
+        world.getGravity().fuzzyZero() ? btVector3(0, 1, 0) : -world.getGravity().normalized();
     supported.assign(n, 0);
+    inHeap.assign(n, 0);
     links.clear();
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(i);
+        // The normal points from body 1 to body 0: its upward share is how much body 1
+        // holds body 0 up (negative: body 0 holds body 1 up).
         bool touching = false;
-        for (int k = 0; k < man->getNumContacts() && !touching; ++k)
-            touching = man->getContactPoint(k).getDistance() <= kSupportGap;
+        btScalar up0 = -1, up1 = -1;
+        for (int k = 0; k < man->getNumContacts(); ++k) {
+            const btManifoldPoint& p = man->getContactPoint(k);
+            if (p.getDistance() > kSupportGap)
+                continue;
+            touching = true;
+            btScalar up = p.m_normalWorldOnB.dot(upward);
+            up0 = std::max(up0, up);
+            up1 = std::max(up1, -up);
+        }
         if (!touching)
             continue;
         auto* a = static_cast<Record*>(man->getBody0()->getUserPointer());
@@ -599,12 +626,15 @@ void PhysicsWorld::Impl::HoldUnsupportedAwake() {
             continue;
         bool fixedA = !a->dynamic || a->rb->isKinematic(),
              fixedB = !b->dynamic || b->rb->isKinematic();
+        // Something fixed holds a body up from below; a wall it leans on does not.
         if (fixedA && !fixedB)
-            supported[b->index] = 1;
+            supported[b->index] |= up1 >= kSupportSlope;
         else if (fixedB && !fixedA)
-            supported[a->index] = 1;
-        else if (!fixedA && !fixedB)
+            supported[a->index] |= up0 >= kSupportSlope;
+        else if (!fixedA && !fixedB) {
             links.emplace_back(a->index, b->index);
+            inHeap[a->index] = inHeap[b->index] = 1;
+        }
     }
     // Spread support along the contacts until nothing changes (a heap is a few layers deep).
     for (bool changed = true; changed;) {
@@ -615,7 +645,11 @@ void PhysicsWorld::Impl::HoldUnsupportedAwake() {
                 changed = true;
             }
     }
-    for (size_t i = 0; i < n; ++i) {
+    return true;
+}
+
+void PhysicsWorld::Impl::HoldUnsupportedAwake() {
+    for (size_t i = 0; i < records.size(); ++i) {
         Record& r = *records[i];
         if (!r.dynamic || !r.inWorld || supported[i] || r.rb->isKinematic())
             continue;
@@ -623,6 +657,23 @@ void PhysicsWorld::Impl::HoldUnsupportedAwake() {
         if (body->getActivationState() == WANTS_DEACTIVATION)
             body->forceActivationState(ACTIVE_TAG);
         body->setDeactivationTime(0);
+    }
+}
+
+void PhysicsWorld::Impl::DampHeap(float dt) {
+    const btScalar keep = std::exp(-kHeapDamping * dt);
+    for (size_t i = 0; i < records.size(); ++i) {
+        Record& r = *records[i];
+        if (!r.dynamic || !r.inWorld || !r.creep || !supported[i] || !inHeap[i] ||
+            r.rb->isKinematic() || !r.obj->isActive())
+            continue;
+        btRigidBody* body = r.body();
+        const btVector3& v = body->getLinearVelocity();
+        if (v.length2() < kHeapSlowLinear * kHeapSlowLinear)
+            body->setLinearVelocity(v * keep);
+        const btVector3& w = body->getAngularVelocity();
+        if (w.length2() < kHeapSlowAngular * kHeapSlowAngular)
+            body->setAngularVelocity(w * keep);
     }
 }
 
@@ -641,7 +692,10 @@ void PhysicsWorld::Step(float seconds) {
         return;
     Flush();
     m->world.stepSimulation(seconds, 0, seconds);
-    m->HoldUnsupportedAwake();
+    if (m->FindSupport()) {
+        m->HoldUnsupportedAwake();
+        m->DampHeap(seconds);
+    }
     for (auto& rp : m->records) {
         Record& r = *rp;
         if (!r.dynamic || !r.inWorld || r.rb->isKinematic())

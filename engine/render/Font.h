@@ -97,9 +97,9 @@ public:
 
 private:
     struct Glyph {
-        Rect uv;
-        Vec2 offset;  // bitmap's bottom-left relative to the pen on the baseline
-        Vec2 size;
+        Rect uv{};
+        Vec2 offset{0, 0};  // bitmap's bottom-left relative to the pen on the baseline
+        Vec2 size{0, 0};    // 0 for a glyph with no bitmap (a space): it gets no quad
         float advance = 0;
     };
     // Codepoint indices per line, with each line's width, at one pixel size.

@@ -25,10 +25,7 @@ void AlphaAnimal::Start() {
 
 AnimalBase& AlphaAnimal::SetCurrentAction(AnimalBase::ValueAction action, bool reset) {
     if (!action) {
-        action = [self = engine::Ref<AlphaAnimal>(this)](float v) {
-            if (auto* s = self.Get())
-                s->ApplyValue(v);
-        };
+        action = WhileAlive<&AlphaAnimal::ApplyValue>(this);
     }
     return AnimalComponent::SetCurrentAction(std::move(action), reset);
 }

@@ -16,6 +16,10 @@ namespace {
 
 std::atomic<int> g_pendingAttach{0};
 
+// The time of the frame whose driver pass is running on this thread (see FrameTime).
+thread_local float t_fFrameTime = 0;
+thread_local bool t_bFrameTime = false;
+
 // One attachment on its way; it arrives, or is dropped with its work item, either way once.
 struct PendingAttach {
     PendingAttach() { g_pendingAttach.fetch_add(1); }
@@ -49,7 +53,19 @@ int AnimalBase::PendingAttachCount() {
     return g_pendingAttach.load();
 }
 
+AnimalBase::FrameTime::FrameTime() : m_fPrevious(t_fFrameTime), m_bPrevious(t_bFrameTime) {
+    t_fFrameTime = Now();
+    t_bFrameTime = true;
+}
+
+AnimalBase::FrameTime::~FrameTime() {
+    t_fFrameTime = m_fPrevious;
+    t_bFrameTime = m_bPrevious;
+}
+
 float AnimalBase::Now() {
+    if (t_bFrameTime)
+        return t_fFrameTime;
     auto* rt = engine::Runtime::Current();
     return rt ? static_cast<float>(rt->clock().time()) : 0.0f;
 }
@@ -178,6 +194,8 @@ AnimalBase& AnimalBase::SetCurrentAction(ValueAction action, bool reset) {
         Empty(m_aOnCurrent);
     if (action)
         m_aOnCurrent.push_back(std::make_shared<const ValueAction>(std::move(action)));
+    m_aStepHints[0] = m_aOnCurrent.data();
+    m_aStepHints[1] = m_aOnCurrent.empty() ? nullptr : m_aOnCurrent.front().get();
     return *this;
 }
 
@@ -201,13 +219,42 @@ void AnimalBase::RunActions(const std::vector<std::shared_ptr<const Action>>& li
 }
 
 bool AnimalBase::OnUpdate() {
-    const float now = Now();
+    // The value phase is what most tweens are in on most frames: it keeps a short path.
+    if (m_oStatus == WorkStatus::START && m_oActionSta == ActionStatus::CURRENT) [[likely]]
+        StepValues(Now());
+    else
+        StepPhase(Now());
+    return true;
+}
+
+void AnimalBase::StepValues(float now) {
+    const float elapsed = now - m_fStartTime;
+    if (!m_aOnCurrent.empty()) {
+        float p = std::clamp(elapsed / m_fTotalTime, 0.0f, 1.0f);
+        m_fProgress = p;
+        if (m_oAnimalEase != m_eCurve) [[unlikely]] {
+            m_eCurve = m_oAnimalEase;
+            m_pCurve = EasingCore::Get(m_eCurve);
+        }
+        float value = m_pCurve(p);
+        // No copy of a handle per call: the driver runs thousands of these a frame.
+        Running running(*this);
+        for (size_t i = 0; i < m_aOnCurrent.size(); ++i) (*m_aOnCurrent[i])(value);
+    }
+    // The frame that ends the phase has still delivered the value at p = 1.
+    if (elapsed > m_fTotalTime) {
+        m_oActionSta = ActionStatus::AFTER;
+        m_fStartTime = now;
+    }
+}
+
+void AnimalBase::StepPhase(float now) {
     if (m_oStatus == WorkStatus::PAUSE) {
         m_fStartTime = now - m_fTimeOffset;
-        return true;
+        return;
     }
     if (m_oStatus != WorkStatus::START)
-        return true;
+        return;
 
     switch (m_oActionSta) {
         case ActionStatus::BEFORE:
@@ -224,23 +271,9 @@ bool AnimalBase::OnUpdate() {
             }
             break;
 
-        case ActionStatus::CURRENT: {
-            const float elapsed = now - m_fStartTime;
-            if (!m_aOnCurrent.empty()) {
-                float p = std::clamp(elapsed / m_fTotalTime, 0.0f, 1.0f);
-                m_fProgress = p;
-                float value = EasingCore::Get(m_oAnimalEase)(p);
-                // No copy of a handle per call: the driver runs thousands of these a frame.
-                Running running(*this);
-                for (size_t i = 0; i < m_aOnCurrent.size(); ++i) (*m_aOnCurrent[i])(value);
-            }
-            // The frame that ends the phase has still delivered the value at p = 1.
-            if (elapsed > m_fTotalTime) {
-                m_oActionSta = ActionStatus::AFTER;
-                m_fStartTime = now;
-            }
+        case ActionStatus::CURRENT:
+            StepValues(now);
             break;
-        }
 
         case ActionStatus::AFTER:
             RunActions(m_aOnAfter);
@@ -268,7 +301,6 @@ bool AnimalBase::OnUpdate() {
         case ActionStatus::DONE:
             break;
     }
-    return true;
 }
 
 void AnimalBase::Reflect(engine::FieldVisitor& v) {

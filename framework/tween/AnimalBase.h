@@ -71,6 +71,9 @@ public:
 
     // The per-frame step the driver calls while the tween is registered; always true.
     bool OnUpdate();
+    // For the driver: where the step's value callbacks live (the list's storage and the first
+    // callback), as of the last SetCurrentAction.
+    const void* const* StepHints() const { return m_aStepHints; }
 
     // The configuration fields, as scene objects store them.
     void Reflect(engine::FieldVisitor& v);
@@ -78,33 +81,57 @@ public:
     // Construction-time attachments still on their way to the main thread (all tweens).
     static int PendingAttachCount();
 
+    // While one lives, steps on its thread take the game time read when it was made instead of
+    // asking the runtime again: a driver pass runs thousands of steps inside one frame, whose
+    // time is fixed.
+    class FrameTime {
+    public:
+        FrameTime();
+        ~FrameTime();
+        FrameTime(const FrameTime&) = delete;
+        FrameTime& operator=(const FrameTime&) = delete;
+
+    private:
+        float m_fPrevious;
+        bool m_bPrevious;
+    };
+
+    // What a step of the value phase reads and writes comes first and together, so that a
+    // step touches as few cache lines of the tween as it can.
+    WorkStatus m_oStatus = WorkStatus::STOP;
+    ActionStatus m_oActionSta = ActionStatus::BEFORE;
     float m_fStartTime = 0;
-    PlayEndAction m_eCompleteAction = PlayEndAction::None;
+    float m_fTotalTime = 0;
     Ease m_oAnimalEase = Ease::Linear;
+    float m_fProgress = 0;
+
+private:
+    // The curve of m_oAnimalEase, looked up again only when the field changes.
+    Ease m_eCurve = Ease::Linear;
+    EasingFunction m_pCurve = EasingCore::Get(Ease::Linear);
+
+public:
+    // Each callback lives in a block of its own, so that one may edit the lists while they run:
+    // the lists are walked by index, and a callback a list drops while it runs is kept until
+    // the step ends.
+    std::vector<std::shared_ptr<const ValueAction>> m_aOnCurrent;
+
+private:
+    int m_iRunning = 0;  // guards the lists (see Running)
+    bool m_bRetired = false;
+    const void* m_aStepHints[2] = {nullptr, nullptr};
+
+public:
+    PlayEndAction m_eCompleteAction = PlayEndAction::None;
     bool m_bIsAutoPlay = true;
     float m_fActionDelayTime = 0;
-    float m_fTotalTime = 0;
     bool m_bIsLoop = false;
     bool m_bIsBack = false;
     bool m_bIsReversal = false;
     engine::Ref<AnimalComponent> m_oBehaviour;
-    float m_fProgress = 0;
-    WorkStatus m_oStatus = WorkStatus::STOP;
-    ActionStatus m_oActionSta = ActionStatus::BEFORE;
     float m_fTimeOffset = 0;
-    // Each callback lives in a block of its own, so that one may edit the lists while they run:
-    // the lists are walked by index, and a callback a list drops while it runs is kept until
-    // the step ends.
     std::vector<std::shared_ptr<const Action>> m_aOnBefore;
     std::vector<std::shared_ptr<const Action>> m_aOnAfter;
-    std::vector<std::shared_ptr<const ValueAction>> m_aOnCurrent;
-
-private:
-    // Beside the lists they guard, so that a step touches no further cache line of the tween.
-    int m_iRunning = 0;
-    bool m_bRetired = false;
-
-public:
     bool m_bisInit = true;
     bool m_bHasBack = false;
     engine::Ref<AnimalDriveComponent> AnimalDrive;
@@ -132,6 +159,9 @@ private:
     };
 
     static float Now();
+    void StepValues(float now);
+    // Every step but one of the value phase (pause, start, delay, end).
+    [[gnu::noinline]] void StepPhase(float now);
     void RunActions(const std::vector<std::shared_ptr<const Action>>& list);
     template <class T>
     void Empty(std::vector<std::shared_ptr<const T>>& list);

@@ -34,6 +34,16 @@ public:
     std::shared_ptr<AnimalBase> m_oAnimal;
 
 protected:
+    // A kind's value callback: `Apply` on `self` for as long as it lives. The handle was made
+    // from `self`, so a handle that still resolves needs no type check per value.
+    template <auto Apply, class T>
+    static AnimalBase::ValueAction WhileAlive(T* self) {
+        return [handle = self->GetHandle(), self](float v) {
+            if (engine::Object::Resolve(handle) == static_cast<const engine::Object*>(self))
+                (self->*Apply)(v);
+        };
+    }
+
     // The start step.
     void Start() override;
     void OnEnable() override;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Log.h"
+#include "framework/tween/AnimalBase.h"
 
 namespace tween {
 namespace {
@@ -106,32 +106,58 @@ void AnimalDriveComponent::DriveList::Apply() {
     bool anyRemoval =
         std::any_of(pending.begin(), pending.end(), [](const Change& c) { return !c.add; });
     if (!anyRemoval) {
-        for (auto& c : pending) entries.push_back(std::move(c.updater));
+        for (auto& c : pending) {
+            calls.push_back(c.updater.call());
+            entries.push_back(std::move(c.updater));
+        }
         pending.clear();
         return;
     }
-    // For every key that loses a registration: the positions of its entries, last on top.
-    std::unordered_map<Key, std::vector<size_t>, KeyHash> stacks;
-    for (auto& c : pending)
+    // For every key that loses a registration, a stack of the positions of its entries, last
+    // on top: an open-addressing table of those keys, each with the top of a stack linked
+    // through `below`. The scratch is kept, so that removals allocate nothing once grown.
+    size_t removals = 0;
+    for (const Change& c : pending) removals += !c.add;
+    size_t capacity = 16;
+    while (capacity < 2 * removals) capacity *= 2;
+    const size_t mask = capacity - 1;
+    slots.assign(capacity, Slot{});
+    auto slotOf = [&](const DriveUpdater& d, bool insert) -> Slot* {
+        for (size_t h = KeyHash()(KeyOf(d)) & mask;; h = (h + 1) & mask) {
+            Slot& s = slots[h];
+            if (s.top == Slot::kUnused) {
+                if (!insert)
+                    return nullptr;
+                s = {d.target(), d.method(), Slot::kNone};
+                return &s;
+            }
+            if (s.target == d.target() && s.method == d.method())
+                return &s;
+        }
+    };
+    for (const Change& c : pending)
         if (!c.add)
-            stacks.try_emplace(KeyOf(c.updater));
-    for (size_t i = 0; i < entries.size(); ++i) {
-        auto it = stacks.find(KeyOf(entries[i]));
-        if (it != stacks.end())
-            it->second.push_back(i);
-    }
-    std::vector<char> removed(entries.size(), 0);
-    for (auto& c : pending) {
-        Key k = KeyOf(c.updater);
-        auto it = stacks.find(k);
+            slotOf(c.updater, true);
+    below.assign(entries.size(), Slot::kNone);
+    removed.assign(entries.size(), 0);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (Slot* s = slotOf(entries[i], false)) {
+            below[i] = s->top;
+            s->top = static_cast<std::ptrdiff_t>(i);
+        }
+    for (Change& c : pending) {
+        Slot* s = slotOf(c.updater, false);
         if (c.add) {
-            if (it != stacks.end())
-                it->second.push_back(entries.size());
-            entries.push_back(std::move(c.updater));
+            below.push_back(Slot::kNone);
             removed.push_back(0);
-        } else if (!it->second.empty()) {
-            removed[it->second.back()] = 1;
-            it->second.pop_back();
+            if (s) {
+                below.back() = s->top;
+                s->top = static_cast<std::ptrdiff_t>(entries.size());
+            }
+            entries.push_back(std::move(c.updater));
+        } else if (s->top != Slot::kNone) {
+            removed[static_cast<size_t>(s->top)] = 1;
+            s->top = below[static_cast<size_t>(s->top)];
         }
     }
     pending.clear();
@@ -144,6 +170,8 @@ void AnimalDriveComponent::DriveList::Apply() {
         ++out;
     }
     entries.resize(out);
+    calls.resize(out);
+    for (size_t i = 0; i < out; ++i) calls[i] = entries[i].call();
 }
 
 void AnimalDriveComponent::DriveList::Run() {
@@ -154,8 +182,23 @@ void AnimalDriveComponent::DriveList::Run() {
         ~Running() { flag = false; }
     } running(this->running);
     // Changes made by the calls go to `pending`, so the entries stay put during the pass.
-    const size_t n = entries.size();
-    for (size_t i = 0; i < n; ++i) entries[i]();
+    // Each call reads its target and what the target points to: ask for all of it a few calls
+    // ahead (the hints sit in the array, so asking reads nothing that is not at hand).
+    constexpr size_t kAhead = 12;
+    const DriveUpdater::Call* c = calls.data();
+    const size_t n = calls.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const DriveUpdater::Call& next = c[i + kAhead];
+            const char* t = static_cast<const char*>(next.target);
+            __builtin_prefetch(t);
+            __builtin_prefetch(t + 64);
+            for (const void* h : next.hints)
+                if (h)
+                    __builtin_prefetch(h);
+        }
+        c[i]();
+    }
 }
 
 void AnimalDriveComponent::Awake() {
@@ -166,13 +209,17 @@ void AnimalDriveComponent::Awake() {
     m_iHook = m_pRuntime->AddHook(engine::FramePhase::AfterLateUpdate, [this, self] {
         if (engine::Object::Resolve(self) != this || !isActiveAndEnabled())
             return;
+        AnimalBase::FrameTime frame;
         RunGuarded([this] { _updateDrive.Run(); });
     });
 }
 
 engine::Routine AnimalDriveComponent::EnumeratorDrive() {
     for (;;) {
-        RunGuarded([this] { _enumeratorDrive.Run(); });
+        {
+            AnimalBase::FrameTime frame;
+            RunGuarded([this] { _enumeratorDrive.Run(); });
+        }
         co_await engine::NextFrame();
     }
 }

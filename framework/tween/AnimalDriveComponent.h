@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <vector>
 
@@ -44,8 +45,21 @@ private:
             DriveUpdater updater;
         };
         std::vector<DriveUpdater> entries;
+        // The calls of `entries`, in the same order, packed for the pass.
+        std::vector<DriveUpdater::Call> calls;
         std::vector<Change> pending;
         bool running = false;
+
+        // Scratch of Apply (see there).
+        struct Slot {
+            static constexpr std::ptrdiff_t kUnused = -2, kNone = -1;
+            const void* target = nullptr;
+            const void* method = nullptr;
+            std::ptrdiff_t top = kUnused;
+        };
+        std::vector<Slot> slots;
+        std::vector<std::ptrdiff_t> below;
+        std::vector<char> removed;
 
         void Apply();
         void Run();

@@ -46,10 +46,7 @@ void ColorAnimal::Start() {
 
 AnimalBase& ColorAnimal::SetCurrentAction(AnimalBase::ValueAction action, bool reset) {
     if (!action) {
-        action = [self = engine::Ref<ColorAnimal>(this)](float v) {
-            if (auto* s = self.Get())
-                s->ApplyValue(v);
-        };
+        action = WhileAlive<&ColorAnimal::ApplyValue>(this);
     }
     return AnimalComponent::SetCurrentAction(std::move(action), reset);
 }

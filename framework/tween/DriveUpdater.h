@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -29,6 +30,10 @@ public:
         d.m_pTarget = target;
         d.m_pMethod = &MethodKey<Method>;
         d.m_pInvoke = [](void* t) -> bool { return (static_cast<T*>(t)->*Method)(); };
+        if constexpr (requires(const T& t) {
+                          { t.StepHints() } -> std::convertible_to<const void* const*>;
+                      })
+            d.m_pHints = target->StepHints();
         d.m_pKeep = std::move(keepAlive);
         return d;
     }
@@ -42,6 +47,25 @@ public:
     const void* target() const { return m_pTarget; }
     const void* method() const { return m_pMethod; }
 
+    // What a call needs, without the key and the held target: the driver's pass walks these.
+    // `hints`, when the target's type has `StepHints()`, are kHints addresses its call will
+    // read besides the target, as the target named them when the call was made, so that a pass
+    // can ask for them early without reading the target. They are only hints: a stale one
+    // costs a wasted fetch, nothing else.
+    static constexpr int kHints = 2;
+    struct Call {
+        void* target;
+        bool (*invoke)(void*);
+        const void* hints[kHints];
+        bool operator()() const { return invoke(target); }
+    };
+    Call call() const {
+        Call c{m_pTarget, m_pInvoke, {}};
+        if (m_pHints)
+            for (int k = 0; k < kHints; ++k) c.hints[k] = m_pHints[k];
+        return c;
+    }
+
 private:
     template <auto Method>
     static inline const char MethodKey = 0;
@@ -49,6 +73,7 @@ private:
     void* m_pTarget = nullptr;
     const void* m_pMethod = nullptr;
     bool (*m_pInvoke)(void*) = nullptr;
+    const void* const* m_pHints = nullptr;
     std::shared_ptr<void> m_pKeep;
 };
 

@@ -47,10 +47,7 @@ void PositionAnimal::Start() {
 
 AnimalBase& PositionAnimal::SetCurrentAction(AnimalBase::ValueAction action, bool reset) {
     if (!action) {
-        action = [self = engine::Ref<PositionAnimal>(this)](float v) {
-            if (auto* s = self.Get())
-                s->ApplyValue(v);
-        };
+        action = WhileAlive<&PositionAnimal::ApplyValue>(this);
     }
     return AnimalComponent::SetCurrentAction(std::move(action), reset);
 }

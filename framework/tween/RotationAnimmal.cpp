@@ -23,10 +23,7 @@ void RotationAnimmal::Start() {
 
 AnimalBase& RotationAnimmal::SetCurrentAction(AnimalBase::ValueAction action, bool reset) {
     if (!action) {
-        action = [self = engine::Ref<RotationAnimmal>(this)](float v) {
-            if (auto* s = self.Get())
-                s->ApplyValue(v);
-        };
+        action = WhileAlive<&RotationAnimmal::ApplyValue>(this);
     }
     return AnimalComponent::SetCurrentAction(std::move(action), reset);
 }

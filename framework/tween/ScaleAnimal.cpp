@@ -40,10 +40,7 @@ void ScaleAnimal::Start() {
 
 AnimalBase& ScaleAnimal::SetCurrentAction(AnimalBase::ValueAction action, bool reset) {
     if (!action) {
-        action = [self = engine::Ref<ScaleAnimal>(this)](float v) {
-            if (auto* s = self.Get())
-                s->ApplyValue(v);
-        };
+        action = WhileAlive<&ScaleAnimal::ApplyValue>(this);
     }
     return AnimalComponent::SetCurrentAction(std::move(action), reset);
 }

@@ -56,19 +56,32 @@ protected:
 };
 
 TEST_F(HeapTest, RestingHeapSleepsWithinThreeSecondsAndNothingSleepsInMidAir) {
-    for (double frame : {1.0 / 60.0, 1.0 / 20.0, 1.0 / 144.0}) {
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        LevelTest::TearDown();
-        m_dFrameSeconds = frame;
-        LevelTest::SetUp();
-        ASSERT_TRUE(StartLevel(100));
-        // About 3 s after the drop, a little more for some heaps (it had been 19 s).
-        double asleep = SecondsUntilAsleep(10);
-        EXPECT_GE(asleep, 0) << "the heap never slept";
-        EXPECT_LE(asleep, 4.0);
-        EXPECT_LT(LargestDropAfterWaking(1.5), kSettled);
-        // Woken, it settles and sleeps again.
-        EXPECT_GE(SecondsUntilAsleep(4), 0);
+    // Every heap is another draw of kinds and drop points; the frame rate changes how the
+    // physics steps fall between frames. bench/gameplay sweeps more heaps.
+    struct Case {
+        double frame;
+        std::vector<uint32_t> seeds;
+    };
+    std::vector<uint32_t> many;
+    for (uint32_t s = 1; s <= 12; ++s) many.push_back(s);
+    many.push_back(100);
+    const Case cases[] = {
+        {1.0 / 60.0, many}, {1.0 / 20.0, {1, 7, 100}}, {1.0 / 144.0, {1, 7, 100}}};
+    for (const Case& c : cases) {
+        for (uint32_t seed : c.seeds) {
+            SCOPED_TRACE("frame " + std::to_string(c.frame) + ", seed " + std::to_string(seed));
+            LevelTest::TearDown();
+            m_dFrameSeconds = c.frame;
+            LevelTest::SetUp();
+            ASSERT_TRUE(StartLevel(100, seed));
+            double asleep = SecondsUntilAsleep(10);
+            EXPECT_GE(asleep, 0) << "the heap never slept";
+            // 3 s after the drop; now and then a heap needs a few frames more.
+            EXPECT_LE(asleep, 3.25);
+            EXPECT_LT(LargestDropAfterWaking(1.5), kSettled);
+            // Woken, it settles and sleeps again.
+            EXPECT_GE(SecondsUntilAsleep(4), 0);
+        }
     }
 }
 

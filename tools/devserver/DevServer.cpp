@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -263,10 +264,12 @@ void DevServer::Start(Options options) {
         if (!m_pImpl->recordFile)
             throw std::runtime_error("cannot write " + options.recordFile.string());
     }
-    m_pImpl->server.set_keep_alive_timeout(options.keepAliveSeconds);
-    // Without keep-alive every answer says "Connection: close". A client that is not told
-    // would reuse the connection and could send its next request just as the server drops
-    // it, and get an empty reply.
+    // The keep-alive wait also bounds how long a new connection may take to send its first
+    // request: at 0 a request that arrives 10 ms after the connect (a loaded machine) is dropped
+    // unanswered. So a connection always gets a second for its first request, and without
+    // keep-alive every answer says "Connection: close", so that no client reuses a connection
+    // the server is about to drop.
+    m_pImpl->server.set_keep_alive_timeout(std::max(1, options.keepAliveSeconds));
     m_pImpl->server.set_keep_alive_max_count(options.keepAliveSeconds > 0 ? 100000 : 1);
     int port = options.port == 0
                    ? m_pImpl->server.bind_to_any_port(options.host)

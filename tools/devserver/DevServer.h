@@ -51,7 +51,8 @@ public:
         int port = 0;                      // 0: any free port
         std::filesystem::path recordFile;  // JSON lines, appended; empty: memory only
         // How long an idle connection is kept for its next request. Stop waits for idle
-        // connections, so tests keep 0 (a connection per request).
+        // connections, so tests keep 0 (a connection per request; each still has a second to
+        // send its first one).
         int keepAliveSeconds = 0;
     };
 

@@ -105,6 +105,9 @@ TEST(ChecksDeathTest, AFatalCheckStopsTheProgram) {
         },
         "");
     EXPECT_DEATH(Runtime::Get(), "") << "no runtime is running";
+    // What a sanitizer build does with an ordinary failed check.
+    EXPECT_DEATH(check::AbortHandler(__FILE__, __LINE__, "a caller's mistake"),
+                 "CheckTest.cpp:[0-9]+: check failed: a caller's mistake");
 }
 
 // The engine's caller mistakes refuse the call, log it and leave the state as it was.

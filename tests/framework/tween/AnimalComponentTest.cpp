@@ -216,6 +216,23 @@ TEST_F(AnimalComponentTest, DestroyedComponentsTweenLeavesTheDriver) {
     EXPECT_EQ(kept->m_oStatus, WorkStatus::STOP);
 }
 
+// The kind's value callback outlives its component in a kept tween; played again, it must find
+// the component gone and write nothing (a freed component would be a use after free).
+TEST_F(AnimalComponentTest, KeptTweenPlayedAfterItsComponentIsGoneWritesNothing) {
+    GameObject* go = GameObject::Create("Gone");
+    auto* pos = AddKind<PositionAnimal>(go, 1.0f);
+    pos->m_v3EndPosition = Vec3(8, 0, 0);
+    std::shared_ptr<AnimalBase> kept = pos->AnimalPtr();
+    world.RunFrames(kHalfway);
+    ASSERT_EQ(kept->m_aOnCurrent.size(), 1u);
+    engine::DestroyImmediate(go);
+    GameObject* other = GameObject::Create("Other");
+    kept->Play();
+    world.RunFrames(kDone);
+    EXPECT_EQ(kept->m_oActionSta, ActionStatus::DONE) << "the tween ran to its end";
+    ExpectVec(other->transform()->localPosition(), Vec3(0));
+}
+
 TEST_F(AnimalComponentTest, CustomAnimalDrivesOnlyTheCallersCallbacks) {
     GameObject* go = GameObject::Create("Custom");
     auto* custom = AddKind<CustomAnimal>(go);

@@ -119,6 +119,43 @@ TEST_F(DriveTest, RemoveTakesTheLastEqualRegistration) {
     EXPECT_EQ(drive->Count(UpdaterTypeEnum::Update), 2u);
 }
 
+// Changes between two passes apply in the order they were asked for: a removal takes the last
+// registration made before it, never one added after it.
+TEST_F(DriveTest, QueuedAddsAndRemovalsApplyInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<bool, const char*>> changes;  // (add, probe) after a registered "a"
+        std::vector<std::string> ran;
+    };
+    const Case cases[] = {
+        {"remove then add", {{false, "a"}, {true, "b"}, {true, "a"}}, {"b", "a"}},
+        {"add then remove", {{true, "b"}, {true, "a"}, {false, "a"}}, {"a", "b"}},
+        {"more removals than registrations",
+         {{true, "a"}, {false, "a"}, {false, "a"}, {false, "a"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* drive = AnimalDriveComponent::GetInstance();
+        Probe a{"a", &log}, b{"b", &log};
+        auto of = [&](const char* n) {
+            return DriveUpdater::Of<&Probe::Tick>(*n == 'a' ? &a : &b);
+        };
+        drive->AddAction(of("a"), UpdaterTypeEnum::Update);
+        world.RunFrames(1);
+        log.clear();
+        for (auto [add, n] : c.changes) {
+            if (add)
+                drive->AddAction(of(n), UpdaterTypeEnum::Update);
+            else
+                drive->RemoveAction(of(n), UpdaterTypeEnum::Update);
+        }
+        world.RunFrames(1);
+        EXPECT_EQ(log, c.ran);
+        engine::DestroyImmediate(drive->gameObject());
+    }
+}
+
 TEST_F(DriveTest, ChangesDuringAPassTakeEffectFromTheNextPass) {
     for (auto list : {UpdaterTypeEnum::Update, UpdaterTypeEnum::Routine}) {
         SCOPED_TRACE(static_cast<int>(list));
