@@ -500,6 +500,9 @@ void GamePageUI::CheckGameTime() {
         f->SetActive(false);
     m_fGameTime -= 1;
     if (m_fGameTime <= 0) {
+        // Each tick shows the time before its second is taken; the last one also shows that
+        // none is left, as the player sees it under the time-out dialog.
+        SetText(m_oTimeCountText, FormatTime(m_fGameTime));
         m_oUpdateTime.Pause();
         TimeOutOfGame();
     }

@@ -148,8 +148,12 @@ void AppNative::showInsertVideo() {
 void AppNative::showNativeBanner(int x, int y, const NativeBannerCallback& callback) {
     // Sent on every platform: without a host nobody answers and the pages keep their size.
     int tag = callback.GetHashCode();
-    if (callback)
-        NativeBridge::getInstance()->nativeCallBacks.try_emplace(tag, callback);
+    if (callback) {
+        auto& waiting = NativeBridge::getInstance()->nativeCallBacks;
+        waiting.try_emplace(tag, callback);
+        // Tags count up, so the first entry is the oldest request.
+        while (waiting.size() > NativeBridge::kMaxPendingBanners) waiting.erase(waiting.begin());
+    }
     getBridge().showNativeBanner(ToJson(NativePoint(x, y, tag)));
 }
 

@@ -82,6 +82,9 @@ public:
     TextCallback uploadFileBack;
     FlagCallback checkNetAvailableBack;
     std::map<int, NativeBannerCallback> nativeCallBacks;
+    // Banner requests waiting for an answer are kept up to this many, the oldest dropped first:
+    // where no host answers (the desktop), every dialog's request would otherwise stay.
+    static constexpr size_t kMaxPendingBanners = 64;
 
     // Handlers, by the names the host addresses.
     void deviceInfoCallback(const std::string& text);

@@ -6,4 +6,4 @@ build="${BUILD_DIR:-$root/build}"
 gen=()
 if command -v ninja >/dev/null 2>&1 && [ ! -f "$build/Makefile" ]; then gen=(-G Ninja); fi
 cmake -S "$root" -B "$build" "${gen[@]}" "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)" ${BUILD_TARGET:+--target $BUILD_TARGET}
+cmake --build "$build" -j "${BUILD_JOBS:-$(nproc)}" ${BUILD_TARGET:+--target $BUILD_TARGET}

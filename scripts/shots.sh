@@ -34,10 +34,16 @@ refill_energy="$(edit_energy 50), $(tap NoEnergyTipPage/Dialog/exitButton), {\"w
 # Level 2 (no guide) runs out of time after 90 s.
 play='{"wait": 150}'
 timeout='{"wait": 5550}'
-# Level 1 won by tapping its nine objects in triples (the guide's fixed places; tap points count
-# from the bottom left), then the bonus; at 720 x 1280 and at 1080 x 2340.
-win720="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [140, 1026]}, {\"wait\": 40}, {\"tap\": [360, 1026]}, {\"wait\": 40}, {\"tap\": [580, 1026]}, {\"wait\": 90}, {\"tap\": [360, 550]}, {\"wait\": 40}, {\"tap\": [360, 790]}, {\"wait\": 40}, {\"tap\": [580, 790]}, {\"wait\": 90}, {\"tap\": [140, 550]}, {\"wait\": 40}, {\"tap\": [140, 790]}, {\"wait\": 40}, {\"tap\": [580, 550]}, {\"wait\": 90}, {\"wait\": 400}"
-win1080="$agree, {\"tapButton\": \"startSortButton\"}, {\"wait\": 180}, {\"tap\": [165, 1794]}, {\"wait\": 40}, {\"tap\": [540, 1794]}, {\"wait\": 40}, {\"tap\": [915, 1794]}, {\"wait\": 90}, {\"tap\": [540, 981]}, {\"wait\": 40}, {\"tap\": [540, 1386]}, {\"wait\": 40}, {\"tap\": [915, 1386]}, {\"wait\": 90}, {\"tap\": [165, 981]}, {\"wait\": 40}, {\"tap\": [165, 1386]}, {\"wait\": 40}, {\"tap\": [915, 981]}, {\"wait\": 90}, {\"wait\": 400}"
+# Level 1 (the guide: apples, bananas, grapes, three each) played by node and kind names, so the
+# steps hold whatever the layout: the guide's cover three times (the apples), then the heap's
+# bananas and grapes by kind.
+level1="$agree, $(tap startSortButton), {\"wait\": 150}, $(tap GuidePage/Cover), $(tap GuidePage/Cover), $(tap GuidePage/Cover), {\"wait\": 60}"
+take3() { printf '{"tapObject": "%s"}, {"wait": 40}, {"tapObject": "%s"}, {"wait": 40}, {"tapObject": "%s"}' "$1" "$1" "$1"; }
+win="$level1, $(take3 Banana), {\"wait\": 90}, $(take3 Grapes), {\"wait\": 490}"
+# A combine in flight: one grape waits in the tray, the third banana lands and the three fly
+# together 9 frames after the last tap (at 720 x 1280: the flight is a few frames longer in a
+# taller window).
+combine="$level1, {\"tapObject\": \"Grapes\"}, {\"wait\": 40}, $(take3 Banana), {\"wait\": 9}"
 # The video of the special award (watched at once on the desktop), the coin flight, the win page.
 video='{"tapButton": "m_oAdsButton"}, {"wait": 330}'
 views=(
@@ -73,11 +79,13 @@ views=(
   "buy-ja|--level 12 --lang JA_JP|[{\"wait\": 90}, $(tap Bottom/Shake/Icon), $(tap Bottom/Shake/Add)]"
   "store-en-tall|--lang EN_US $tall|[$agree, $(tap storeButton)]"
   "wheel-spin-ja-tall|--lang JA_JP $tall|[$agree, $(tap rollButton), {\"tapButton\": \"RollPage/Dialog/rollButton\"}, {\"wait\": 45}]"
-  "win-award|--lang EN_US|[$win720]"
-  "win-award-ja|--lang JA_JP --width 1080 --height 2340|[$win1080]"
-  "win-page|--lang EN_US|[$win720, $video]"
-  "win-home|--lang EN_US|[$win720, $video, $(tap ReturnButton), {\"wait\": 60}]"
-  "win-page-ja|--lang JA_JP --width 1080 --height 2340|[$win1080, $video]"
+  "combine-in-flight|--lang EN_US|[$combine]"
+  "combine-in-flight-ja|--lang JA_JP|[$combine]"
+  "win-award|--lang EN_US|[$win]"
+  "win-award-ja|--lang JA_JP $tall|[$win]"
+  "win-page|--lang EN_US|[$win, $video]"
+  "win-home|--lang EN_US|[$win, $video, $(tap ReturnButton), {\"wait\": 60}]"
+  "win-page-ja|--lang JA_JP $tall|[$win, $video]"
   "leave-level|--level 2 --lang EN_US|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
   "leave-level-ja|--level 2 --lang JA_JP --width 1080 --height 2340|[$play, {\"tapButton\": \"Pause\"}, {\"wait\": 20}]"
   "time-out|--level 2 --lang EN_US|[$timeout]"
@@ -93,6 +101,7 @@ views=(
   "player-info-language|--lang EN_US|[$agree, $(tap playerInfoButton), $(tap PlayerInfoPage/Dialog/Language/LanguageSelect)]"
   "no-energy|--lang EN_US --developer|[$agree, $set_energy_5, $(tap startSortButton)]"
   "no-energy-ja|--lang JA_JP --developer|[$agree, $set_energy_5, $(tap startSortButton)]"
+  "no-energy-back|--lang EN_US --developer|[$agree, $set_energy_5, $(tap startSortButton), {\"key\": \"Escape\"}, {\"wait\": 20}]"
   "restore-energy|--lang EN_US --developer|[$agree, $set_energy_5, $(tap startSortButton), $refill_energy]"
   "restore-energy-ja|--lang JA_JP --developer $tall|[$agree, $set_energy_5, $(tap startSortButton), $refill_energy]"
   "test-page|--lang EN_US --developer|[$agree, {\"key\": \"Y\"}, {\"wait\": 10}]"

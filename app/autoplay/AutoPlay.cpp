@@ -1,5 +1,7 @@
 #include "app/autoplay/AutoPlay.h"
 
+#include "app/autoplay/MemoryProbe.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 #include "gameplay/ModelItem.h"
 #include "gameplay/ModelPicker.h"
 #include "gameplay/PropItem.h"
+#include "ui/pages/home/HomePageUI.h"
 #include "ui/pages/store/PageKit.h"
 
 namespace game::autoplay {
@@ -44,7 +47,11 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kWaitFrame = 1.0;  // frames while waiting for energy
 constexpr int kTapPause = 15;       // frames between two taps on the heap (a quick player)
-constexpr int kButtonPause = 30;    // frames after a button, for the page to answer
+// A person's pace: a tap a second, and a longer look before a tap that starts a new kind (or
+// when nothing good is in sight), where a person searches the heap.
+constexpr int kPersonTap = 60;
+constexpr int kPersonLook = 45;
+constexpr int kButtonPause = 30;  // frames after a button, for the page to answer
 constexpr int kLevelEnergy = 10;
 // Pages that end or interrupt a level, and the pages of the level-end chain.
 const char* const kLevelEndPages[] = {
@@ -118,6 +125,21 @@ bool OnScreen(Vec2 p) {
     return p.x >= 1 && p.y >= 1 && p.x < Screen::width() - 1 && p.y < Screen::height() - 1;
 }
 
+// A screen point where a tap takes `item`, checked with the level's own picker: its centre or a
+// few pixels beside it (another object may cover the centre).
+std::optional<Vec2> PointTaking(ModelItem* item, game::ModelPicker* picker, Camera* cam) {
+    const Vec2 offsets[] = {{0, 0}, {6, 0}, {-6, 0}, {0, 6}, {0, -6}};
+    Vec3 s = cam->WorldToScreenPoint(item->transform()->position());
+    for (Vec2 o : offsets) {
+        Vec2 p = Vec2(s.x, s.y) + o;
+        if (!OnScreen(p) || EventSystem::IsScreenPointOverInterface(p))
+            continue;
+        if (picker->Pick(p) == item)
+            return p;
+    }
+    return std::nullopt;
+}
+
 int PropStock(const LocalGameData& r) {
     return r.m_iShakePropCount + r.m_iMagnifyingPropCount + r.m_iTimeFreezePropCount;
 }
@@ -142,6 +164,12 @@ struct AutoPlay::State {
     size_t nextEvent = 0;
     std::mt19937 drawRandom;
     std::mt19937 botRandom;
+    struct CloseFile {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, CloseFile> memoryLog;
+    bool memoryDue = false;
+    bool allCleared = false;  // nothing left to play: the run ends
 
     // ---- the level being watched
     Ref<GamePageUI> page;
@@ -179,7 +207,9 @@ struct AutoPlay::State {
     void Emit(InputEvent e) {
         e.frame = frame;
         Push(e);
-        run.events.push_back(e);
+        // Kept only for a run file: a long run without one holds no growing list.
+        if (!options.recordFile.empty())
+            run.events.push_back(e);
     }
     void Tap(Vec2 p, int wait) {
         Emit({.kind = InputEvent::Tap, .point = p});
@@ -266,6 +296,7 @@ struct AutoPlay::State {
             std::fflush(options.out);
         }
         CheckStoredRecord();
+        memoryDue = !options.memoryLog.empty();
         if (options.onLevel)
             options.onLevel(current);
     }
@@ -282,6 +313,25 @@ struct AutoPlay::State {
         std::fprintf(stderr, "autoplay frame %lld stat %d items %zu pages%s\n",
                      static_cast<long long>(frame), static_cast<int>(GameSceneManager::m_eGameStat),
                      scene ? scene->m_lModelItems.size() : 0, pages.c_str());
+    }
+
+    // One line per level in the memory log, appended so that a killed run keeps its lines. It is
+    // taken on the home page after the level, when the level's scene is gone, so that what a
+    // level holds while it is played does not hide what stays behind.
+    void NoteMemory() {
+        memoryDue = false;
+        if (!memoryLog)
+            memoryLog.reset(std::fopen(options.memoryLog.c_str(), "a"));
+        if (!memoryLog) {
+            engine::log::Error("Autoplay: cannot write the memory log {}", options.memoryLog);
+            options.memoryLog.clear();
+            return;
+        }
+        const std::string line =
+            FormatMemoryLine(static_cast<int>(results.size()), current.level,
+                             LocalGameData::Instance().m_iGameLevel, SampleMemory());
+        std::fprintf(memoryLog.get(), "%s\n", line.c_str());
+        std::fflush(memoryLog.get());
     }
 
     // After every level the stored record reads whole and keeps the economy's bounds; a
@@ -375,8 +425,31 @@ struct AutoPlay::State {
             PlayLevel(gp);
             return;
         }
-        if (FindShown("HomePage") && !inLevel && static_cast<int>(results.size()) < options.levels)
-            TapPath("HomePage/Bottom/startSortButton");
+        if (GameObject* test = FindShown("TestPage")) {
+            // Opened for a record with every level cleared: start a new one, then close.
+            if (record.m_iGameLevel > LocalGameData::kLastGameLevel &&
+                TapNode(FindBelow(test, "ResetData")))
+                return;
+            TapNode(FindBelow(test, "exitButton"));
+            return;
+        }
+        if (FindShown("HomePage") && !inLevel) {
+            if (memoryDue)
+                NoteMemory();
+            if (static_cast<int>(results.size()) >= options.levels)
+                return;
+            if (record.m_iGameLevel <= LocalGameData::kLastGameLevel) {
+                TapPath("HomePage/Bottom/startSortButton");
+            } else if (Settings::GetInt(game::HomePageUI::kDeveloperSettingKey, 0) != 0) {
+                // Every level is cleared: a developer starts over on the test page.
+                Emit({.kind = InputEvent::Key, .key = KeyCode::Y});
+                pause = kButtonPause;
+            } else {
+                engine::log::Info("Autoplay: every level is cleared after {} levels",
+                                  results.size());
+                allCleared = true;
+            }
+        }
     }
 
     struct Visible {
@@ -389,28 +462,19 @@ struct AutoPlay::State {
         Camera* cam = Camera::main();
         if (!picker || !cam)
             return v;
-        const Vec2 offsets[] = {{0, 0}, {6, 0}, {-6, 0}, {0, 6}, {0, -6}};
         for (const auto& handle : scene->m_lModelItems) {
             ModelItem* item = handle.Get();
             if (!item || item->IsSelected || !scene->InPlay(item))
                 continue;
-            Vec3 s = cam->WorldToScreenPoint(item->transform()->position());
-            for (Vec2 o : offsets) {
-                Vec2 p = Vec2(s.x, s.y) + o;
-                if (!OnScreen(p) || EventSystem::IsScreenPointOverInterface(p))
-                    continue;
-                if (picker->Pick(p) == item) {
-                    v.points[item->m_iModelNo].push_back(p);
-                    break;
-                }
-            }
+            if (std::optional<Vec2> p = PointTaking(item, picker, cam))
+                v.points[item->m_iModelNo].push_back(*p);
         }
         return v;
     }
 
     bool UseProp(GamePageUI* gp, game::ItemType type) {
         const LocalGameData& record = LocalGameData::Instance();
-        if (record.GetPropCount(type) <= 0)
+        if (!options.props || record.GetPropCount(type) <= 0)
             return false;
         for (auto* prop : gp->gameObject()->GetComponentsInChildren<game::PropItem>()) {
             if (prop->m_oPropData.m_eType != type || record.m_iGameLevel < prop->m_iMinLevelForUse)
@@ -450,8 +514,10 @@ struct AutoPlay::State {
             return;
         }
         // Best first: finish a pair, grow a single with two in sight, start a visible triple.
+        int chosenNeed = 0;
         auto pick = [&](int need, int seen, int room) -> std::optional<Vec2> {
             std::optional<Vec2> best;
+            chosenNeed = need;
             size_t most = 0;
             for (const auto& [kind, points] : v.points) {
                 int have = tray.count(kind) ? tray[kind] % 3 : 0;
@@ -468,7 +534,7 @@ struct AutoPlay::State {
             static_cast<int>(botRandom() % 100) < options.misplayPercent) {
             auto it = v.points.begin();
             std::advance(it, botRandom() % v.points.size());
-            Tap(it->second.front(), kTapPause);
+            Tap(it->second.front(), HeapPause(true));
             return;
         }
         std::optional<Vec2> target = pick(2, 1, 1);
@@ -491,9 +557,33 @@ struct AutoPlay::State {
                 for (int room = 1; !target && room <= 7; ++room) target = pick(need, 1, room);
         }
         if (target)
-            Tap(*target, kTapPause);
+            Tap(*target, HeapPause(chosenNeed == 0));
+    }
+
+    // Frames after a tap on the heap; `hard` when the tap started a kind or was a guess.
+    int HeapPause(bool hard) const {
+        if (options.pace == Pace::Quick)
+            return kTapPause;
+        return kPersonTap + (hard ? kPersonLook : 0);
     }
 };
+
+std::optional<Vec2> TapPointOfKind(const std::string& kind) {
+    GameSceneManager* scene = GameSceneManager::Instance();
+    auto* picker = FindActiveComponent<game::ModelPicker>();
+    Camera* cam = Camera::main();
+    if (!scene || !picker || !cam)
+        return std::nullopt;
+    for (const auto& handle : scene->m_lModelItems) {
+        ModelItem* item = handle.Get();
+        if (!item || item->IsSelected || !scene->InPlay(item) ||
+            item->gameObject()->GetName() != kind)
+            continue;
+        if (std::optional<Vec2> p = PointTaking(item, picker, cam))
+            return p;
+    }
+    return std::nullopt;
+}
 
 AutoPlay::AutoPlay(Runtime& runtime, Options options)
     : m(std::make_unique<State>(runtime, std::move(options))) {}
@@ -548,7 +638,8 @@ int AutoPlay::Run() {
             while (s.nextEvent < s.run.events.size() && s.run.events[s.nextEvent].frame == s.frame)
                 s.Push(s.run.events[s.nextEvent++]);
         } else {
-            if (static_cast<int>(s.results.size()) >= levels && !s.inLevel)
+            if ((static_cast<int>(s.results.size()) >= levels || s.allCleared) && !s.inLevel &&
+                !s.memoryDue)
                 break;
             if (s.frame >= maxFrames) {
                 engine::log::Error("Autoplay: stuck after {} frames", s.frame);

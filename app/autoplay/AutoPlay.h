@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/autoplay/RunFile.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 class Runtime;
@@ -30,12 +32,21 @@ struct LevelResult {
 
 std::string FormatLevelLine(const LevelResult& r);
 
+// A screen point where a tap takes an object in play of `kind` (its template's name, e.g.
+// "Apple"), checked with the level's own picker; nothing when none is in sight. Shot scripts
+// tap heap objects through it.
+std::optional<engine::Vec2> TapPointOfKind(const std::string& kind);
+
 // The autoplay bot, and the player of recorded runs. Either way the game sees only what a
 // person's device gives it: taps on screen points, keys, and frames on virtual time (a fixed
 // step; waiting for energy runs one-second frames). The bot reads the scene to choose where to
 // tap; a replay pushes the recorded events at their frames and decides nothing.
 class AutoPlay {
 public:
+    // How fast the bot taps the heap: Quick (a tap every 0.25 s, for soaks and tests) or
+    // Person (a tap a second, 1.75 s before a tap that starts a new kind), the pace the level
+    // table's times are made for.
+    enum class Pace { Quick, Person };
     struct Options {
         int levels = 1;
         uint32_t seed = 1;
@@ -52,6 +63,10 @@ public:
         int misplayPercent = 0;
         // Ceiling on the frames of a run (a stuck game ends the run with status 4).
         int64_t maxFrames = 0;  // 0: 200000 per level
+        Pace pace = Pace::Quick;
+        bool props = true;  // whether the bot uses props when stuck or short of time
+        // Append one line of memory figures per level to this file (see MemoryProbe.h).
+        std::string memoryLog;
     };
 
     AutoPlay(engine::Runtime& runtime, Options options);
@@ -69,6 +84,7 @@ public:
 
     const std::vector<LevelResult>& results() const;
     std::string SummaryLine() const;
+    // The run as a run file holds it; its events only when the run is recorded.
     const RunFile& run() const;
 
 private:

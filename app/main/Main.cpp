@@ -109,6 +109,9 @@ struct Options {
     int autoplay = 0;
     uint32_t seed = 1;
     int misplay = 0;
+    std::string pace = "quick";
+    bool noProps = false;
+    std::string memoryLog;
     std::string recordRun;
     std::string replayRun;
 
@@ -171,6 +174,15 @@ void AddOptions(CLI::App& cli, Options& o) {
                    "Percent of the bot's taps that go to any object in sight (soaks)")
         ->check(CLI::Range(0, 100))
         ->needs(autoplayOption);
+    cli.add_option("--pace", o.pace,
+                   "How fast the bot taps: quick (every 0.25 s) or person (a tap a second, longer "
+                   "before starting a new kind)")
+        ->check(CLI::IsMember({"quick", "person"}))
+        ->needs(autoplayOption);
+    cli.add_flag("--no-props", o.noProps, "The bot uses no props")->needs(autoplayOption);
+    cli.add_option("--memory-log", o.memoryLog,
+                   "Append the process's memory figures after each level to FILE (soaks)")
+        ->needs(autoplayOption);
     cli.add_option("--record", o.recordRun,
                    "Write the bot's run (seed, start record, every input with its frame) to FILE")
         ->needs(autoplayOption);
@@ -218,14 +230,19 @@ Exit OpenStore(Options& o, std::filesystem::path& throwaway) {
 // The bot of --autoplay and --replay; a replay names the host mode it was recorded with.
 Exit PrepareBot(engine::Runtime& runtime, Options& o,
                 std::unique_ptr<game::autoplay::AutoPlay>& player) {
-    player = std::make_unique<game::autoplay::AutoPlay>(
-        runtime, game::autoplay::AutoPlay::Options{.levels = o.autoplay,
-                                                   .seed = o.seed,
-                                                   .recordFile = o.recordRun,
-                                                   .replayFile = o.replayRun,
-                                                   .videos = !o.simHost.empty(),
-                                                   .hostMode = o.simHost,
-                                                   .misplayPercent = o.misplay});
+    using game::autoplay::AutoPlay;
+    player = std::make_unique<AutoPlay>(
+        runtime, AutoPlay::Options{
+                     .levels = o.autoplay,
+                     .seed = o.seed,
+                     .recordFile = o.recordRun,
+                     .replayFile = o.replayRun,
+                     .videos = !o.simHost.empty(),
+                     .hostMode = o.simHost,
+                     .misplayPercent = o.misplay,
+                     .pace = o.pace == "person" ? AutoPlay::Pace::Person : AutoPlay::Pace::Quick,
+                     .props = !o.noProps,
+                     .memoryLog = o.memoryLog});
     try {
         player->Prepare();
         if (!o.replayRun.empty())
@@ -333,6 +350,7 @@ Exit LoadShotScript(const std::string& script, engine::ShotScript& steps) {
 // step failed.
 int RunShot(engine::Runtime& runtime, const Options& o, engine::ShotScript& steps) {
     int status = 0;
+    engine::ShotScript::SetObjectResolver(game::autoplay::TapPointOfKind);
     engine::Audio::Open();
     engine::RenderSystem render(
         runtime,

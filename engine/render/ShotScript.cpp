@@ -17,10 +17,18 @@ ShotScript::ButtonResolver& Resolver() {
     static ShotScript::ButtonResolver r;
     return r;
 }
+ShotScript::ButtonResolver& ObjectResolver() {
+    static ShotScript::ButtonResolver r;
+    return r;
+}
 }  // namespace
 
 void ShotScript::SetButtonResolver(ButtonResolver resolver) {
     Resolver() = std::move(resolver);
+}
+
+void ShotScript::SetObjectResolver(ButtonResolver resolver) {
+    ObjectResolver() = std::move(resolver);
 }
 
 ShotScript ShotScript::Parse(const std::string& text) {
@@ -63,6 +71,11 @@ ShotScript ShotScript::Parse(const std::string& text) {
                 throw bad("tapButton needs a name");
             st.kind = Step::TapButton;
             st.name = e["tapButton"].get<std::string>();
+        } else if (e.contains("tapObject")) {
+            if (!e["tapObject"].is_string())
+                throw bad("tapObject needs a name");
+            st.kind = Step::TapObject;
+            st.name = e["tapObject"].get<std::string>();
         } else if (e.contains("key")) {
             if (!e["key"].is_string())
                 throw bad("key needs a key name");
@@ -77,7 +90,7 @@ ShotScript ShotScript::Parse(const std::string& text) {
             st.kind = Step::Text;
             st.name = e["text"].get<std::string>();
         } else {
-            throw bad("unknown step (wait, tap, tapButton, key, text)");
+            throw bad("unknown step (wait, tap, tapButton, tapObject, key, text)");
         }
         s.m_lSteps.push_back(std::move(st));
     }
@@ -105,12 +118,16 @@ bool ShotScript::Run(Runtime& runtime, double frameSeconds) const {
                 Input::PushTap(st.point);
                 frames(2);
                 break;
-            case Step::TapButton: {
+            case Step::TapButton:
+            case Step::TapObject: {
+                const bool button = st.kind == Step::TapButton;
+                const ButtonResolver& resolve = button ? Resolver() : ObjectResolver();
                 std::optional<Vec2> p;
-                if (Resolver())
-                    p = Resolver()(st.name);
+                if (resolve)
+                    p = resolve(st.name);
                 if (!p) {
-                    log::Warn("Shot script: no button named {}", st.name);
+                    log::Warn("Shot script: no {} named {}", button ? "button" : "object in sight",
+                              st.name);
                     allFound = false;
                     break;
                 }

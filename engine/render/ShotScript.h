@@ -15,13 +15,15 @@ class Runtime;
 
 // A scripted session for screenshots: a JSON list of steps run one after another, e.g.
 //   [{"wait": 30}, {"tap": [360, 640]}, {"tapButton": "StartButton"}, {"key": "Escape"},
-//    {"text": "hello"}, {"wait": 10}]
+//    {"text": "hello"}, {"tapObject": "Apple"}, {"wait": 10}]
 // Points are screen pixels with the origin bottom-left. Each tap and key takes two frames
-// (down, then up). Buttons are found by name through a resolver the interface installs.
+// (down, then up). Buttons are found by name through a resolver the interface installs;
+// objects in the scene (tapObject: one of a named kind, where a tap takes it) through one the
+// game installs.
 class ShotScript {
 public:
     struct Step {
-        enum Kind { Wait, Tap, TapButton, Key, Text } kind = Wait;
+        enum Kind { Wait, Tap, TapButton, TapObject, Key, Text } kind = Wait;
         int frames = 0;
         Vec2 point{0, 0};
         std::string name;
@@ -40,9 +42,11 @@ public:
     // Where a named button's centre is on screen, or nothing when there is no such button.
     using ButtonResolver = std::function<std::optional<Vec2>(const std::string& name)>;
     static void SetButtonResolver(ButtonResolver resolver);
+    // Where a tap takes an object named `name` in the scene, or nothing when none is in sight.
+    static void SetObjectResolver(ButtonResolver resolver);
 
     // Runs every step on `runtime` with frames of `frameSeconds`. Returns false when a
-    // named button could not be found (the step is skipped and logged).
+    // named button or object could not be found (the step is skipped and logged).
     bool Run(Runtime& runtime, double frameSeconds = 1.0 / 60.0) const;
 
     const std::vector<Step>& steps() const { return m_lSteps; }

@@ -42,19 +42,23 @@ TEST_F(ShippedTables, LevelsGrowFromAHandfulToTheWholePoolWithinTheirPools) {
     const auto& levels = game::ScriptableLoad::GameLevelData();
     ASSERT_EQ(levels.DataArray.size(), 100u);
     int previousCount = 0;
+    double previousLeft = 1e9;
     for (int lv = 1; lv <= 100; ++lv) {
         const game::LevelScriptableData& r = levels.IdDatas().at(lv);
         EXPECT_LE(r.count, game::KindsAvailableAtLevel(lv)) << "level " << lv;
         EXPECT_GE(r.count, previousCount) << "level " << lv << " has fewer kinds than the last";
         previousCount = r.count;
-        int seconds = game::LevelTimeSeconds(r.time);
-        // A competent player needs roughly 1 s a object in a small heap, 1.5 s in the largest;
-        // no level asks for more than that, early levels give far more.
-        double needed = 3.0 * r.count * (1.0 + 0.006 * r.count);
-        EXPECT_GE(seconds, needed * 1.3) << "level " << lv << " is too tight: " << r.time;
-        if (lv > 1 && lv <= 10) {
-            EXPECT_GE(seconds, needed * 2.5) << "early level " << lv;
+        // The times are made for a person's pace, about 1.27 s an object (a tap a second, a
+        // longer look before each new kind): every level leaves such a player at least half a
+        // minute, the first ten a whole one, and each level leaves no more than the one before
+        // (a second of rounding aside), so the game tightens evenly.
+        const double left = game::LevelTimeSeconds(r.time) - 3.0 * r.count * 1.27;
+        EXPECT_GE(left, 30.0) << "level " << lv << " is too tight: " << r.time;
+        if (lv <= 10) {
+            EXPECT_GE(left, 60.0) << "early level " << lv << ": " << r.time;
         }
+        EXPECT_LE(left, previousLeft + 1.0) << "level " << lv << " leaves more than the last";
+        previousLeft = left;
     }
     EXPECT_EQ(levels.IdDatas().at(1).count, 3) << "the guide lays out three kinds";
     EXPECT_LE(levels.IdDatas().at(2).count, 6);

@@ -104,6 +104,8 @@ TEST_F(TimerTest, ThreeRescuesThenTheFinalLossDialog) {
     Advance(1.5);
     StubDialog* timeOut = Dialog("Prefabs/LoseOfTimeOutTipPage");
     ASSERT_TRUE(timeOut && timeOut->addTime);
+    // Behind the dialog the timer shows that no time is left, not the second before.
+    EXPECT_EQ(page->m_oTimeCountText->text(), "00:00");
     timeOut->addTime(60);
     EXPECT_EQ(page->m_iResurrectionCount, 1);
     EXPECT_GE(page->m_fGameTime, 59);
@@ -144,6 +146,7 @@ TEST_F(TimerTest, ThreeRescuesThenTheFinalLossDialog) {
     LevelBus::Publish<bool>(EventChannel::SetTimerStat, false);
     Advance(2);
     EXPECT_EQ(m_mDialogLoads["Prefabs/LoseOfTimeOutTipPage"], 1);
+    EXPECT_EQ(page->m_oTimeCountText->text(), "00:00");
 }
 
 TEST_F(TimerTest, EndOfLevelBonusAndHandOff) {

@@ -123,6 +123,20 @@ TEST_F(Bridge, NativeBannerCallbacksAreKeyedByTheirTag) {
     answer(a.GetHashCode(), 4);  // already answered
     EXPECT_EQ(got, (std::vector<std::string>{"b2", "a1"}));
     EXPECT_TRUE(bridge().nativeCallBacks.empty());
+
+    // Requests nobody answers are kept up to a bound, the oldest dropped: a late answer to a
+    // dropped one is ignored, the newest still arrive.
+    got.clear();
+    std::vector<NativeBannerCallback> unanswered;
+    for (size_t i = 0; i < NativeBridge::kMaxPendingBanners + 6; ++i) {
+        unanswered.emplace_back(
+            [&got, i](const NativeBanner&) { got.push_back("u" + std::to_string(i)); });
+        native().showNativeBanner(1, 2, unanswered.back());
+    }
+    EXPECT_EQ(bridge().nativeCallBacks.size(), NativeBridge::kMaxPendingBanners);
+    answer(unanswered.front().GetHashCode(), 1);
+    answer(unanswered.back().GetHashCode(), 1);
+    EXPECT_EQ(got, (std::vector<std::string>{"u" + std::to_string(unanswered.size() - 1)}));
 }
 
 TEST_F(Bridge, CommonAndReportLogSlotsAreStanding) {

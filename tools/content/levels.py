@@ -28,31 +28,34 @@ def kinds(level):
     return min(pool_size(level), max(4, int(3 + 71 * t ** 0.9 + 0.5)))
 
 
-def seconds_per_object(objects):
-    """What a competent player needs per object, tray flights included: about one second to
-    spot and tap an object in a small heap, growing slowly with the heap (more searching,
-    items partly hidden). Three taps a triple, so a triple costs 3 of these."""
-    return 1.0 + 0.002 * objects
+# The pace the level times are made for, a person's: a tap on the heap every second, and a
+# longer look (1.75 s) before the tap that starts a new kind, where the player searches the
+# heap for the next triple. One look a triple gives 1.25 s an object; tray flights that end
+# after the next tap was due bring it to 1.27 s. The difficulty report's bot plays at this
+# pace (scripts/difficulty.sh, --pace person) and measures 1.26-1.28 s an object at every level.
+SECONDS_PER_OBJECT = 1.27
 
 
 def needed_seconds(level):
-    n = 3 * kinds(level)
-    return n * seconds_per_object(n)
+    return 3 * kinds(level) * SECONDS_PER_OBJECT
 
 
-def margin(level):
-    """Allowed time over needed time: 3.0 early, easing to 1.35 at level 100."""
+def seconds_left(level):
+    """What a player at that pace has left when the heap is cleared: 63 s at level 2, falling
+    evenly to 35 s at level 100, so that every level is a little tighter than the last. The
+    first levels (up to 5) keep the 90 s a level is never below, and so leave more (75 s at
+    level 2, falling 4 s a level)."""
     t = (level - 1) / (LEVELS - 1)
-    return 3.0 - 1.65 * t ** 0.8
+    return 35 + 28 * (1 - t)
 
 
 def time_limit(level):
-    """Seconds of the level: 20 s of slack plus needed time x margin, rounded up to 5 s, at
-    least 90 s. Stays well under an hour (the table's hour field is not counted)."""
+    """Seconds of the level: the needed time plus the time left above, to the whole second,
+    at least 90 s. Level 1 (the guide) has 120 s. Stays well under an hour (the table's hour
+    field is not counted)."""
     if level == 1:
         return 120
-    raw = 20 + needed_seconds(level) * margin(level)
-    return max(90, int(math.ceil(raw / 5.0)) * 5)
+    return max(90, int(round(needed_seconds(level) + seconds_left(level))))
 
 
 def clock(seconds):

@@ -60,6 +60,8 @@ TEST_F(Soak, LevelsInOneProcessKeepTheRecordValid) {
         EXPECT_EQ(seen[i].level, seen[i - 1].level + (seen[i - 1].won ? 1 : 0)) << i;
     EXPECT_EQ(game::LocalGameData::Instance().m_iGameLevel,
               seen.back().level + (seen.back().won ? 1 : 0));
+    // A run without a run file keeps no list of its inputs (it would grow with every level).
+    EXPECT_TRUE(bot.run().events.empty());
 }
 
 }  // namespace

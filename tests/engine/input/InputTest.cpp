@@ -107,8 +107,9 @@ TEST_F(InputTest, TextAndComposition) {
 
 TEST_F(InputTest, ShotScriptsDriveInput) {
     auto s = ShotScript::Parse(
-        R"([{"wait": 3}, {"tap": [12, 34]}, {"key": "Escape"}, {"tapButton": "Play"}])");
-    ASSERT_EQ(s.steps().size(), 4u);
+        R"([{"wait": 3}, {"tap": [12, 34]}, {"key": "Escape"}, {"tapButton": "Play"},
+            {"tapObject": "Apple"}])");
+    ASSERT_EQ(s.steps().size(), 5u);
     std::vector<Vec2> taps;
     bool escape = false;
     world.runtime().AddHook(FramePhase::Executor, [&] {
@@ -122,19 +123,29 @@ TEST_F(InputTest, ShotScriptsDriveInput) {
             return Vec2(360, 100);
         return std::nullopt;
     });
+    // Objects have their own resolver: a button's name does not find an object, nor the reverse.
+    ShotScript::SetObjectResolver([](const std::string& name) -> std::optional<Vec2> {
+        if (name == "Apple")
+            return Vec2(200, 500);
+        return std::nullopt;
+    });
     int64_t before = Time::frameCount();
     EXPECT_TRUE(s.Run(world.runtime()));
-    EXPECT_EQ(Time::frameCount() - before, 3 + 2 + 2 + 2);
-    EXPECT_EQ(taps, (std::vector<Vec2>{{12, 34}, {360, 100}}));
+    EXPECT_EQ(Time::frameCount() - before, 3 + 2 + 2 + 2 + 2);
+    EXPECT_EQ(taps, (std::vector<Vec2>{{12, 34}, {360, 100}, {200, 500}}));
     EXPECT_TRUE(escape);
-    EXPECT_FALSE(ShotScript::Parse(R"([{"tapButton": "Missing"}])").Run(world.runtime()));
+    for (const char* missing : {R"([{"tapButton": "Missing"}])", R"([{"tapButton": "Apple"}])",
+                                R"([{"tapObject": "Play"}])"})
+        EXPECT_FALSE(ShotScript::Parse(missing).Run(world.runtime())) << missing;
     ShotScript::SetButtonResolver({});
+    ShotScript::SetObjectResolver({});
+    EXPECT_FALSE(ShotScript::Parse(R"([{"tapObject": "Apple"}])").Run(world.runtime()));
 
     for (const char* bad :
-         {"{}", "[1]", R"([{"wait": -1}])", R"([{"tap": [1]}])", R"([{"key": "Nope"}])",
-          R"([{"jump": 1}])", "not json", R"([{"wait": 2147483647}])", R"([{"wait": 99999999999}])",
-          R"([{"wait": 18446744073709551615}])", R"([{"wait": 36001}])",
-          R"([{"tap": [1e300, 5]}])"})
+         {"{}", "[1]", R"([{"wait": -1}])", R"([{"tapObject": 3}])", R"([{"tap": [1]}])",
+          R"([{"key": "Nope"}])", R"([{"jump": 1}])", "not json", R"([{"wait": 2147483647}])",
+          R"([{"wait": 99999999999}])", R"([{"wait": 18446744073709551615}])",
+          R"([{"wait": 36001}])", R"([{"tap": [1e300, 5]}])"})
         EXPECT_THROW(ShotScript::Parse(bad), std::runtime_error) << bad;
     EXPECT_EQ(ShotScript::Parse(R"([{"wait": 36000}])").steps().at(0).frames, 36000);
     std::string deep = std::string(100000, '[') + std::string(100000, ']');

@@ -217,10 +217,32 @@ void HomePageUI::Back() {
     UIView* exit = nullptr;
     if (auto it = m_dDialogViews.find(kExitGamePage); it != m_dDialogViews.end())
         exit = it->second.Get();
-    if (exit && exit->Visibility())
+    if (exit && exit->Visibility()) {
         exit->Destroy();
-    else
-        ShowDialog(kExitGamePage, true);
+        return;
+    }
+    // Back closes the topmost dialog over the home page the way its own close button does
+    // (so a busy dialog stays); with none open it asks whether to quit.
+    if (engine::Transform* parent = Parent())
+        for (int i = parent->childCount() - 1; i >= 0; --i) {
+            engine::GameObject* go = parent->GetChild(i)->gameObject();
+            if (go == gameObject())
+                break;
+            auto* dialog = go->GetComponent<UIView>();
+            if (!dialog || !go->activeSelf() || !dialog->Visibility())
+                continue;
+            engine::Button* close = nullptr;
+            go->Walk([&](const engine::GameObject* node) {
+                if (node->GetName() == "exitButton" && node->activeInHierarchy())
+                    close = node->GetComponent<engine::Button>();
+                return close != nullptr;
+            });
+            if (!close)
+                break;  // a page with no close button: Back asks to quit, as before
+            close->Press();
+            return;
+        }
+    ShowDialog(kExitGamePage, true);
 }
 
 void HomePageUI::UpdateLangue() {

@@ -285,17 +285,46 @@ TEST_F(HomePage, ButtonsOpenTheirDialogsOnceAndBackTogglesTheExitDialog) {
     ASSERT_TRUE(again);
     EXPECT_NE(again->gameObject(), info);
 
-    // Back never leaves a blank window: the home page stays, the exit dialog comes and goes.
+    // Back never leaves a blank window: it closes the open dialog, then the exit dialog comes
+    // and goes, and the home page stays.
+    home->Back();
+    world.RunFrames(2);
+    EXPECT_FALSE(engine::GameObject::Find("PlayerInfoPage"));
+    EXPECT_FALSE(engine::GameObject::Find("ExitGameTipPage"));
     home->Back();
     world.RunFrames(2);
     EXPECT_TRUE(home->Visibility());
-    if (engine::GameObject* exit = Shown("ExitGameTipPage")) {
+    EXPECT_TRUE(Shown("ExitGameTipPage"));
+    home->Back();
+    world.RunFrames(2);
+    EXPECT_FALSE(engine::GameObject::Find("ExitGameTipPage"));
+    EXPECT_EQ(Manager().CurrentView(), home);
+}
+
+TEST_F(HomePage, BackClosesTheTopmostDialogAsItsCloseButtonDoes) {
+    Record().m_iEnergyValue = 9;
+    HomePageUI* home = Home();
+    ASSERT_TRUE(home);
+    // The device's Back key reaches the current page, the home page, as its Back.
+    auto back = [&] {
+        ASSERT_EQ(Manager().CurrentView(), home);
         home->Back();
         world.RunFrames(2);
-        EXPECT_FALSE(engine::GameObject::Find("ExitGameTipPage"));
-        (void)exit;
-    }
-    EXPECT_EQ(Manager().CurrentView(), home);
+    };
+    // The no-energy dialog over the home page, then the store over both.
+    Press(home->startSortButton);
+    ASSERT_TRUE(Shown("NoEnergyTipPage"));
+    ASSERT_TRUE(home->ShowDialog("Prefabs/StorePage", true));
+    ASSERT_TRUE(Shown("StorePage"));
+    back();
+    EXPECT_FALSE(engine::GameObject::Find("StorePage"));
+    EXPECT_TRUE(Shown("NoEnergyTipPage"));
+    back();
+    EXPECT_FALSE(engine::GameObject::Find("NoEnergyTipPage"));
+    EXPECT_FALSE(engine::GameObject::Find("ExitGameTipPage"));
+    back();
+    EXPECT_TRUE(Shown("ExitGameTipPage"));
+    EXPECT_TRUE(home->Visibility());
 }
 
 TEST_F(HomePage, TheYKeyOpensTheTestPageOnlyInDeveloperMode) {

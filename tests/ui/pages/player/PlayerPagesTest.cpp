@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
+#include "net/LogDataManager.h"
 #include "tests/ui/pages/home/HomePageFixture.h"
 #include "ui/pages/player/PlayerPages.h"
 #include "ui/pages/player/StringAlgorithm.h"
@@ -82,6 +83,26 @@ TEST_F(PlayerPages, ShowsLevelTitleStarsAndAnAnonymousId) {
     EXPECT_EQ(info->userRankName->text(), Key(ScriptableLoad::GetTitleData(12)->key));
     EXPECT_EQ(info->m_oTitleText->text(), Key("Manage_Account"));
     EXPECT_EQ(info->version->text().rfind("v", 0), 0u);
+}
+
+TEST_F(PlayerPages, TheIdIsTheLoginRecordsAndBareWithoutOne) {
+    // No server account (the desktop, where nobody logs in), an account, one without an id.
+    const std::pair<std::optional<std::string>, const char*> cases[] = {
+        {std::nullopt, "UID:"}, {"80412", "UID:80412"}, {"", "UID:"}};
+    for (const auto& [uuid, shown] : cases) {
+        std::optional<game::net::UserModel> user;
+        if (uuid) {
+            user.emplace();
+            user->uuid = *uuid;
+        }
+        game::net::LogDataManager::getInstance()->SaveUserInfo(user);
+        PlayerInfoPageUI* info = Info();
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->userIDText->text(), shown) << uuid.value_or("no login record");
+        info->Destroy();
+        world.RunFrames(1);
+    }
+    game::net::LogDataManager::getInstance()->SaveUserInfo(std::nullopt);
 }
 
 TEST_F(PlayerPages, MusicAndSoundSwitchesActAtOnceAndPersist) {
