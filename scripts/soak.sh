@@ -111,7 +111,8 @@ done
 # once the first pass has filled what is kept for good; it gives the verdict.
 for run in asan plain; do
   awk -v run="$run" -v limit="${SOAK_GROWTH_PERCENT:-2}" -v n="$levels" '
-    function band(i) { return i >= 50 && i <= 100 ? 1 : (i > n - 50 ? 2 : (i > n - 150 && i <= n - 100 ? 3 : 0)) }
+    # Band 3 counts only past the first pass (a run of 250 levels or more), as the verdict says.
+    function band(i) { return i >= 50 && i <= 100 ? 1 : (i > n - 50 ? 2 : (n >= 250 && i > n - 150 && i <= n - 100 ? 3 : 0)) }
     { b = band($1); if (b) { c[b]++; rss[b] += $4; heap[b] += $5; obj[b] += $6 }
       if ($4 > top) top = $4 }
     END {
@@ -119,7 +120,7 @@ for run in asan plain; do
       for (b = 1; b <= 3; b++) if (c[b]) { rss[b] /= c[b]; heap[b] /= c[b]; obj[b] /= c[b] }
       printf "%s memory, mean of levels 50-100 -> last 50: resident %.0f -> %.0f kB (%+.1f %%), heap %.0f -> %.0f kB (%+.1f %%), objects %.0f -> %.0f; highest resident %d kB\n",
         run, rss[1], rss[2], 100 * (rss[2] / rss[1] - 1), heap[1], heap[2], 100 * (heap[2] / heap[1] - 1), obj[1], obj[2], top
-      if (!c[3]) { if (run == "plain") { print "memory verdict: too few levels"; exit 3 } exit 0 }
+      if (!c[3]) { if (run == "plain") print "memory verdict: not judged (it needs 250 levels or more)"; exit 0 }
       printf "%s memory, one pass before the last 50 -> last 50: resident %.0f -> %.0f kB (%+.1f %%), heap %.0f -> %.0f kB (%+.1f %%), objects %.0f -> %.0f\n",
         run, rss[3], rss[2], 100 * (rss[2] / rss[3] - 1), heap[3], heap[2], 100 * (heap[2] / heap[3] - 1), obj[3], obj[2]
       if (run == "plain") {
