@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/testing/World.h"
+#include "tests/app/autoplay/RunProgram.h"
 
 #ifndef TC_PROGRAM
 #error "TC_PROGRAM must name the built program"
@@ -15,24 +14,11 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using autoplay_test::Result;
 
-// `env` is put before the program ("env -u DISPLAY" and the like).
+// `env` is put before the program ("env -u DISPLAY" and the like); both outputs are read.
 Result Exec(const std::string& args, const std::string& env = "") {
-    Result r;
-    std::string cmd = env + " '" + TC_PROGRAM + "' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return autoplay_test::Run(args, env, true);
 }
 
 TEST(Program, VersionHelpAndAHeadlessRunIntoItsDataFolder) {

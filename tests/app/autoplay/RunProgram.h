@@ -20,12 +20,15 @@ namespace autoplay_test {
 
 struct Result {
     int status = -1;
-    std::string out;  // standard output only
+    std::string out;  // standard output, and the error output when asked for
 };
 
-inline Result Exec(const std::string& args) {
+// `env` goes before the program ("env -u DISPLAY" and the like); with `withStderr` the error
+// output is read into `out` too.
+inline Result Run(const std::string& args, const std::string& env, bool withStderr) {
     Result r;
-    std::string cmd = std::string("'") + TC_PROGRAM + "' " + args + " 2>/dev/null";
+    std::string cmd =
+        env + " '" + TC_PROGRAM + "' " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return r;
@@ -35,6 +38,10 @@ inline Result Exec(const std::string& args) {
     int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+inline Result Exec(const std::string& args) {
+    return Run(args, "", false);
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {
