@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -121,7 +120,7 @@ int BakeRenderers(GameObject* node, const BakeOptions& options) {
     auto mesh = Merge(parts, full);
     mesh->SetPath("Baked/" + node->GetName());
     std::vector<float> finer = full;
-    for (int k = static_cast<int>(std::size(options.densities)) - 1; k >= 0; --k) {
+    for (int k = static_cast<int>(options.densities.size()) - 1; k >= 0; --k) {
         float density = options.densities[k];
         std::vector<float> details(parts.size());
         for (size_t i = 0; i < parts.size(); ++i)
