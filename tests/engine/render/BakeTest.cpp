@@ -103,19 +103,26 @@ Difference Compare(const Texture2D& a, const Texture2D& b, Color background) {
     return d;
 }
 
+const Color bg(0.95f, 0.92f, 1.0f, 1);
+
+// An orthographic camera looking along +z from `position` over the pale background.
+Camera* MakeCamera(Vec3 position) {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->SetOrthographic(true);
+    cam->SetBackgroundColor(bg);
+    cam->SetClipPlanes(0.1f, 100);
+    camGo->transform()->SetPosition(position);
+    return cam;
+}
+
 TEST(BakeTest, BakedObjectDrawsLikeItsPartsAndStandInsOnlyTouchTheOutline) {
     engine::testing::World world;
     RenderSystem render(world.runtime(),
                         {.mode = RenderSystem::Mode::Offscreen, .width = 256, .height = 256});
     if (!render.ok())
         GTEST_SKIP() << "no GL context here";
-    const Color bg(0.95f, 0.92f, 1.0f, 1);
-    GameObject* camGo = GameObject::Create("Main Camera");
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->SetOrthographic(true);
-    cam->SetBackgroundColor(bg);
-    cam->SetClipPlanes(0.1f, 100);
-    camGo->transform()->SetPosition({0, 0, -20});
+    Camera* cam = MakeCamera({0, 0, -20});
     // Pixels per unit at the object: 256 / (2 * size). Large shows the full parts; small
     // (about 40 px across) a stand-in.
     const float sizes[] = {0.6f, 3.2f};
@@ -209,14 +216,7 @@ TEST(BakeTest, PartPokingOutKeepsWhatShows) {
                         {.mode = RenderSystem::Mode::Offscreen, .width = 256, .height = 256});
     if (!render.ok())
         GTEST_SKIP() << "no GL context here";
-    const Color bg(0.95f, 0.92f, 1.0f, 1);
-    GameObject* camGo = GameObject::Create("Main Camera");
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->SetOrthographic(true);
-    cam->SetOrthographicSize(0.6f);  // 213 pixels a unit: no stand-in
-    cam->SetBackgroundColor(bg);
-    cam->SetClipPlanes(0.1f, 100);
-    camGo->transform()->SetPosition({0.1f, 0.1f, -20});
+    MakeCamera({0.1f, 0.1f, -20})->SetOrthographicSize(0.6f);  // 213 pixels a unit: no stand-in
     auto make = [] {
         GameObject* root = GameObject::Create("Kind");
         root->transform()->SetEulerAngles({30, 40, 0});
