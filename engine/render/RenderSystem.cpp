@@ -491,6 +491,12 @@ struct RenderSystem::Impl {
         int repeats = 0;  // frames in a row before this one with that same picture
     } kept;
 
+    // Triangles handed to GL since the last flush. A software rasteriser starts on what it was
+    // given only at a flush; one every kFlushTriangles lets it draw the first part of the heap
+    // while the rest is still being set up, rather than all of it after the frame's last call.
+    static constexpr long kFlushTriangles = 24000;
+    long unflushedTriangles = 0;
+
     // A depth-only clear waits until something tests depth after it (a camera that draws only
     // interface lists never does): its rectangle, width 0 when none waits.
     struct PendingClear {
@@ -1108,6 +1114,7 @@ void RenderSystem::Impl::BeginTarget() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDepthFunc(GL_LEQUAL);  // every depth-tested draw of the frame
     pendingDepth = {};
+    unflushedTriangles = 0;
 }
 
 void RenderSystem::Impl::FlushDepthClear() {
@@ -1571,7 +1578,13 @@ void RenderSystem::Impl::DrawRecords(const std::vector<DrawRecord>& records, boo
                                 reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * 4),
                                 static_cast<GLsizei>(j - i));
         ++st.drawCalls;
-        st.triangles += static_cast<long>(sm.indexCount / 3) * static_cast<long>(j - i);
+        const long triangles = static_cast<long>(sm.indexCount / 3) * static_cast<long>(j - i);
+        st.triangles += triangles;
+        unflushedTriangles += triangles;
+        if (unflushedTriangles >= kFlushTriangles) {
+            glFlush();
+            unflushedTriangles = 0;
+        }
         i = j;
     }
     glDisable(GL_CULL_FACE);
