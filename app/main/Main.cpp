@@ -193,12 +193,14 @@ void AddOptions(CLI::App& cli, Options& o) {
 }
 
 // The data folder and its settings store, then the server the run talks to (none unless one
-// is named). `throwaway` is a folder made for this run, removed at the end.
+// is named). `throwaway` is a folder made for this run, removed on the way out.
 Exit OpenStore(Options& o, std::filesystem::path& throwaway) {
     // A replay starts from the record it carries, in a throwaway folder unless one is named.
     if ((o.level > 0 || !o.replayRun.empty()) && o.dataDir.empty()) {
-        char pattern[] = "/tmp/tidycrown-level-XXXXXX";
-        if (const char* made = mkdtemp(pattern))
+        std::error_code ec;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "tidycrown-level-XXXXXX").string();
+        if (const char* made = mkdtemp(pattern.data()))
             throwaway = o.dataDir = made;
     }
     if (!o.dataDir.empty())
@@ -412,8 +414,16 @@ int main(int argc, char** argv) {
         SayNoWindow("there is no display (DISPLAY and WAYLAND_DISPLAY are not set)");
         return 1;
     }
-    std::filesystem::path throwaway;
-    if (Exit e = OpenStore(o, throwaway))
+    // The throwaway folder goes on every way out, error exits included.
+    struct RemovedAtExit {
+        std::filesystem::path dir;
+        ~RemovedAtExit() {
+            std::error_code ec;
+            if (!dir.empty())
+                std::filesystem::remove_all(dir, ec);
+        }
+    } throwaway;
+    if (Exit e = OpenStore(o, throwaway.dir))
         return *e;
     engine::RegisterRenderComponents();
     engine::RegisterAudioComponents();
@@ -450,9 +460,5 @@ int main(int argc, char** argv) {
     async::Executors::Dispose();
     host.reset();
     engine::Settings::Close();
-    if (!throwaway.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(throwaway, ec);
-    }
     return status;
 }

@@ -104,6 +104,7 @@ void MaxRectsBinPack::Init(int width, int height, bool rotations) {
     freeRectangles.clear();
     freeRectangles.push_back(Rect{0, 0, static_cast<float>(width), static_cast<float>(height)});
     RememberPruned(false);
+    m_lMisfits.clear();
 }
 
 void MaxRectsBinPack::FreeColumns::Push(const Rect& r) {
@@ -146,8 +147,12 @@ Rect MaxRectsBinPack::Insert(std::string_view name, int width, int height,
     if (width <= 0 || height <= 0)
         return Rect{};
     bool pruned = KnownPruned();
-    if (!pruned)
+    if (!pruned) {
         AssignColumns();
+        m_lMisfits.clear();
+    }
+    if (method == FreeRectChoiceHeuristic::None || Misfits(width, height))
+        return Rect{};
     Rect newNode;
     switch (method) {
         case FreeRectChoiceHeuristic::RectBestShortSideFit:
@@ -168,17 +173,20 @@ Rect MaxRectsBinPack::Insert(std::string_view name, int width, int height,
         case FreeRectChoiceHeuristic::None:
             break;
     }
-    if (newNode.height == 0)
+    if (newNode.height == 0) {
+        if (IsKnownHeuristic(static_cast<int>(method)))
+            RememberMisfit(width, height);
         return newNode;
+    }
 
-    SplitAround(newNode);
+    SplitAround(newNode, pruned);
     if (pruned) {
         PruneNewParts();
     } else {
         freeRectangles.insert(freeRectangles.end(), m_lParts.begin(), m_lParts.end());
         PruneFreeList();
+        RememberPruned(false);
     }
-    RememberPruned(pruned);
     usedRectData.push_back(RectData{newNode, std::string(name)});
     return newNode;
 }
@@ -197,6 +205,7 @@ void MaxRectsBinPack::Delete(std::string_view name) {
                   });
     freeRectangles.push_back(freed);
     usedRectData.erase(it);
+    m_lMisfits.clear();
     if (pruned) {
         m_lKnownFree.push_back(freed);
         m_oColumns.Push(freed);
@@ -387,7 +396,23 @@ Rect MaxRectsBinPack::FindPositionForNewNodeContactPoint(int width, int height) 
 // other's edge on either axis) leaves the list, and the rest keep their order; the parts go to
 // m_lParts in list order. The rectangles that stay and touch the placed one are noted in
 // m_lTouching: only they can hold a part (PruneNewParts).
-void MaxRectsBinPack::SplitAround(const Rect& usedNode) {
+// A placement only takes free space away: every rectangle the split leaves lies inside one that
+// was free before. So a size that fitted no free rectangle fits none after any number of
+// placements, nor does any size at least as wide and as tall; a delete or an edit of the list
+// from outside forgets what was learnt.
+bool MaxRectsBinPack::Misfits(int width, int height) const {
+    return std::any_of(m_lMisfits.begin(), m_lMisfits.end(),
+                       [&](const Misfit& m) { return width >= m.width && height >= m.height; });
+}
+
+void MaxRectsBinPack::RememberMisfit(int width, int height) {
+    // Only the smallest sizes are kept: none of them is at least as wide and as tall as another.
+    std::erase_if(m_lMisfits,
+                  [&](const Misfit& m) { return m.width >= width && m.height >= height; });
+    m_lMisfits.push_back({width, height});
+}
+
+void MaxRectsBinPack::SplitAround(const Rect& usedNode, bool pruned) {
     const float ux = usedNode.x, uy = usedNode.y;
     const float ux2 = usedNode.x + usedNode.width, uy2 = usedNode.y + usedNode.height;
     m_lParts.clear();
@@ -439,6 +464,9 @@ void MaxRectsBinPack::SplitAround(const Rect& usedNode) {
     };
     close(freeRectangles);
     m_oColumns.ForEach(close);
+    // The copy of a pruned list follows the list, rather than being copied again.
+    if (pruned)
+        close(m_lKnownFree);
 }
 
 void MaxRectsBinPack::PruneFreeList() {
@@ -485,6 +513,7 @@ void MaxRectsBinPack::PruneNewParts() {
         }
     }
     freeRectangles.insert(freeRectangles.end(), parts.begin(), parts.end());
+    m_lKnownFree.insert(m_lKnownFree.end(), parts.begin(), parts.end());
     for (const Rect& part : parts) m_oColumns.Push(part);
 }
 

@@ -78,7 +78,9 @@ private:
     engine::Rect BestSideFit(int width, int height) const;
     engine::Rect At(size_t index, int width, int height) const;
     int ContactPointScoreNode(int x, int y, int width, int height) const;
-    void SplitAround(const engine::Rect& usedNode);
+    void SplitAround(const engine::Rect& usedNode, bool pruned);
+    bool Misfits(int width, int height) const;
+    void RememberMisfit(int width, int height);
     void PruneFreeList();
     void PruneNewParts();
     // The list is pruned as it is now; m_oColumns already matches it when `columnsMatch`.
@@ -98,6 +100,11 @@ private:
     std::vector<uint8_t> m_lMarks;          // and its marks of the free list
     std::vector<size_t> m_lCut;             // the rectangles it cut up
     std::vector<size_t> m_lTouching;        // and those it left that touch the placed one
+    // The smallest sizes that fitted nowhere since the list was last known (see Misfits).
+    struct Misfit {
+        int width, height;
+    };
+    std::vector<Misfit> m_lMisfits;
 
     friend struct MaxRectsBinPackPeer;  // tests compare the fast prune with the full one
 };

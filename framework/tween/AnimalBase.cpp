@@ -164,20 +164,20 @@ AnimalBase& AnimalBase::SetAllFlag(bool reversal, bool loop, bool back) {
 }
 
 template <class T>
-void AnimalBase::Empty(std::vector<std::shared_ptr<const T>>& list) {
-    if (m_iRunning > 0 && !list.empty()) {
-        m_lRetired.insert(m_lRetired.end(), std::make_move_iterator(list.begin()),
-                          std::make_move_iterator(list.end()));
+void AnimalBase::Empty(CallbackList<T>& list) {
+    auto items = list.Take();
+    if (m_iRunning > 0 && !items.empty()) {
+        m_lRetired.insert(m_lRetired.end(), std::make_move_iterator(items.begin()),
+                          std::make_move_iterator(items.end()));
         m_bRetired = true;
     }
-    list.clear();
 }
 
 AnimalBase& AnimalBase::SetBeforeAction(Action action, bool reset) {
     if (reset)
         Empty(m_aOnBefore);
     if (action)
-        m_aOnBefore.push_back(std::make_shared<const Action>(std::move(action)));
+        m_aOnBefore.Push(std::make_shared<const Action>(std::move(action)));
     return *this;
 }
 
@@ -185,7 +185,7 @@ AnimalBase& AnimalBase::SetAfterAction(Action action, bool reset) {
     if (reset)
         Empty(m_aOnAfter);
     if (action)
-        m_aOnAfter.push_back(std::make_shared<const Action>(std::move(action)));
+        m_aOnAfter.Push(std::make_shared<const Action>(std::move(action)));
     return *this;
 }
 
@@ -193,9 +193,12 @@ AnimalBase& AnimalBase::SetCurrentAction(ValueAction action, bool reset) {
     if (reset)
         Empty(m_aOnCurrent);
     if (action)
-        m_aOnCurrent.push_back(std::make_shared<const ValueAction>(std::move(action)));
-    m_aStepHints[0] = m_aOnCurrent.data();
-    m_aStepHints[1] = m_aOnCurrent.empty() ? nullptr : m_aOnCurrent.front().get();
+        m_aOnCurrent.Push(std::make_shared<const ValueAction>(std::move(action)));
+    // The step reads the first callback's whole object (its call, its target and, when they
+    // are small, the target's captures): both ends of it.
+    const char* first = reinterpret_cast<const char*>(m_aOnCurrent.first());
+    m_aStepHints[0] = first;
+    m_aStepHints[1] = first ? first + sizeof(ValueAction) - 1 : nullptr;
     return *this;
 }
 
@@ -212,7 +215,7 @@ AnimalBase& AnimalBase::OnCompleteAction() {
     return *this;
 }
 
-void AnimalBase::RunActions(const std::vector<std::shared_ptr<const Action>>& list) {
+void AnimalBase::RunActions(const CallbackList<Action>& list) {
     // By index: an action may edit the list it is in (see Running).
     Running running(*this);
     for (size_t i = 0; i < list.size(); ++i) (*list[i])();
@@ -229,17 +232,20 @@ bool AnimalBase::OnUpdate() {
 
 void AnimalBase::StepValues(float now) {
     const float elapsed = now - m_fStartTime;
-    if (!m_aOnCurrent.empty()) {
+    if (const ValueAction* first = m_aOnCurrent.first()) {
         float p = std::clamp(elapsed / m_fTotalTime, 0.0f, 1.0f);
         m_fProgress = p;
-        if (m_oAnimalEase != m_eCurve) [[unlikely]] {
-            m_eCurve = m_oAnimalEase;
-            m_pCurve = EasingCore::Get(m_eCurve);
+        if (m_oAnimalEase != static_cast<Ease>(m_eCurve)) [[unlikely]] {
+            m_eCurve = static_cast<uint8_t>(m_oAnimalEase);
+            m_pCurve = EasingCore::Get(m_oAnimalEase);
         }
         float value = m_pCurve(p);
-        // No copy of a handle per call: the driver runs thousands of these a frame.
+        // No copy of a handle per call: the driver runs thousands of these a frame. The first
+        // callback is the list's first at this moment; the rest are read by index afterwards,
+        // as the first may have edited the list.
         Running running(*this);
-        for (size_t i = 0; i < m_aOnCurrent.size(); ++i) (*m_aOnCurrent[i])(value);
+        (*first)(value);
+        for (size_t i = 1; i < m_aOnCurrent.size(); ++i) (*m_aOnCurrent[i])(value);
     }
     // The frame that ends the phase has still delivered the value at p = 1.
     if (elapsed > m_fTotalTime) {

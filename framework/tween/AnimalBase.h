@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -16,13 +19,45 @@ namespace tween {
 class AnimalComponent;
 class AnimalDriveComponent;
 
-enum class WorkStatus { STARTING = 0, START = 1, PAUSE = 2, STOP = 3 };
+enum class WorkStatus : uint8_t { STARTING = 0, START = 1, PAUSE = 2, STOP = 3 };
 
 // Phase within one run.
-enum class ActionStatus { BEFORE = 0, DELAY = 1, CURRENT = 2, AFTER = 3, DONE = 4 };
+enum class ActionStatus : uint8_t { BEFORE = 0, DELAY = 1, CURRENT = 2, AFTER = 3, DONE = 4 };
 
 // What the owning component does when a run completes.
 enum class PlayEndAction { None = 0, Disable = 1, Destory = 2, DestoryAnimation = 3 };
+
+// A tween's list of callbacks: anyone may read it, only its tween edits it. Each callback lives
+// in a block of its own, so that one may edit the list while it runs: the list is walked by
+// index, and a callback the list drops while it runs is kept until the step ends. The first
+// callback is also kept at hand, beside the list's bounds, for the step of the value phase.
+template <class F>
+class CallbackList {
+public:
+    using Item = std::shared_ptr<const F>;
+
+    size_t size() const { return m_lItems.size(); }
+    bool empty() const { return m_lItems.empty(); }
+    const Item& operator[](size_t i) const { return m_lItems[i]; }
+    auto begin() const { return m_lItems.begin(); }
+    auto end() const { return m_lItems.end(); }
+    // The first callback, or null.
+    const F* first() const { return m_pFirst; }
+
+private:
+    friend class AnimalBase;
+    void Push(Item item) {
+        m_lItems.push_back(std::move(item));
+        m_pFirst = m_lItems.front().get();
+    }
+    std::vector<Item> Take() {
+        m_pFirst = nullptr;
+        return std::exchange(m_lItems, {});
+    }
+
+    const F* m_pFirst = nullptr;
+    std::vector<Item> m_lItems;
+};
 
 // One tween: after an optional delay it feeds an eased progress from 0 to 1 to its value
 // callbacks for m_fTotalTime seconds of game time, then runs its completion callbacks, and may
@@ -96,29 +131,31 @@ public:
         bool m_bPrevious;
     };
 
-    // What a step of the value phase reads and writes comes first and together, so that a
-    // step touches as few cache lines of the tween as it can.
+    // What a step of the value phase reads and writes comes first and together (56 bytes after
+    // the object's own header), so that a step touches as few cache lines of the tween as it can.
     WorkStatus m_oStatus = WorkStatus::STOP;
     ActionStatus m_oActionSta = ActionStatus::BEFORE;
+
+private:
+    bool m_bRetired = false;
+    // The low byte of the curve m_pCurve was looked up for: a mismatch with m_oAnimalEase,
+    // compared at full width, only looks the curve up again.
+    uint8_t m_eCurve = static_cast<uint8_t>(Ease::Linear);
+    int m_iRunning = 0;  // guards the lists (see Running)
+
+public:
     float m_fStartTime = 0;
     float m_fTotalTime = 0;
     Ease m_oAnimalEase = Ease::Linear;
     float m_fProgress = 0;
 
 private:
-    // The curve of m_oAnimalEase, looked up again only when the field changes.
-    Ease m_eCurve = Ease::Linear;
     EasingFunction m_pCurve = EasingCore::Get(Ease::Linear);
 
 public:
-    // Each callback lives in a block of its own, so that one may edit the lists while they run:
-    // the lists are walked by index, and a callback a list drops while it runs is kept until
-    // the step ends.
-    std::vector<std::shared_ptr<const ValueAction>> m_aOnCurrent;
+    CallbackList<ValueAction> m_aOnCurrent;
 
 private:
-    int m_iRunning = 0;  // guards the lists (see Running)
-    bool m_bRetired = false;
     const void* m_aStepHints[2] = {nullptr, nullptr};
 
 public:
@@ -130,8 +167,8 @@ public:
     bool m_bIsReversal = false;
     engine::Ref<AnimalComponent> m_oBehaviour;
     float m_fTimeOffset = 0;
-    std::vector<std::shared_ptr<const Action>> m_aOnBefore;
-    std::vector<std::shared_ptr<const Action>> m_aOnAfter;
+    CallbackList<Action> m_aOnBefore;
+    CallbackList<Action> m_aOnAfter;
     bool m_bisInit = true;
     bool m_bHasBack = false;
     engine::Ref<AnimalDriveComponent> AnimalDrive;
@@ -159,12 +196,12 @@ private:
     };
 
     static float Now();
-    void StepValues(float now);
+    [[gnu::always_inline]] inline void StepValues(float now);
     // Every step but one of the value phase (pause, start, delay, end).
     [[gnu::noinline]] void StepPhase(float now);
-    void RunActions(const std::vector<std::shared_ptr<const Action>>& list);
+    void RunActions(const CallbackList<Action>& list);
     template <class T>
-    void Empty(std::vector<std::shared_ptr<const T>>& list);
+    void Empty(CallbackList<T>& list);
 
     std::shared_ptr<AttachSlot> m_pAttach;
     // The sequence that started this tween, held so that the tween can still start the next

@@ -86,6 +86,30 @@ TEST(Program, OptionsThatCannotWorkAreRefusedWithAReason) {
     std::filesystem::remove_all(dir);
 }
 
+// A run on a throwaway record (--level without --data-dir) leaves no folder behind, whether
+// it ends well or on a script it refuses.
+TEST(Program, AThrowawayRecordIsRemovedOnEveryExit) {
+    auto tmp = engine::testing::MakeTempDir("tc-program-tmp");
+    auto files = engine::testing::MakeTempDir("tc-program-files");
+    auto script = files / "bad.json";
+    {
+        FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fputs(R"([{"wait": 2147483647}])", f);
+        std::fclose(f);
+    }
+    const std::string env = "env TMPDIR='" + tmp.string() + "'";
+    Result played = Exec("--headless --level 3 --frames 5", env);
+    EXPECT_EQ(played.status, 0) << played.out;
+    Result refused = Exec(
+        "--level 3 --shot '" + (files / "x.png").string() + "' --script '" + script.string() + "'",
+        env);
+    EXPECT_EQ(refused.status, 2) << refused.out;
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    std::filesystem::remove_all(tmp);
+    std::filesystem::remove_all(files);
+}
+
 // The program on a desktop: without a display it says so and stops; a missing sound device is
 // one line; without a named server nothing is requested; --level reaches any level at once.
 TEST(Program, DesktopRunsSayWhatIsMissingAndStayOffline) {

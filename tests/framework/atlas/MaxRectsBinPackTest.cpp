@@ -217,6 +217,39 @@ TEST(MaxRectsBinPack, RefusalsChangeNothing) {
     }
 }
 
+// A refused size is remembered, so that it and larger sizes are refused without a scan; it must
+// fit again as soon as space comes back, however it comes back, and a call with no rule (or an
+// unknown one) teaches nothing.
+TEST(MaxRectsBinPack, ARefusedSizeFitsAgainOnceSpaceComesBack) {
+    enum class Back { Delete, Clear, EditedList };
+    for (auto rule : kRules) {
+        for (Back back : {Back::Delete, Back::Clear, Back::EditedList}) {
+            MaxRectsBinPack p(64, 64, false);
+            p.Insert("a", 40, 40, rule);
+            EXPECT_EQ(p.Insert("x", 1, 1, FreeRectChoiceHeuristic::None).height, 0);
+            EXPECT_EQ(p.Insert("x", 1, 1, static_cast<FreeRectChoiceHeuristic>(7)).height, 0);
+            EXPECT_EQ(p.Insert("x", 30, 30, rule).height, 0);
+            EXPECT_EQ(p.Insert("x", 35, 31, rule).height, 0);
+            EXPECT_EQ(p.Insert("small", 20, 20, rule).height, 20) << "smaller sizes still fit";
+            EXPECT_EQ(p.Insert("tiny", 1, 1, rule).height, 1);
+            switch (back) {
+                case Back::Delete:
+                    p.Delete("a");
+                    break;
+                case Back::Clear:
+                    p.ClearAllRect();
+                    break;
+                case Back::EditedList:
+                    p.freeRectangles.push_back({0, 0, 40, 40});
+                    p.usedRectData.erase(p.usedRectData.begin());
+                    break;
+            }
+            EXPECT_EQ(p.Insert("again", 30, 30, rule).height, 30)
+                << "rule " << int(rule) << " back " << int(back);
+        }
+    }
+}
+
 TEST(MaxRectsBinPack, DeleteFreesTheFirstOfThatNameUnmerged) {
     MaxRectsBinPack p(100, 100, false);
     p.Insert("a", 10, 10, FreeRectChoiceHeuristic::RectBottomLeftRule);
