@@ -49,7 +49,8 @@ constexpr float kFriction = 1.2f, kRollingFriction = 0.1f;
 // Heap damping (per second) for a slow body that lies in a heap on something fixed and touches
 // another body. A body with nothing under it outruns it: gravity alone would carry it to
 // g / kHeapDamping, above kHeapSlowLinear, so nothing is held up in the air.
-constexpr float kHeapDamping = 4.0f, kHeapSlowLinear = 1.5f, kHeapSlowAngular = 4.0f;
+constexpr float kHeapDamping = 6.0f, kHeapSlowLinear = 1.5f, kHeapSlowAngular = 4.0f;
+static_assert(9.81f / kHeapDamping > kHeapSlowLinear, "a falling body must outrun heap damping");
 int GroupOf(int layer) {
     return static_cast<int>(1u << (layer & 31));
 }
@@ -83,6 +84,7 @@ struct Record {
     bool inWorld = false;
     bool wasActive = true;
     bool allTriggers = false;
+    float unsupportedFor = 0;  // seconds in a row with nothing fixed holding it up
     uint64_t version = 0;
     Vec3 scale{1, 1, 1};
     int layer = 0;
@@ -176,7 +178,7 @@ struct PhysicsWorld::Impl {
     bool FindSupport();
     // Keeps bodies that rest on nothing fixed (in the air, alone or in a cluster) from
     // falling asleep there.
-    void HoldUnsupportedAwake();
+    void HoldUnsupportedAwake(float dt);
     // Slows bodies that lie in a supported heap and move slowly, so a heap slides to rest
     // instead of shuffling; free fall and fast motion keep their own damping.
     void DampHeap(float dt);
@@ -186,6 +188,9 @@ struct PhysicsWorld::Impl {
     // (a slope up to about 70 degrees).
     static constexpr btScalar kSupportSlope = 0.34f;
     static constexpr btScalar kWakeGrace = 0.5f;
+    // A resting body that loses its contacts for a step or two (nudged up by those around it)
+    // keeps the rest it has had; one loose for longer starts its rest again.
+    static constexpr float kLooseSeconds = 0.05f;
     std::vector<char> supported, inHeap;
     std::vector<std::pair<size_t, size_t>> links;
     std::unique_ptr<btCollisionShape> MakeShape(Collider* c, Vec3 scale, bool forDynamic,
@@ -648,15 +653,23 @@ bool PhysicsWorld::Impl::FindSupport() {
     return true;
 }
 
-void PhysicsWorld::Impl::HoldUnsupportedAwake() {
+void PhysicsWorld::Impl::HoldUnsupportedAwake(float dt) {
     for (size_t i = 0; i < records.size(); ++i) {
         Record& r = *records[i];
-        if (!r.dynamic || !r.inWorld || supported[i] || r.rb->isKinematic())
+        if (!r.dynamic || !r.inWorld || r.rb->isKinematic())
             continue;
+        if (supported[i]) {
+            r.unsupportedFor = 0;
+            continue;
+        }
+        r.unsupportedFor += dt;
         btRigidBody* body = r.body();
+        // Its island cannot fall asleep in the next step, whatever rest it has had.
         if (body->getActivationState() == WANTS_DEACTIVATION)
             body->forceActivationState(ACTIVE_TAG);
-        body->setDeactivationTime(0);
+        // Loose for longer, its rest starts again; a body just set free keeps its grace.
+        if (r.unsupportedFor >= kLooseSeconds)
+            body->setDeactivationTime(std::min(body->getDeactivationTime(), btScalar(0)));
     }
 }
 
@@ -693,7 +706,7 @@ void PhysicsWorld::Step(float seconds) {
     Flush();
     m->world.stepSimulation(seconds, 0, seconds);
     if (m->FindSupport()) {
-        m->HoldUnsupportedAwake();
+        m->HoldUnsupportedAwake(seconds);
         m->DampHeap(seconds);
     }
     for (auto& rp : m->records) {

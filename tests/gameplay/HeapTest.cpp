@@ -76,8 +76,7 @@ TEST_F(HeapTest, RestingHeapSleepsWithinThreeSecondsAndNothingSleepsInMidAir) {
             ASSERT_TRUE(StartLevel(100, seed));
             double asleep = SecondsUntilAsleep(10);
             EXPECT_GE(asleep, 0) << "the heap never slept";
-            // 3 s after the drop; now and then a heap needs a few frames more.
-            EXPECT_LE(asleep, 3.25);
+            EXPECT_LE(asleep, 3.0);
             EXPECT_LT(LargestDropAfterWaking(1.5), kSettled);
             // Woken, it settles and sleeps again.
             EXPECT_GE(SecondsUntilAsleep(4), 0);
