@@ -48,6 +48,18 @@ void ScenePose::Reflect(FieldVisitor& v) {
     v.Visit("m_fWorldScale", m_fWorldScale);
 }
 
+namespace {
+
+// Screen pixels per layout pixel of the interface drawn through `ui` (1 without one).
+float LayoutPixelScale(const Camera& ui) {
+    for (Canvas* c : Canvas::AllInDrawOrder())
+        if (c->isRootCanvas() && c->worldCamera() == &ui)
+            return c->scaleFactor();
+    return 1;
+}
+
+}  // namespace
+
 void SceneCameraSync::Sync() {
     Camera* self = GetComponent<Camera>();
     Camera* ui = GameplayHooks::Get().uiCamera();
@@ -62,6 +74,9 @@ void SceneCameraSync::Sync() {
     self->SetOrthographicSize(ui->orthographicSize());
     self->SetFieldOfView(ui->fieldOfView());
     self->SetClipPlanes(ui->nearClipPlane(), ui->farClipPlane());
+    // The scene is seen as part of the page: a stand-in's outline may stray a pixel of the
+    // page's layout, which a screen finer than the layout shows as more than one of its own.
+    self->SetLodPixelScale(std::max(1.0f, LayoutPixelScale(*ui)));
     if (m_bFrameHeap && ui->orthographic())
         FrameHeap(*self, *ui);
 }

@@ -73,6 +73,7 @@ void BM_Level100Window(benchmark::State& state) {
         start.Add(Ms(t0, SteadyClock::now()));
         double settlingMs = 0, restMs = 0;
         int restFrames = 0, keptFrames = 0;
+        long settlingTriangles = 0;
         for (int f = 1; f < 10 * 60 && restFrames < 120; ++f) {
             bool starting = level.Spawning(), asleep = level.Asleep();
             double cpu0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -80,8 +81,10 @@ void BM_Level100Window(benchmark::State& state) {
             level.world().RunFrames(1);
             glFinish();
             double ms = Ms(t0, SteadyClock::now());
-            if (f == 60)
+            if (f == 60) {
                 SaveShot(render, "settling");
+                settlingTriangles = render.stats().triangles;
+            }
             if (!starting)
                 mainCpu.Add((CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0) * 1e3);
             if (starting)
@@ -112,6 +115,9 @@ void BM_Level100Window(benchmark::State& state) {
         state.counters["open_ms"] = start.ms.front();
         state.counters["start_frames"] = static_cast<double>(start.ms.size());
         state.counters["triangles_k"] = static_cast<double>(render.stats().triangles) / 1e3;
+        // What the heap costs to draw a second into the level (the last frame's count above is
+        // that of a kept scene at rest).
+        state.counters["settling_triangles_k"] = static_cast<double>(settlingTriangles) / 1e3;
         state.counters["draw_calls"] = render.stats().drawCalls;
         state.counters["meshes"] = render.stats().meshes;
     }

@@ -144,6 +144,7 @@ void Camera::Reflect(FieldVisitor& v) {
     v.Visit("m_oBackgroundColor", m_oBackgroundColor);
     v.Visit("m_oRect", m_oRect);
     v.Visit("m_bMainCamera", m_bMainCamera);
+    v.Visit("m_fLodPixelScale", m_fLodPixelScale);
 }
 
 }  // namespace engine

@@ -50,6 +50,11 @@ public:
     void SetRect(Rect r) { m_oRect = r; }
     bool isMainCamera() const { return m_bMainCamera; }
     void SetMainCamera(bool m) { m_bMainCamera = m; }
+    // Screen pixels that count as one when the renderer picks a mesh's coarser stand-in: at 1.5
+    // a stand-in's outline may stray 1.5 screen pixels where it would stray one at 1 (a screen
+    // with finer pixels than the layout it shows need not spend them on outlines).
+    float lodPixelScale() const { return m_fLodPixelScale; }
+    void SetLodPixelScale(float s) { m_fLodPixelScale = s > 0 ? s : 1.0f; }
 
     Rect pixelRect() const;
     int pixelWidth() const;
@@ -90,6 +95,7 @@ private:
     Color m_oBackgroundColor{0.19f, 0.30f, 0.47f, 1};
     Rect m_oRect{0, 0, 1, 1};
     bool m_bMainCamera = false;
+    float m_fLodPixelScale = 1;
     uint64_t m_iOrder = 0;
 };
 

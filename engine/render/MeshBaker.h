@@ -5,6 +5,8 @@
 // colour (as vertex colours, so one material serves every colour). The baked mesh carries
 // coarser stand-ins whose round parts have as many segments as their size on screen needs.
 
+#include <vector>
+
 namespace engine {
 
 class GameObject;
@@ -12,8 +14,10 @@ class GameObject;
 struct BakeOptions {
     // The largest gap, in pixels, allowed between a round part's outline and the circle.
     float maxOutlineError = 1.0f;
-    // Screen densities (pixels per unit of the node) that get a stand-in of their own.
-    float densities[6] = {24, 36, 54, 80, 120, 180};
+    // Screen densities (pixels per unit of the node) that get a stand-in of their own,
+    // ascending. An object between two of them draws the stand-in of the finer one, so the
+    // steps are small: each a fifth above the one before.
+    std::vector<float> densities = {24, 29, 35, 42, 50, 60, 72, 86, 104, 124, 149, 179};
 };
 
 // Replaces the parts under `node` that can be merged (active leaf nodes holding nothing but

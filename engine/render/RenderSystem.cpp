@@ -476,7 +476,10 @@ struct RenderSystem::Impl {
     UIDrawList particleList;
 
     // The picture of the leading cameras (the scene without the interface), kept once it drew
-    // the same two frames in a row and laid back while their hash stays the same.
+    // the same three frames in a row and laid back while their hash stays the same. Keeping
+    // costs a copy that waits for the frame's drawing so far; two frames are not enough to
+    // tell a scene at rest from a moving one between two physics steps (a 60 Hz display over
+    // 50 Hz steps repeats every sixth frame).
     struct KeptLayer {
         GLuint fbo = 0, color = 0;
         int width = 0, height = 0;
@@ -485,7 +488,14 @@ struct RenderSystem::Impl {
         size_t cameras = 0;
         uint64_t lastHash = 0;  // the previous frame's leading cameras
         size_t lastCameras = 0;
+        int repeats = 0;  // frames in a row before this one with that same picture
     } kept;
+
+    // Triangles handed to GL since the last flush. A software rasteriser starts on what it was
+    // given only at a flush; one every kFlushTriangles lets it draw the first part of the heap
+    // while the rest is still being set up, rather than all of it after the frame's last call.
+    static constexpr long kFlushTriangles = 24000;
+    long unflushedTriangles = 0;
 
     // A depth-only clear waits until something tests depth after it (a camera that draws only
     // interface lists never does): its rectangle, width 0 when none waits.
@@ -528,7 +538,7 @@ struct RenderSystem::Impl {
     // depth, and some renderer among them. 0: none.
     size_t KeptPrefix(const FrameContent& f, uint64_t& hash);
     bool RestoreKept();
-    void SaveKept(uint64_t hash, size_t cameras);
+    bool SaveKept(uint64_t hash, size_t cameras);
     void ReleaseKept();
     void BeginTarget();
     // The camera's viewport, cleared by its flags; false when it covers no pixel.
@@ -994,6 +1004,7 @@ bool RenderSystem::RenderFrame(bool force) {
     if (!force && skipAllowed && !I.forceNext && !content.particlesAlive &&
         content.hash == I.lastHash) {
         ++m_oStats.framesSkipped;
+        ++I.kept.repeats;  // the scene stayed as it was for one more frame
         return false;
     }
     I.lastHash = content.hash;
@@ -1005,7 +1016,7 @@ bool RenderSystem::RenderFrame(bool force) {
     st.warmUpDraws = I.RunWarmUp();
     I.BeginTarget();
     // The leading cameras come from the kept layer while they would draw what it holds; what
-    // stayed the same for two frames is kept for the next.
+    // stayed the same for three frames is kept for the next.
     uint64_t keptHash = 0;
     const size_t keep = m_oOptions.keepSceneLayer ? I.KeptPrefix(content, keptHash) : 0;
     size_t from = 0;
@@ -1014,14 +1025,15 @@ bool RenderSystem::RenderFrame(bool force) {
         from = keep;
         st.keptCameras = static_cast<int>(keep);
     }
-    const bool save =
-        keep && from == 0 && keptHash == I.kept.lastHash && keep == I.kept.lastCameras;
+    const bool same = keep && keptHash == I.kept.lastHash && keep == I.kept.lastCameras;
+    I.kept.repeats = same ? I.kept.repeats + 1 : 0;
+    const bool save = same && from == 0 && I.kept.repeats >= 2;
     I.kept.lastHash = keptHash;
     I.kept.lastCameras = keep;
     for (size_t i = from; i < content.cameras.size(); ++i) {
         I.DrawCamera(*content.cameras[i], content.renderers, st);
         if (save && i + 1 == keep)
-            I.SaveKept(keptHash, keep);
+            st.keptSaves += I.SaveKept(keptHash, keep) ? 1 : 0;
     }
     I.DrawOverlay(st);
     glUseProgram(0);
@@ -1049,6 +1061,8 @@ RenderSystem::Impl::FrameContent RenderSystem::Impl::GatherFrame() {
         Color bg = c->backgroundColor();
         h = MixBytes(h, &bg, sizeof bg);
         h = Mix(h, static_cast<uint64_t>(c->clearFlags()) * 31 + c->cullingMask());
+        float lodScale = c->lodPixelScale();
+        h = MixBytes(h, &lodScale, sizeof lodScale);
     }
     for (Renderer* r : Renderer::enabledRenderers()) {
         GameObject* go = r->gameObject();
@@ -1100,6 +1114,7 @@ void RenderSystem::Impl::BeginTarget() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDepthFunc(GL_LEQUAL);  // every depth-tested draw of the frame
     pendingDepth = {};
+    unflushedTriangles = 0;
 }
 
 void RenderSystem::Impl::FlushDepthClear() {
@@ -1150,6 +1165,8 @@ size_t RenderSystem::Impl::KeptPrefix(const FrameContent& f, uint64_t& hash) {
         Rect rect = c->rect();
         h = MixBytes(h, &rect, sizeof rect);
         h = Mix(h, static_cast<uint64_t>(c->clearFlags()) * 31 + c->cullingMask());
+        float lodScale = c->lodPixelScale();
+        h = MixBytes(h, &lodScale, sizeof lodScale);
     }
     bool any = false;
     for (size_t i = 0; i < f.renderers.size(); ++i)
@@ -1175,7 +1192,7 @@ bool RenderSystem::Impl::RestoreKept() {
     return true;
 }
 
-void RenderSystem::Impl::SaveKept(uint64_t hash, size_t cameras) {
+bool RenderSystem::Impl::SaveKept(uint64_t hash, size_t cameras) {
     if (!kept.fbo || kept.width != targetW || kept.height != targetH) {
         ReleaseKept();
         glGenFramebuffers(1, &kept.fbo);
@@ -1189,7 +1206,7 @@ void RenderSystem::Impl::SaveKept(uint64_t hash, size_t cameras) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         if (!complete) {
             ReleaseKept();
-            return;
+            return false;
         }
         kept.width = targetW;
         kept.height = targetH;
@@ -1205,6 +1222,7 @@ void RenderSystem::Impl::SaveKept(uint64_t hash, size_t cameras) {
     kept.valid = true;
     kept.hash = hash;
     kept.cameras = cameras;
+    return true;
 }
 
 void RenderSystem::Impl::ReleaseKept() {
@@ -1369,10 +1387,12 @@ std::vector<DrawItem> RenderSystem::Impl::CollectItems(const Camera& cam, GLsize
                                                        const std::vector<Renderer*>& renderers) {
     Mat4 view = cam.worldToCameraMatrix();
     uint32_t mask = cam.cullingMask();
-    // Screen pixels per world unit: at any depth (orthographic) or per unit of depth.
+    // Screen pixels per world unit: at any depth (orthographic) or per unit of depth, in the
+    // pixels that count for the choice of stand-ins.
     const float pixelsPerUnit =
-        cam.orthographic() ? vh / (2.0f * std::max(cam.orthographicSize(), 1e-4f))
-                           : vh / (2.0f * std::tan(glm::radians(cam.fieldOfView()) * 0.5f));
+        (cam.orthographic() ? vh / (2.0f * std::max(cam.orthographicSize(), 1e-4f))
+                            : vh / (2.0f * std::tan(glm::radians(cam.fieldOfView()) * 0.5f))) /
+        cam.lodPixelScale();
     const Frustum frustum(cam.projectionMatrix() * view);
     std::vector<DrawItem> items;
     for (Renderer* r : renderers) {
@@ -1558,7 +1578,13 @@ void RenderSystem::Impl::DrawRecords(const std::vector<DrawRecord>& records, boo
                                 reinterpret_cast<void*>(static_cast<uintptr_t>(sm.indexStart) * 4),
                                 static_cast<GLsizei>(j - i));
         ++st.drawCalls;
-        st.triangles += static_cast<long>(sm.indexCount / 3) * static_cast<long>(j - i);
+        const long triangles = static_cast<long>(sm.indexCount / 3) * static_cast<long>(j - i);
+        st.triangles += triangles;
+        unflushedTriangles += triangles;
+        if (unflushedTriangles >= kFlushTriangles) {
+            glFlush();
+            unflushedTriangles = 0;
+        }
         i = j;
     }
     glDisable(GL_CULL_FACE);

@@ -111,6 +111,7 @@ public:
         int framesDrawn = 0;
         int framesSkipped = 0;
         int keptCameras = 0;  // cameras whose picture came from the kept layer this frame
+        int keptSaves = 0;    // pictures copied into the kept layer this frame
         int warmUpDraws = 0;  // draws of the warm-up before the frame (not counted above)
     };
     const Stats& stats() const { return m_oStats; }

@@ -454,6 +454,32 @@ TEST_F(SceneTest, FramingComesToAStillView) {
     }
 }
 
+// The level's cameras count a pixel of the page's layout (720 across) as one pixel when they
+// pick stand-ins: a finer screen shows the same picture, and never more coarsely than its own
+// pixels.
+TEST_F(SceneTest, LevelCamerasCountLayoutPixelsForStandIns) {
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    for (const Case& c : {Case{720, 1280, 1}, Case{1080, 2340, 1.5f}, Case{480, 854, 1}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Screen::SetSize(c.width, c.height);
+        GamePageUI* page = StartLevel(30);
+        ASSERT_TRUE(page);
+        m_oWorld->RunFrames(2);
+        int cameras = 0;
+        for (Camera* cam : Camera::allCameras())
+            if (cam->GetComponent<SceneCameraSync>()) {
+                EXPECT_FLOAT_EQ(cam->lodPixelScale(), c.scale) << cam->gameObject()->GetName();
+                ++cameras;
+            }
+        EXPECT_EQ(cameras, 2) << "the heap's and the tray's";
+        DestroyImmediate(page->gameObject());
+        m_oWorld->RunFrames(1);
+    }
+}
+
 // The drop is spread over a few frames, but the first framing already takes in every planned
 // copy: the view does not zoom in on the first few dozen and then out as the rest arrive.
 TEST_F(SceneTest, FirstFramingTakesInTheWholeDrop) {

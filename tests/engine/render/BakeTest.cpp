@@ -19,6 +19,13 @@ using namespace engine;
 
 namespace {
 
+// A part of a test object: a built-in shape, its place and size, and its colour.
+struct Piece {
+    const char* shape;
+    Vec3 position, scale;
+    uint32_t colour = 0xffffffff;
+};
+
 struct PartSpec {
     const char* shape;
     Vec3 position, euler, scale;
@@ -96,19 +103,26 @@ Difference Compare(const Texture2D& a, const Texture2D& b, Color background) {
     return d;
 }
 
+const Color bg(0.95f, 0.92f, 1.0f, 1);
+
+// An orthographic camera looking along +z from `position` over the pale background.
+Camera* MakeCamera(Vec3 position) {
+    GameObject* camGo = GameObject::Create("Main Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->SetOrthographic(true);
+    cam->SetBackgroundColor(bg);
+    cam->SetClipPlanes(0.1f, 100);
+    camGo->transform()->SetPosition(position);
+    return cam;
+}
+
 TEST(BakeTest, BakedObjectDrawsLikeItsPartsAndStandInsOnlyTouchTheOutline) {
     engine::testing::World world;
     RenderSystem render(world.runtime(),
                         {.mode = RenderSystem::Mode::Offscreen, .width = 256, .height = 256});
     if (!render.ok())
         GTEST_SKIP() << "no GL context here";
-    const Color bg(0.95f, 0.92f, 1.0f, 1);
-    GameObject* camGo = GameObject::Create("Main Camera");
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->SetOrthographic(true);
-    cam->SetBackgroundColor(bg);
-    cam->SetClipPlanes(0.1f, 100);
-    camGo->transform()->SetPosition({0, 0, -20});
+    Camera* cam = MakeCamera({0, 0, -20});
     // Pixels per unit at the object: 256 / (2 * size). Large shows the full parts; small
     // (about 40 px across) a stand-in.
     const float sizes[] = {0.6f, 3.2f};
@@ -133,7 +147,10 @@ TEST(BakeTest, BakedObjectDrawsLikeItsPartsAndStandInsOnlyTouchTheOutline) {
     EXPECT_EQ(BakeRenderers(kind), 0) << "a second bake finds the baked mesh and leaves it";
 
     auto full = draw(sizes[0]);
-    EXPECT_EQ(full.second, before[0].second) << "up close every segment is kept";
+    const Mesh& baked = *kind->GetComponent<MeshRenderer>()->sharedMesh();
+    EXPECT_EQ(full.second, static_cast<long>(baked.triangles().size() / 3))
+        << "up close the full mesh is drawn";
+    EXPECT_LT(full.second, before[0].second) << "faces inside other parts are left out";
     Difference same = Compare(*before[0].first, *full.first, bg);
     EXPECT_GT(same.covered, 256 * 256 / 8);
     EXPECT_LE(same.maxDelta, 3) << "the baked mesh draws the parts' picture";
@@ -149,6 +166,88 @@ TEST(BakeTest, BakedObjectDrawsLikeItsPartsAndStandInsOnlyTouchTheOutline) {
     kind->transform()->Find("Model/Symbol")->gameObject()->SetActive(true);
     world.RunFrames(1);
     EXPECT_EQ(render.stats().meshes, 2);
+}
+
+// Faces that lie inside another part's solid cannot be seen from any side and are left out;
+// a ring is no solid (what sits in its hole shows), and faces on another part's surface stay.
+TEST(BakeTest, FacesInsideAnotherPartAreLeftOut) {
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        std::vector<const char*> drawn;  // the shapes whose every face remains
+    };
+    const Case cases[] = {
+        {"a box inside a ball",
+         {{"Sphere", {0, 0, 0}, {1, 1, 1}}, {"Cube", {0, 0, 0}, {0.3f, 0.3f, 0.3f}}},
+         {"Sphere"}},
+        {"a ball inside a stretched box",
+         {{"Cube", {0, 0, 0}, {2, 0.5f, 0.5f}}, {"Sphere", {0.6f, 0, 0}, {0.4f, 0.4f, 0.4f}}},
+         {"Cube"}},
+        {"a ball in a ring's hole",
+         {{"Torus", {0, 0, 0}, {1, 1, 1}}, {"Sphere", {0, 0, 0}, {0.3f, 0.3f, 0.3f}}},
+         {"Torus", "Sphere"}},
+        {"two boxes in the same place",
+         {{"Cube", {0, 0, 0}, {1, 1, 1}}, {"Cube", {0, 0, 0}, {1, 1, 1}}},
+         {"Cube", "Cube"}},
+    };
+    engine::testing::World world;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* root = GameObject::Create("Kind");
+        for (const Piece& p : c.pieces) {
+            GameObject* go = GameObject::Create(p.shape, root->transform());
+            go->transform()->SetLocalPosition(p.position);
+            go->transform()->SetLocalScale(p.scale);
+            go->AddComponent<MeshRenderer>()->SetSharedMesh(Mesh::Primitive(p.shape));
+        }
+        ASSERT_EQ(BakeRenderers(root), static_cast<int>(c.pieces.size()));
+        size_t expected = 0;
+        for (const char* shape : c.drawn) expected += Mesh::Primitive(shape)->triangles().size();
+        EXPECT_EQ(root->GetComponent<MeshRenderer>()->sharedMesh()->triangles().size(), expected);
+        DestroyImmediate(root);
+    }
+}
+
+// A part poking out of another keeps what shows: up close the baked object draws the picture
+// the parts drew, though it has fewer faces.
+TEST(BakeTest, PartPokingOutKeepsWhatShows) {
+    engine::testing::World world;
+    RenderSystem render(world.runtime(),
+                        {.mode = RenderSystem::Mode::Offscreen, .width = 256, .height = 256});
+    if (!render.ok())
+        GTEST_SKIP() << "no GL context here";
+    MakeCamera({0.1f, 0.1f, -20})->SetOrthographicSize(0.6f);  // 213 pixels a unit: no stand-in
+    auto make = [] {
+        GameObject* root = GameObject::Create("Kind");
+        root->transform()->SetEulerAngles({30, 40, 0});
+        const Piece pieces[] = {{"Sphere", {0, 0, 0}, {1, 1, 1}, 0xd04040ff},
+                                {"Cylinder", {0.3f, 0.3f, 0}, {0.3f, 0.5f, 0.3f}, 0x40a040ff},
+                                {"Capsule", {-0.2f, 0, 0.1f}, {0.2f, 0.3f, 0.2f}, 0x4040d0ff}};
+        for (const Piece& p : pieces) {
+            GameObject* go = GameObject::Create(p.shape, root->transform());
+            go->transform()->SetLocalPosition(p.position);
+            go->transform()->SetLocalEulerAngles({0, 0, 50});
+            go->transform()->SetLocalScale(p.scale);
+            auto* r = go->AddComponent<MeshRenderer>();
+            r->SetSharedMesh(Mesh::Primitive(p.shape));
+            r->SetColor(Color::Hex(p.colour));
+        }
+        return root;
+    };
+    GameObject* parts = make();
+    world.RunFrames(1);
+    auto before = render.ReadPixels();
+    long partTriangles = render.stats().triangles;
+    DestroyImmediate(parts);
+    GameObject* kind = make();
+    ASSERT_EQ(BakeRenderers(kind), 3);
+    world.RunFrames(1);
+    const Mesh& baked = *kind->GetComponent<MeshRenderer>()->sharedMesh();
+    EXPECT_EQ(render.stats().triangles, static_cast<long>(baked.triangles().size() / 3));
+    EXPECT_LT(render.stats().triangles, partTriangles);
+    Difference d = Compare(*before, *render.ReadPixels(), bg);
+    EXPECT_GT(d.covered, 256 * 256 / 8);
+    EXPECT_LE(d.maxDelta, 3);
 }
 
 }  // namespace

@@ -463,6 +463,8 @@ TEST_F(RenderTest, KeptSceneLayerIsRedrawnOnEveryChangeThatShows) {
          [&](Scene&) {
              render->SetLight({0.5f, -0.2f, 1}, Color::White(), {});
          }},
+        {"the camera counts coarser pixels for stand-ins",
+         [](Scene& s) { s.cam->SetLodPixelScale(2); }},
     };
     int tick = 0;
     int drawer = render->AddUIDrawer([&](UIFrame& f) {
@@ -479,10 +481,13 @@ TEST_F(RenderTest, KeptSceneLayerIsRedrawnOnEveryChangeThatShows) {
                   {1.5f, -2, 0});
         s.cube = MakeShape("Cube", Mesh::Box(), Color(0.9f, 0.3f, 0.2f, 1), {0, 0, 0});
         s.cube->transform()->SetEulerAngles({20, 30, 0});
+        // A smaller stand-in for the cube below 100 pixels a unit (it covers about 134 here).
+        s.cube->sharedMesh()->lods = {{100, Mesh::Box({0.6f, 0.6f, 0.6f})}};
         s.texture = std::make_shared<Texture2D>(2, 2, Color::White());
         s.cube->material()->mainTexture = s.texture;
         Frame();
-        Frame();  // the same twice: kept
+        Frame();
+        Frame();  // the same three times: kept
         auto before = Frame();
         EXPECT_EQ(render->stats().keptCameras, 1) << "an unchanged scene comes from the layer";
         EXPECT_EQ(render->stats().meshes, 0);
@@ -503,6 +508,7 @@ TEST_F(RenderTest, KeptSceneLayerIsRedrawnOnEveryChangeThatShows) {
         EXPECT_EQ(changed->pixels(), render->ReadPixels()->pixels())
             << "the same as a frame drawn from scratch";
         Frame();
+        Frame();
         auto keptAgain = Frame();
         EXPECT_EQ(render->stats().keptCameras, 1) << "kept again once it stays the same";
         EXPECT_EQ(keptAgain->pixels(), changed->pixels());
@@ -518,6 +524,28 @@ TEST_F(RenderTest, KeptSceneLayerIsRedrawnOnEveryChangeThatShows) {
     render->RemoveUIDrawer(drawer);
 }
 
+// Keeping the scene costs a copy that waits for the frame's drawing: a moving scene that
+// repeats for one frame (a display frame between two physics steps) is not copied, a scene
+// that rests for three frames is, and is laid back from the next frame on.
+TEST_F(RenderTest, SceneIsKeptOnlyOnceItRestsForThreeFrames) {
+    MakeCamera("Main Camera", {0, 0, -5}, {0, 0, 0}, Color::Black());
+    auto* cube = MakeShape("Cube", Mesh::Box(), Color(0.9f, 0.3f, 0.2f, 1), {0, 0, 0});
+    for (int step = 1; step <= 4; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        cube->transform()->SetPosition({0.1f * static_cast<float>(step), 0, 0});
+        Frame();
+        Frame();
+        EXPECT_EQ(render->stats().keptSaves, 0);
+        EXPECT_EQ(render->stats().keptCameras, 0);
+    }
+    auto drawn = Frame();
+    EXPECT_EQ(render->stats().keptSaves, 1);
+    auto laid = Frame();
+    EXPECT_EQ(render->stats().keptCameras, 1);
+    EXPECT_EQ(render->stats().keptSaves, 0);
+    EXPECT_EQ(laid->pixels(), drawn->pixels());
+}
+
 // Whatever changes on its own every frame keeps the scene from being kept: living particles
 // and interface lists drawn over the scene camera's picture.
 TEST_F(RenderTest, SceneWithParticlesOrListsOverItIsNotKept) {
@@ -531,7 +559,7 @@ TEST_F(RenderTest, SceneWithParticlesOrListsOverItIsNotKept) {
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(render->stats().keptCameras, 0) << "a list over the scene";
     overScene = false;
-    for (int i = 0; i < 3; ++i) Frame();
+    for (int i = 0; i < 4; ++i) Frame();
     EXPECT_EQ(render->stats().keptCameras, 1);
 
     GameObject* go = GameObject::Create("Sparks");
