@@ -396,6 +396,24 @@ Rect MaxRectsBinPack::FindPositionForNewNodeContactPoint(int width, int height) 
 // other's edge on either axis) leaves the list, and the rest keep their order; the parts go to
 // m_lParts in list order. The rectangles that stay and touch the placed one are noted in
 // m_lTouching: only they can hold a part (PruneNewParts).
+namespace {
+
+// A mark for every rectangle, without branches and in a loop of its own so that the compiler
+// tests many at once: bit 1 when it overlaps the placed one, bit 0 when it touches it (or
+// overlaps).
+[[gnu::noinline]] void MarkAround(float ux, float uy, float ux2, float uy2,
+                                  const float* __restrict x, const float* __restrict y,
+                                  const float* __restrict x2, const float* __restrict y2, size_t n,
+                                  uint8_t* __restrict marks) {
+    for (size_t i = 0; i < n; ++i) {
+        int apart = (ux >= x2[i]) | (ux2 <= x[i]) | (uy >= y2[i]) | (uy2 <= y[i]);
+        int touch = (ux <= x2[i]) & (ux2 >= x[i]) & (uy <= y2[i]) & (uy2 >= y[i]);
+        marks[i] = static_cast<uint8_t>(((apart ^ 1) << 1) | touch);
+    }
+}
+
+}  // namespace
+
 // A placement only takes free space away: every rectangle the split leaves lies inside one that
 // was free before. So a size that fitted no free rectangle fits none after any number of
 // placements, nor does any size at least as wide and as tall; a delete or an edit of the list
@@ -420,16 +438,9 @@ void MaxRectsBinPack::SplitAround(const Rect& usedNode, bool pruned) {
     m_lTouching.clear();
     const FreeColumns& c = m_oColumns;
     const size_t n = c.size();
-    // First a mark for every rectangle, without branches so that the compiler tests many at
-    // once: bit 1 when it overlaps the placed one, bit 0 when it touches it (or overlaps).
     m_lMarks.resize(n);
     uint8_t* marks = m_lMarks.data();
-    const float *x = c.x.data(), *y = c.y.data(), *x2 = c.x2.data(), *y2 = c.y2.data();
-    for (size_t i = 0; i < n; ++i) {
-        int apart = (ux >= x2[i]) | (ux2 <= x[i]) | (uy >= y2[i]) | (uy2 <= y[i]);
-        int touch = (ux <= x2[i]) & (ux2 >= x[i]) & (uy <= y2[i]) & (uy2 >= y[i]);
-        marks[i] = static_cast<uint8_t>(((apart ^ 1) << 1) | touch);
-    }
+    MarkAround(ux, uy, ux2, uy2, c.x.data(), c.y.data(), c.x2.data(), c.y2.data(), n, marks);
     // Then the few marked ones, skipping unmarked stretches eight at a time.
     for (size_t i = 0; i < n; ++i) {
         if (i + 8 <= n) {
