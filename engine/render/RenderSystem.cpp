@@ -275,6 +275,18 @@ uint64_t MixBytes(uint64_t h, const void* p, size_t n) {
     return h;
 }
 
+// What a camera's view gives its picture, but for where on the target it lands: the frame's
+// skip test and the kept layer's both take it.
+uint64_t MixView(uint64_t h, const Camera& c) {
+    Mat4 vp = c.viewProjectionMatrix();
+    h = MixBytes(h, &vp, sizeof vp);
+    Color bg = c.backgroundColor();
+    h = MixBytes(h, &bg, sizeof bg);
+    h = Mix(h, static_cast<uint64_t>(c.clearFlags()) * 31 + c.cullingMask());
+    float lodScale = c.lodPixelScale();
+    return MixBytes(h, &lodScale, sizeof lodScale);
+}
+
 KeyCode MapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
@@ -1055,15 +1067,7 @@ RenderSystem::Impl::FrameContent RenderSystem::Impl::GatherFrame() {
             f.particlesAlive = true;
             f.particleLayers |= 1u << (p->gameObject()->layer() & 31);
         }
-    for (Camera* c : f.cameras) {
-        Mat4 vp = c->viewProjectionMatrix();
-        h = MixBytes(h, &vp, sizeof vp);
-        Color bg = c->backgroundColor();
-        h = MixBytes(h, &bg, sizeof bg);
-        h = Mix(h, static_cast<uint64_t>(c->clearFlags()) * 31 + c->cullingMask());
-        float lodScale = c->lodPixelScale();
-        h = MixBytes(h, &lodScale, sizeof lodScale);
-    }
+    for (Camera* c : f.cameras) h = MixView(h, *c);
     for (Renderer* r : Renderer::enabledRenderers()) {
         GameObject* go = r->gameObject();
         if (!go || !go->activeInHierarchy() || !r->visible() || !r->sharedMesh())
@@ -1158,15 +1162,9 @@ size_t RenderSystem::Impl::KeptPrefix(const FrameContent& f, uint64_t& hash) {
     for (size_t i = 0; i < best; ++i) {
         const Camera* c = f.cameras[i];
         h = Mix(h, reinterpret_cast<uintptr_t>(c));
-        Mat4 vp = c->viewProjectionMatrix();
-        h = MixBytes(h, &vp, sizeof vp);
-        Color bg = c->backgroundColor();
-        h = MixBytes(h, &bg, sizeof bg);
+        h = MixView(h, *c);
         Rect rect = c->rect();
         h = MixBytes(h, &rect, sizeof rect);
-        h = Mix(h, static_cast<uint64_t>(c->clearFlags()) * 31 + c->cullingMask());
-        float lodScale = c->lodPixelScale();
-        h = MixBytes(h, &lodScale, sizeof lodScale);
     }
     bool any = false;
     for (size_t i = 0; i < f.renderers.size(); ++i)
