@@ -11,13 +11,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 #include "bench/gameplay/LevelScene.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/testing/WakeAndDrop.h"
 #include "gameplay/GameSceneManager.h"
 #include "gameplay/ModelItem.h"
 
@@ -30,16 +29,11 @@ struct Heap {
 
 // Wakes every body and lets 1.5 s pass; returns the largest drop.
 float LargestDropAfterWaking(bench::LevelScene& level) {
-    std::vector<std::pair<engine::Transform*, float>> before;
+    std::vector<engine::Rigidbody*> bodies;
     for (const engine::Ref<game::ModelItem>& m : game::GameSceneManager::Instance()->m_lModelItems)
-        if (auto* rb = m ? m->GetComponent<engine::Rigidbody>() : nullptr) {
-            rb->WakeUp();
-            before.emplace_back(rb->transform(), rb->transform()->position().y);
-        }
-    level.world().RunFrames(90);
-    float drop = 0;
-    for (auto& [t, y] : before) drop = std::max(drop, y - t->position().y);
-    return drop;
+        if (auto* rb = m ? m->GetComponent<engine::Rigidbody>() : nullptr)
+            bodies.push_back(rb);
+    return engine::testing::LargestDropAfterWaking(bodies, level.world(), 1.5);
 }
 
 Heap Settle(uint32_t seed, double limit) {

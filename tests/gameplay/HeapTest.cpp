@@ -8,6 +8,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/testing/WakeAndDrop.h"
 #include "tests/gameplay/GameplayFixture.h"
 
 namespace game::testing {
@@ -40,18 +41,8 @@ protected:
         }
         return -1;
     }
-    // Wakes every body and lets `seconds` pass: a body that had been put to sleep while it
-    // still had somewhere to fall drops now. Returns the largest drop.
     float LargestDropAfterWaking(double seconds) {
-        std::vector<std::pair<Transform*, float>> before;
-        for (Rigidbody* rb : Bodies()) {
-            rb->WakeUp();
-            before.emplace_back(rb->transform(), rb->transform()->position().y);
-        }
-        Advance(seconds);
-        float drop = 0;
-        for (auto& [t, y] : before) drop = std::max(drop, y - t->position().y);
-        return drop;
+        return engine::testing::LargestDropAfterWaking(Bodies(), *m_oWorld, seconds);
     }
 };
 
